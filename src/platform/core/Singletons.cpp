@@ -1,0 +1,21 @@
+#include "platform/core/Singletons.h"
+
+#include <vector>
+
+namespace engine::Singletons {
+namespace {
+std::vector<std::function<void()>>& Resets() {
+  static std::vector<std::function<void()>> resets;
+  return resets;
+}
+} // namespace
+
+void Register(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
+
+void ResetAll() {
+  auto resets = std::move(Resets());
+  Resets().clear();
+  for (auto it = resets.rbegin(); it != resets.rend(); ++it) (*it)();
+}
+
+} // namespace engine::Singletons
