@@ -28,10 +28,12 @@ Engine::Engine(EngineOptions options) : random_(options.seed) {
 }
 
 Engine::~Engine() {
-  for (auto& [type, sys] : systems_) sys->Shutdown(*this);
+  // Scenes go first, while the systems their components leave are still there; then the
+  // systems shut down (the store drains its queue last of all writes).
   pendingLoad_.reset();
   for (Scene* s : {active_.get(), persistent_.get()})
     while (!s->roots_.empty()) DestroyNow(*s->roots_.back());
+  for (auto& [type, sys] : systems_) sys->Shutdown(*this);
   Singletons::ResetAll();
   systems_.clear();
   if (current == this) current = nullptr;
