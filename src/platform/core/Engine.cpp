@@ -17,7 +17,7 @@ constexpr int kMaxPhysicsStepsPerFrame = 8;
 
 Engine* Engine::Current() { return current; }
 
-Engine::Engine(EngineOptions options) : random_(options.seed) {
+Engine::Engine(EngineOptions options) : random_(options.seed), previous_(current) {
   if (current) log::Warn("a second engine was created while one is running; the new one is current");
   current = this;
   persistent_ = std::make_unique<Scene>(*this, "Persistent", -1);
@@ -36,7 +36,7 @@ Engine::~Engine() {
   for (auto& [type, sys] : systems_) sys->Shutdown(*this);
   Singletons::ResetAll();
   systems_.clear();
-  if (current == this) current = nullptr;
+  if (current == this) current = previous_;
 }
 
 // ---- Frame order ----------------------------------------------------------------------------

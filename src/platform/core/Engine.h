@@ -134,6 +134,7 @@ private:
   uint64_t nextSerial_ = 1;
   double physicsAccumulator_ = 0;
   bool quitRequested_ = false;
+  Engine* previous_; // the engine that was current before this one
 };
 
 template <typename T, typename... Args> T& Engine::AddSystem(Args&&... args) {
