@@ -33,7 +33,7 @@ Engine::~Engine() {
   pendingLoad_.reset();
   for (Scene* s : {active_.get(), persistent_.get()})
     while (!s->roots_.empty()) DestroyNow(*s->roots_.back());
-  for (auto& [type, sys] : systems_) sys->Shutdown(*this);
+  ForEachSystem([&](System& sys) { sys.Shutdown(*this); });
   Singletons::ResetAll();
   systems_.clear();
   if (current == this) current = previous_;
@@ -52,7 +52,7 @@ void Engine::RunFrame(float realSeconds) {
   time_.timeSinceLevelLoad += time_.deltaTime;
 
   // Input.
-  for (auto& [type, sys] : systems_) sys->Input(*this);
+  ForEachSystem([&](System& sys) { sys.Input(*this); });
   // Components that became active since the last frame get OnFirstFrame before anything else.
   RunPendingStarts();
   // Physics steps that are due: callbacks, the world step with its events, sequences waiting on it.
@@ -65,13 +65,13 @@ void Engine::RunFrame(float realSeconds) {
   // After every per-frame update.
   lateList_.ForEach([](Component& c) { if (c.started_ && !c.destroyed_) c.OnLateFrame(); });
   // Rendering.
-  for (auto& [type, sys] : systems_) sys->Render(*this);
+  ForEachSystem([&](System& sys) { sys.Render(*this); });
   // Sequences waiting for the end of the frame.
   sequences_.RunEndOfFrame();
   // Deferred destruction.
   RunDelayedDestroys();
   FlushDestroyed();
-  for (auto& [type, sys] : systems_) sys->EndOfFrame(*this);
+  ForEachSystem([&](System& sys) { sys.EndOfFrame(*this); });
   // Scene switch, if one is ready.
   AdvanceLoads();
 }
@@ -108,7 +108,7 @@ void Engine::RunPhysicsSteps() {
     time_.deltaTime = step;
     time_.inPhysicsStep = true;
     physicsList_.ForEach([](Component& c) { if (c.started_ && !c.destroyed_) c.OnPhysicsStep(); });
-    for (auto& [type, sys] : systems_) sys->PhysicsStep(*this, step);
+    ForEachSystem([&](System& sys) { sys.PhysicsStep(*this, step); });
     time_.inPhysicsStep = false;
     time_.deltaTime = frameDelta;
     sequences_.RunPhysicsStep();
@@ -358,7 +358,7 @@ void Engine::AdvanceLoads() {
 }
 
 void Engine::SwitchTo(std::unique_ptr<Scene> scene) {
-  for (auto& [type, sys] : systems_) sys->SceneUnloading(*this);
+  ForEachSystem([&](System& sys) { sys.SceneUnloading(*this); });
   while (!active_->roots_.empty()) DestroyNow(*active_->roots_.back());
   FlushDestroyed();
   active_ = std::move(scene);

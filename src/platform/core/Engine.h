@@ -114,6 +114,10 @@ private:
   void SwitchTo(std::unique_ptr<Scene> scene);
 
   std::shared_ptr<SceneLoad> StartLoad(int buildIndex);
+  // By index: a system may be added while the systems are being walked (it joins this walk).
+  template <typename Fn> void ForEachSystem(Fn&& fn) {
+    for (size_t i = 0; i < systems_.size(); ++i) fn(*systems_[i].second);
+  }
   template <typename Fn> void ForEachRunningObject(Fn&& fn, bool includeInactive) const;
 
   Time time_;

@@ -1,0 +1,24 @@
+#pragma once
+// The outpost command line.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace outpost {
+
+struct Options {
+  bool headless = false;
+  std::optional<std::string> dataDir;
+  uint32_t seed = 0;
+  std::optional<int> frames; // run this many frames, then exit
+  int fps = 60;              // the fixed simulation step is 1/fps seconds
+  std::string report;        // "json": print a one-line JSON report at exit
+};
+
+// Parses argv. On bad input prints the usage line to stderr and returns the exit code in `exitCode`
+// (2 for a bad flag or value, 0 for --help), with no Options.
+std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode);
+
+} // namespace outpost

@@ -1,0 +1,12 @@
+#pragma once
+// The game's scenes, registered in build order: "Startup" (0), then the menus and the levels.
+
+namespace engine {
+class Engine;
+}
+
+namespace content {
+
+void RegisterScenes(engine::Engine& engine);
+
+} // namespace content

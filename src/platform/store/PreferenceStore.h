@@ -1,0 +1,93 @@
+#pragma once
+// The game's saved settings and progress: coins, unlocks, options.
+//
+// Reads and writes touch an in-memory cache only. Flush() seals everything
+// written since the previous flush into one transaction and hands it to the
+// store thread, which commits transactions in order (SQLite, WAL,
+// synchronous=FULL). The frame thread never waits on the disk; WaitDurable()
+// is for the moments that may (leaving the game, loading a scene).
+//
+// Every member except DurableTicket() belongs to the thread that made the
+// store (the frame thread).
+
+#include "platform/store/StoreValues.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class PreferenceStore {
+public:
+  static constexpr std::string_view FileName{"prefs.sqlite3"};
+
+  // dataDir / FileName, or an empty path (memory-only) when there is no data folder.
+  static std::filesystem::path FileIn(const std::filesystem::path& dataDir);
+
+  // Memory-only: nothing is loaded or saved. For tests and for a session
+  // without a data folder.
+  PreferenceStore();
+  // Loads `file` (creating it on first run) before returning. An empty path
+  // is memory-only. A file that cannot be used is handled and logged; the
+  // store always ends up usable, from memory if need be.
+  explicit PreferenceStore(std::filesystem::path file);
+  // Flushes, then waits for the queue to drain (or for the store to give up on the disk).
+  ~PreferenceStore();
+
+  PreferenceStore(const PreferenceStore&) = delete;
+  PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+  // A read returns the fallback while the key is absent or holds another kind.
+  int ReadInt(std::string_view key, int fallback = 0) const;
+  float ReadFloat(std::string_view key, float fallback = 0.f) const;
+  std::string ReadString(std::string_view key, std::string_view fallback = {}) const;
+  bool Contains(std::string_view key) const;
+
+  // Seen by every later read at once; on disk after the next Flush() commits.
+  // A write replaces the key's value whatever kind it held.
+  void WriteInt(std::string_view key, int value);
+  void WriteFloat(std::string_view key, float value);
+  void WriteString(std::string_view key, std::string_view value);
+  void Remove(std::string_view key);
+  void RemoveAll();
+
+  // Hands everything written since the last flush to the store thread as one
+  // transaction and returns its ticket: durable once DurableTicket() reaches
+  // it. With nothing new it returns the previous ticket. Never touches disk.
+  uint64_t Flush();
+  // Blocks until every flushed ticket is committed, or until the store has
+  // given up on the disk for now (then it returns with the changes still
+  // queued in memory and retried in the background).
+  void WaitDurable();
+  // The newest committed ticket (0 before the first commit). Any thread.
+  uint64_t DurableTicket() const;
+
+  // Called on the store thread with the newest committed ticket after each
+  // commit; every earlier ticket is committed too. It must be quick and must
+  // not call back into the store. Pass {} to stop.
+  void SetCommitListener(std::function<void(uint64_t ticket)> listener);
+
+  // False when the session keeps preferences in memory only (no path, or the
+  // file could not be opened for writing).
+  bool Persistent() const { return worker_ != nullptr; }
+  const std::filesystem::path& Path() const { return path_; }
+
+private:
+  struct Worker;
+
+  prefs::StoredValue& Slot(std::string_view key);
+  void Changed();
+
+  std::filesystem::path path_;
+  prefs::ValueMap cache_;
+  std::unique_ptr<prefs::ChangeBatch> pending_; // written since the last Flush()
+  uint64_t issued_ = 0;                         // newest ticket handed out
+  bool memoryDirty_ = false;                    // memory-only: something to give a ticket to
+  std::unique_ptr<Worker> worker_;              // null when memory-only
+};
+
+} // namespace engine

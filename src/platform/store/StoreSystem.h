@@ -1,0 +1,35 @@
+#pragma once
+// The preference store as an engine system: the queue is drained before a scene is replaced and
+// when the engine shuts down, so leaving the game or a level never loses a flushed write.
+
+#include "platform/core/System.h"
+#include "platform/store/PreferenceStore.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace engine {
+
+class StoreSystem : public System {
+public:
+  // Opens the store at `file`; an empty path keeps everything in memory.
+  explicit StoreSystem(const std::filesystem::path& file) : store_(std::make_unique<PreferenceStore>(file)) {}
+  StoreSystem() : store_(std::make_unique<PreferenceStore>()) {}
+
+  PreferenceStore& prefs() { return *store_; }
+
+  void SceneUnloading(Engine&) override { Drain(); }
+  void Shutdown(Engine&) override { Drain(); }
+
+private:
+  void Drain() {
+    store_->Flush();
+    store_->WaitDurable();
+  }
+  std::unique_ptr<PreferenceStore> store_;
+};
+
+// The running engine's store; a memory-only one is added on first use when the app gave none.
+PreferenceStore& Prefs();
+
+} // namespace engine
