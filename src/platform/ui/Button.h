@@ -1,0 +1,18 @@
+#pragma once
+// Button: fires onClick when a touch goes down and up on it while it is interactable.
+
+#include "platform/core/Hooks.h"
+#include "platform/ui/Selectable.h"
+
+namespace engine {
+
+class Button : public Selectable {
+public:
+  Hooks<> onClick;
+
+  // Clicks it as a touch would (nothing when it is not interactable).
+  void Press();
+  void OnPointerClick(const PointerEvent&) override { Press(); }
+};
+
+} // namespace engine

@@ -1,0 +1,46 @@
+#include "platform/ui/RectTransform.h"
+
+#include "platform/core/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiSystem.h"
+
+namespace engine {
+
+void RectTransform::Stretch(glm::vec2 insetMin, glm::vec2 insetMax) {
+  anchorMin = glm::vec2(0);
+  anchorMax = glm::vec2(1);
+  pivot = glm::vec2(0.5f);
+  sizeDelta = -(insetMin + insetMax);
+  anchoredPosition = (insetMin - insetMax) * 0.5f;
+}
+
+void RectTransform::Place(glm::vec2 anchor, glm::vec2 position, glm::vec2 size, glm::vec2 pivotAt) {
+  anchorMin = anchorMax = anchor;
+  pivot = pivotAt;
+  anchoredPosition = position;
+  sizeDelta = size;
+}
+
+UiRect RectTransform::ComputeIn(const UiRect& parent) const {
+  const glm::vec2 span = parent.size();
+  const glm::vec2 aMin = parent.min + anchorMin * span;
+  const glm::vec2 aMax = parent.min + anchorMax * span;
+  const glm::vec2 size = (aMax - aMin) + sizeDelta;
+  const glm::vec2 pivotAt = aMin + (aMax - aMin) * pivot + anchoredPosition;
+  const glm::vec2 scale(transform().localScale());
+  return {pivotAt - size * pivot * scale, pivotAt + size * (1.f - pivot) * scale};
+}
+
+RectTransform* RectTransform::ParentRect() const {
+  if (object().GetComponent<Canvas>()) return nullptr;
+  SceneObject* p = object().parent();
+  return p ? p->GetComponent<RectTransform>() : nullptr;
+}
+
+UiRect RectTransform::WorldRect() const {
+  if (object().GetComponent<Canvas>()) return UiSystem::ScreenRect(engine());
+  const RectTransform* parent = ParentRect();
+  return ComputeIn(parent ? parent->WorldRect() : UiSystem::ScreenRect(engine()));
+}
+
+} // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+// Text: a string drawn in a font size, colour and alignment inside its rectangle, wrapped at
+// word boundaries. Layout and measurement run headless; the renderer draws the laid-out lines.
+
+#include "platform/ui/Font.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+struct TextLine {
+  size_t begin = 0, end = 0; // byte range of the text, without the break
+  float width = 0;
+  glm::vec2 pen{0};          // where the line starts on its baseline, in UI space
+};
+
+struct TextBlock {
+  std::vector<TextLine> lines;
+  glm::vec2 size{0};         // width of the widest line, height of all lines
+};
+
+// Breaks `text` into lines no wider than `maxWidth` (no limit when it is 0 or less); pens are
+// left-aligned, from a first baseline at y = 0 going down.
+TextBlock BreakLines(const Font& font, std::string_view text, float size, float maxWidth, float lineSpacing);
+
+class Text : public Graphic {
+public:
+  std::string text;
+  float fontSize = 14;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  bool wrap = true;        // wrap at the rectangle's width; off lets lines run over
+  float lineSpacing = 1;
+  FontPtr font;            // none uses the default font
+
+  // The lines placed in the current rectangle (recomputed only when something changed).
+  const TextBlock& Layout();
+  // The size the text needs at the rectangle's width (unbounded when not wrapping).
+  glm::vec2 PreferredSize();
+
+private:
+  struct Key {
+    std::string text;
+    float fontSize = 0, lineSpacing = 0;
+    bool wrap = false;
+    UiRect rect;
+    const Font* font = nullptr;
+  };
+  Key key_;
+  TextBlock block_;
+};
+
+} // namespace engine
