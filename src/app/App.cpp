@@ -2,9 +2,11 @@
 
 #include "content/Scenes.h"
 #include "platform/core/Engine.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/StoreSystem.h"
+#include "platform/ui/UiSystem.h"
 
 #include <nlohmann/json.hpp>
 
@@ -35,6 +37,13 @@ RunResult RunFrames(engine::Engine& engine, int frameBudget, float step) {
   return r;
 }
 
+engine::AudioOptions AudioFor(const Options& options) {
+  engine::AudioOptions audio;
+  audio.output = options.headless ? engine::AudioOutputKind::None : engine::AudioOutputKind::Device;
+  if (options.captureAudio) audio.capturePath = *options.captureAudio;
+  return audio;
+}
+
 void PrintReport(const RunResult& r, const std::filesystem::path& storePath) {
   nlohmann::json report = {
       {"frames", r.frames},
@@ -60,6 +69,8 @@ int RunGame(const Options& options) {
     engine::Engine engine({.seed = options.seed});
     auto& store = engine.AddSystem<engine::StoreSystem>(storePath);
     reportedStore = store.prefs().Persistent() ? store.prefs().Path() : std::filesystem::path{};
+    engine.AddSystem<engine::AudioSystem>(engine, AudioFor(options));
+    engine.AddSystem<engine::UiSystem>(glm::vec2(1280, 720));
     content::RegisterScenes(engine);
     engine.LoadScene(0);
     const float step = 1.f / static_cast<float>(options.fps);

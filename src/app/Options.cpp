@@ -15,6 +15,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
   cli.add_option("--frames", o.frames, "Run this many frames, then exit")->check(CLI::PositiveNumber);
   cli.add_option("--fps", o.fps, "Fixed simulation steps per second")->check(CLI::Range(1, 1000));
   cli.add_option("--report", o.report, "Print a report at exit")->check(CLI::IsMember({"json"}));
+  cli.add_option("--capture-audio", o.captureAudio, "Write the game's sound to this WAV file");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -23,7 +24,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     return std::nullopt;
   } catch (const CLI::ParseError& e) {
     std::cerr << "outpost: " << e.what() << "\n"
-              << "usage: outpost [--headless] [--data-dir DIR] [--seed N] [--frames N] [--fps N] [--report json]\n";
+              << "usage: outpost [--headless] [--data-dir DIR] [--seed N] [--frames N] [--fps N] [--report json] [--capture-audio FILE]\n";
     exitCode = 2;
     return std::nullopt;
   }

@@ -15,6 +15,7 @@ struct Options {
   std::optional<int> frames; // run this many frames, then exit
   int fps = 60;              // the fixed simulation step is 1/fps seconds
   std::string report;        // "json": print a one-line JSON report at exit
+  std::optional<std::string> captureAudio; // write everything mixed to this WAV file
 };
 
 // Parses argv. On bad input prints the usage line to stderr and returns the exit code in `exitCode`

@@ -1,5 +1,6 @@
 #include "content/StartupScene.h"
 
+#include "audio/SoundManagerRig.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -18,6 +19,7 @@ struct StartupPlaceholder : engine::Component {
 } // namespace
 
 void BuildStartupScene(engine::SceneBuild& build) {
+  BuildSoundManager(build.scene());
   build.scene().CreateObject("Startup")->AddComponent<StartupPlaceholder>();
 }
 

@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cmath>
+#include <fstream>
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
@@ -57,6 +59,29 @@ TEST(CommandLine, DataFolderFallsBackToTheEnvironment) {
   const RunResult xdg = Outpost("--headless --frames 1", "env -u OUTPOST_DATA_DIR XDG_DATA_HOME=" + dir.path().string());
   ASSERT_EQ(xdg.exitCode, 0);
   EXPECT_EQ(nlohmann::json::parse(xdg.out)["store"], (dir.path() / "outpost" / "prefs.sqlite3").string());
+}
+
+// Root-mean-square of a 16-bit PCM WAV's samples (the data chunk is found by its tag).
+double WavRms(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  const size_t data = bytes.find("data");
+  if (data == std::string::npos || bytes.size() < data + 8) return 0;
+  double sum = 0;
+  size_t count = 0;
+  for (size_t i = data + 8; i + 1 < bytes.size(); i += 2, ++count) {
+    const auto sample = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
+    sum += static_cast<double>(sample) * sample;
+  }
+  return count ? std::sqrt(sum / static_cast<double>(count)) : 0;
+}
+
+TEST(CommandLine, CapturedAudioOfTheStartSceneIsAudible) {
+  testing_support::TempFolder dir;
+  const auto wav = dir.path() / "start.wav";
+  const RunResult r = Outpost("--headless --frames 300 --data-dir " + dir.path().string() + " --capture-audio " + wav.string());
+  ASSERT_EQ(r.exitCode, 0);
+  EXPECT_GT(WavRms(wav), 100.0) << "the background loop plays through the sound manager";
 }
 
 } // namespace
