@@ -1,0 +1,137 @@
+#include "platform/nav/NavSystem.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/NavInternal.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+constexpr float kMaxAgentRadius = 2;
+} // namespace
+
+NavSystem::NavSystem(int maxAgents) : maxAgents_(std::max(1, maxAgents)) {}
+
+NavSystem::~NavSystem() {
+  for (NavAgent* a : agents_) {
+    a->crowdIndex_ = -1;
+    a->system_ = nullptr;
+  }
+}
+
+void NavSystem::SetMesh(std::shared_ptr<NavMesh> mesh) {
+  if (mesh == mesh_) return;
+  for (NavAgent* a : agents_) Unplace(*a);
+  crowd_.reset();
+  mesh_ = std::move(mesh);
+  if (!mesh_) return;
+  crowd_ = std::make_unique<Crowd>();
+  if (!crowd_->crowd->init(maxAgents_, kMaxAgentRadius, mesh_->impl().nav)) {
+    log::Error("navigation: the crowd could not start on the new mesh");
+    crowd_.reset();
+    return;
+  }
+  for (NavAgent* a : agents_) {
+    const bool wanted = a->hasDestination_ && !a->arrived_;
+    if (Place(*a, a->transform().position()) && wanted) a->SetDestination(a->destination_);
+  }
+}
+
+bool NavSystem::AcceptQuery(const glm::vec3& a, const glm::vec3& b, const std::source_location& where) const {
+  if (Finite(a) && Finite(b)) return true;
+  const std::pair<const char*, uint32_t> site{where.file_name(), where.line()};
+  if (std::find(warnedSites_.begin(), warnedSites_.end(), site) == warnedSites_.end()) {
+    warnedSites_.push_back(site);
+    log::Warn("navigation: query with non-finite input refused ({}:{})", where.file_name(), where.line());
+  }
+  return false;
+}
+
+bool NavSystem::SamplePosition(const glm::vec3& point, float maxDistance, NavHit& hit, std::source_location where) const {
+  if (!AcceptQuery(point, glm::vec3(maxDistance), where) || !mesh_) return false;
+  glm::vec3 found;
+  if (!mesh_->SamplePosition(point, maxDistance, found)) return false;
+  hit = {found, glm::distance(found, point)};
+  return true;
+}
+
+bool NavSystem::FindPath(const glm::vec3& start, const glm::vec3& end, std::vector<glm::vec3>& corners,
+                         std::source_location where) const {
+  corners.clear();
+  return AcceptQuery(start, end, where) && mesh_ && mesh_->FindPath(start, end, corners);
+}
+
+void NavSystem::Input(Engine& engine) { Tick(engine.time().deltaTime); }
+
+void NavSystem::Tick(float dt) {
+  if (!crowd_ || !(dt > 0)) return;
+  // An object moved by hand since the last tick takes its agent along.
+  for (NavAgent* a : agents_)
+    if (a->crowdIndex_ >= 0 && glm::distance(a->transform().position(), a->placed_) > 1e-3f) a->Warp(a->transform().position());
+  crowd_->crowd->update(dt, nullptr);
+  for (NavAgent* a : agents_)
+    if (a->crowdIndex_ >= 0) Follow(*a, dt);
+}
+
+void NavSystem::Add(NavAgent& agent) {
+  agents_.push_back(&agent);
+  agent.system_ = this;
+  if (crowd_) Place(agent, agent.transform().position());
+}
+
+void NavSystem::Remove(NavAgent& agent) {
+  Unplace(agent);
+  std::erase(agents_, &agent);
+  agent.system_ = nullptr;
+}
+
+bool NavSystem::Place(NavAgent& agent, const glm::vec3& near) {
+  Unplace(agent);
+  glm::vec3 at;
+  if (!mesh_ || !mesh_->SamplePosition(near - glm::vec3(0, agent.baseOffset, 0), placementRadius, at)) {
+    if (!agent.warnedOffMesh_)
+      log::Warn("navigation: agent on '{}' is not near the navigation mesh", agent.object().name());
+    agent.warnedOffMesh_ = true;
+    return false;
+  }
+  const dtCrowdAgentParams params = CrowdParams(agent);
+  agent.crowdIndex_ = crowd_->crowd->addAgent(&at.x, &params);
+  if (agent.crowdIndex_ < 0) {
+    log::Error("navigation: the crowd is full ({} agents); '{}' stays put", maxAgents_, agent.object().name());
+    return false;
+  }
+  agent.placed_ = at + glm::vec3(0, agent.baseOffset, 0);
+  agent.transform().SetPosition(agent.placed_);
+  return true;
+}
+
+void NavSystem::Unplace(NavAgent& agent) {
+  if (agent.crowdIndex_ >= 0 && crowd_) crowd_->crowd->removeAgent(agent.crowdIndex_);
+  agent.crowdIndex_ = -1;
+}
+
+// Moves the object to its crowd agent, turns it toward its walk, and ends the path on arrival.
+void NavSystem::Follow(NavAgent& a, float dt) {
+  const dtCrowdAgent* ag = crowd_->crowd->getAgent(a.crowdIndex_);
+  Transform& t = a.transform();
+  a.placed_ = glm::vec3(ag->npos[0], ag->npos[1] + a.baseOffset, ag->npos[2]);
+  t.SetPosition(a.placed_);
+  const glm::vec2 flat(ag->vel[0], ag->vel[2]);
+  if (a.updateRotation && glm::length(flat) > 0.05f) {
+    const glm::quat want = glm::angleAxis(std::atan2(flat.x, flat.y), glm::vec3(0, 1, 0));
+    const glm::quat have = t.rotation();
+    const float angle = glm::degrees(glm::angle(glm::normalize(want * glm::inverse(have))));
+    const float step = a.angularSpeed * dt;
+    t.SetRotation(angle <= step || angle < 1e-3f ? want : glm::slerp(have, want, step / angle));
+  }
+  if (a.hasDestination_ && !a.arrived_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
+      a.remainingDistance() <= std::max(a.stoppingDistance, 0.05f)) {
+    crowd_->crowd->resetMoveTarget(a.crowdIndex_);
+    a.arrived_ = true;
+  }
+}
+
+} // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+// NavSystem: the current navigation mesh and the DetourCrowd that steers every NavAgent
+// (engine.AddSystem<NavSystem>()). The crowd advances at the start of each frame, in the input
+// moment, by the frame's scaled time, so agents have moved before any OnFrame reads them; the
+// destinations set during a frame are taken up at the next one.
+
+#include "platform/core/System.h"
+#include "platform/nav/NavMesh.h"
+
+#include <glm/glm.hpp>
+
+#include <memory>
+#include <source_location>
+#include <vector>
+
+namespace engine {
+
+class NavAgent;
+
+struct NavHit {
+  glm::vec3 position{0};
+  float distance = 0;
+};
+
+class NavSystem final : public System {
+public:
+  explicit NavSystem(int maxAgents = 256);
+  ~NavSystem() override;
+  NavSystem(const NavSystem&) = delete;
+  NavSystem& operator=(const NavSystem&) = delete;
+
+  // The mesh agents walk on (null: none). Agents are placed on a new mesh at once.
+  void SetMesh(std::shared_ptr<NavMesh> mesh);
+  const std::shared_ptr<NavMesh>& mesh() const { return mesh_; }
+
+  float destinationSearchRadius = 4; // how far an off-mesh destination is looked for on the mesh
+  float placementRadius = 2;         // how far an enabled or warped agent is looked for on the mesh
+
+  // The nearest point on the mesh within `maxDistance` of `point`.
+  bool SamplePosition(const glm::vec3& point, float maxDistance, NavHit& hit,
+                      std::source_location where = std::source_location::current()) const;
+  // Corners of a path between two points on (or near) the mesh.
+  bool FindPath(const glm::vec3& start, const glm::vec3& end, std::vector<glm::vec3>& corners,
+                std::source_location where = std::source_location::current()) const;
+
+  // Advances the crowd by `dt` seconds and moves the agents' objects (Input calls it).
+  void Tick(float dt);
+  int AgentCount() const { return static_cast<int>(agents_.size()); }
+
+  void Input(Engine& engine) override;
+
+  struct Crowd;
+
+private:
+  friend class NavAgent;
+  void Add(NavAgent& agent);
+  void Remove(NavAgent& agent);
+  bool Place(NavAgent& agent, const glm::vec3& near);
+  void Unplace(NavAgent& agent);
+  void Follow(NavAgent& agent, float dt);
+  bool AcceptQuery(const glm::vec3& a, const glm::vec3& b, const std::source_location& where) const;
+
+  std::shared_ptr<NavMesh> mesh_;
+  std::unique_ptr<Crowd> crowd_;
+  std::vector<NavAgent*> agents_;
+  int maxAgents_;
+  mutable std::vector<std::pair<const char*, uint32_t>> warnedSites_;
+};
+
+} // namespace engine

@@ -1,0 +1,71 @@
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/SphereCollider.h"
+
+namespace engine {
+
+void Collider::OnActivate() {
+  PhysicsWorld* world = engine().GetSystem<PhysicsWorld>();
+  if (!world) {
+    log::Warn("physics: collider on '{}' found no PhysicsWorld system; add one before building scenes", object().name());
+    return;
+  }
+  world->Register(*this);
+}
+
+void Collider::OnDeactivate() {
+  if (world_) world_->Unregister(*this);
+}
+
+Rigidbody* Collider::attachedRigidbody() const { return entry_ ? entry_->body : nullptr; }
+
+void Collider::Rebuild() {
+  if (world_ && entry_) world_->Rebuild(*this);
+}
+
+void Collider::SetTrigger(bool trigger) {
+  if (trigger == isTrigger_) return;
+  isTrigger_ = trigger;
+  Rebuild();
+}
+
+void Collider::SetCenter(const glm::vec3& center) {
+  if (!Finite(center) || center == center_) return;
+  center_ = center;
+  Rebuild();
+}
+
+void BoxCollider::SetSize(const glm::vec3& size) {
+  if (!Finite(size) || size == size_) return;
+  size_ = size;
+  Rebuild();
+}
+
+void SphereCollider::SetRadius(float radius) {
+  if (!std::isfinite(radius) || radius == radius_) return;
+  radius_ = radius;
+  Rebuild();
+}
+
+void CapsuleCollider::SetRadius(float radius) {
+  if (!std::isfinite(radius) || radius == radius_) return;
+  radius_ = radius;
+  Rebuild();
+}
+
+void CapsuleCollider::SetHeight(float height) {
+  if (!std::isfinite(height) || height == height_) return;
+  height_ = height;
+  Rebuild();
+}
+
+void MeshCollider::SetMesh(std::shared_ptr<const TriangleMesh> mesh) {
+  mesh_ = std::move(mesh);
+  Rebuild();
+}
+
+} // namespace engine

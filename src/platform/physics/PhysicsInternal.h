@@ -1,0 +1,128 @@
+#pragma once
+// Inside the physics layer only: the Bullet side of PhysicsWorld. Never include this from game code.
+
+#include "platform/core/ObjectDB.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/TriangleMesh.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <source_location>
+#include <unordered_set>
+#include <vector>
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+
+enum class Motion : uint8_t { Static, Dynamic, Kinematic };
+
+// One registered collider and the Bullet objects made for it.
+struct PhysicsEntry {
+  Collider* collider = nullptr;
+  ObjectId id;
+  Rigidbody* body = nullptr; // set when a Rigidbody drives it
+  Motion motion = Motion::Static;
+  size_t index = 0; // in Impl::entries
+  glm::vec3 scale{1}; // the object's scale the shape was built for
+  int layer = 0;       // the object's layer as of the last step; its bit is the proxy's filter group
+  std::unique_ptr<btCollisionShape> childShape; // the collider's own shape, when offset inside `shape`
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleIndexVertexArray> meshArrays;
+  std::shared_ptr<const TriangleMesh> meshRef; // keeps the arrays' memory alive
+  std::unique_ptr<btCollisionObject> object;   // a btRigidBody when `body` is set
+
+  btRigidBody* rigid() const { return body ? static_cast<btRigidBody*>(object.get()) : nullptr; }
+};
+
+inline btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+inline bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool Finite(const glm::quat& q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+inline PhysicsEntry* EntryOf(const btCollisionObject* o) { return static_cast<PhysicsEntry*>(o->getUserPointer()); }
+
+// What a query lets through: a layer mask, triggers or not, and one collider to skip. It reads the
+// broadphase proxy and its object only, which the query touches anyway: no pointer chase.
+struct QueryFilter {
+  uint32_t mask = kAllLayers;
+  bool triggers = true;
+  const btCollisionObject* skip = nullptr;
+  bool Passes(const btBroadphaseProxy* proxy) const {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o == skip || !o->getUserPointer()) return false;
+    if (!triggers && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
+    return (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & mask) != 0;
+  }
+};
+
+// Decides which pairs the broadphase keeps: the layer matrix, pair ignores, and no pair of two
+// colliders that cannot move into each other.
+struct PairFilter final : btOverlapFilterCallback {
+  const PhysicsWorld::Impl* impl = nullptr;
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
+
+struct PhysicsWorld::Impl {
+  struct Pair {
+    uint64_t key = 0;
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+    ObjectId idA, idB;
+    const btPersistentManifold* manifold = nullptr;
+    bool trigger = false;
+  };
+  enum class EventKind : uint8_t { Enter, Stay, Exit };
+  struct Event {
+    EventKind kind;
+    Pair pair;
+    Collision forA, forB; // made before any delivery: callbacks may free the manifold
+  };
+
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  PairFilter pairFilter;
+
+  std::vector<PhysicsEntry*> entries; // owned
+  std::vector<PhysicsEntry*> changed; // scratch: moved by game code this step
+  uint32_t layerMatrix[kLayerCount];
+  std::unordered_set<uint64_t> ignoredPairs; // keyed by the two colliders' slots
+  std::vector<Pair> previous, current;
+  std::vector<Event> events;
+  mutable std::vector<RaycastHit> hitScratch;
+  mutable std::vector<std::pair<const char*, uint32_t>> warnedSites;
+
+  Impl();
+  bool LayersCollide(int a, int b) const;
+  bool PairIgnored(const Collider& a, const Collider& b) const;
+  QueryFilter Filter(uint32_t mask, QueryTriggers triggers, bool globalTriggers) const;
+  void Build(PhysicsEntry& e);
+  void Remove(PhysicsEntry& e);
+  void PushPoses();
+  void Relayer(PhysicsEntry& e, int layer);
+  void PullPoses(float dt);
+  void FindContacts();
+  void Deliver();
+  void DropPairsOf(const Collider& c);
+  void RefreshPairs(); // after a matrix or ignore change: pairs are re-decided
+  bool ClosestHit(const btVector3& from, const btVector3& to, float length, const QueryFilter& filter,
+                  RaycastHit& hit) const;
+  void ToHit(const btCollisionObject* o, const btVector3& point, const btVector3& normal, float distance,
+             RaycastHit& hit) const;
+};
+
+uint64_t PairKey(const Collider& a, const Collider& b);
+btTransform PoseOf(const Collider& c);
+
+} // namespace engine

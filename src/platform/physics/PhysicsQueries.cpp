@@ -1,0 +1,166 @@
+// The query side of PhysicsWorld: rays, sphere casts, line tests and overlaps, all through the
+// broadphase and free of allocation once the scratch buffers have grown.
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsInternal.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+struct ClosestRay final : btCollisionWorld::ClosestRayResultCallback {
+  QueryFilter filter;
+  ClosestRay(const btVector3& from, const btVector3& to, const QueryFilter& f) : ClosestRayResultCallback(from, to), filter(f) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return filter.Passes(proxy);
+  }
+};
+
+struct AllRay final : btCollisionWorld::RayResultCallback {
+  QueryFilter filter;
+  const PhysicsWorld::Impl& impl;
+  btVector3 from, to;
+  float length;
+  std::vector<RaycastHit>& hits;
+  AllRay(const btVector3& a, const btVector3& b, float len, const QueryFilter& f, const PhysicsWorld::Impl& i,
+         std::vector<RaycastHit>& out)
+      : filter(f), impl(i), from(a), to(b), length(len), hits(out) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return filter.Passes(proxy);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    const btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    hits.emplace_back();
+    impl.ToHit(r.m_collisionObject, from.lerp(to, r.m_hitFraction), normal, r.m_hitFraction * length, hits.back());
+    m_collisionObject = r.m_collisionObject;
+    return m_closestHitFraction; // stays 1: keep looking
+  }
+};
+
+struct ClosestSweep final : btCollisionWorld::ClosestConvexResultCallback {
+  QueryFilter filter;
+  ClosestSweep(const btVector3& from, const btVector3& to, const QueryFilter& f) : ClosestConvexResultCallback(from, to), filter(f) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return filter.Passes(proxy);
+  }
+};
+
+struct Overlap final : btCollisionWorld::ContactResultCallback {
+  QueryFilter filter;
+  const btCollisionObject* probe;
+  std::vector<Collider*>& out;
+  Overlap(const QueryFilter& f, const btCollisionObject* p, std::vector<Collider*>& o) : filter(f), probe(p), out(o) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return filter.Passes(proxy);
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                           const btCollisionObjectWrapper* b, int, int) override {
+    if (cp.getDistance() > 0) return 0;
+    const btCollisionObject* other = a->getCollisionObject() == probe ? b->getCollisionObject() : a->getCollisionObject();
+    Collider* c = EntryOf(other)->collider;
+    if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+    return 0;
+  }
+};
+
+// A ray as Bullet wants it: two finite points. False when it cannot hit anything.
+bool RayEnds(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, btVector3& from, btVector3& to,
+             float& length) {
+  const float dirLength = glm::length(direction);
+  if (!(dirLength > 1e-12f) || !(maxDistance > 0)) return false;
+  length = std::min(maxDistance, kMaxQueryDistance);
+  from = ToBt(origin);
+  to = ToBt(origin + direction / dirLength * length);
+  return true;
+}
+
+} // namespace
+
+void PhysicsWorld::Impl::ToHit(const btCollisionObject* o, const btVector3& point, const btVector3& normal,
+                               float distance, RaycastHit& hit) const {
+  const PhysicsEntry* e = EntryOf(o);
+  hit.point = ToGlm(point);
+  hit.normal = glm::normalize(ToGlm(normal));
+  hit.distance = distance;
+  hit.collider = e->collider;
+  hit.rigidbody = e->body;
+  hit.transform = &e->collider->transform();
+  hit.object = &e->collider->object();
+}
+
+bool PhysicsWorld::Impl::ClosestHit(const btVector3& from, const btVector3& to, float length, const QueryFilter& filter,
+                                    RaycastHit& hit) const {
+  ClosestRay cb(from, to, filter);
+  world.rayTest(from, to, cb);
+  if (!cb.hasHit()) return false;
+  ToHit(cb.m_collisionObject, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * length, hit);
+  return true;
+}
+
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
+                           uint32_t layerMask, QueryTriggers triggers, std::source_location where) const {
+  if (!AcceptQuery(origin, direction, maxDistance, where)) return false;
+  btVector3 from, to;
+  float length;
+  if (!RayEnds(origin, direction, maxDistance, from, to, length)) return false;
+  return impl_->ClosestHit(from, to, length, impl_->Filter(layerMask, triggers, queriesHitTriggers), hit);
+}
+
+int PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, std::vector<RaycastHit>& out,
+                             float maxDistance, uint32_t layerMask, QueryTriggers triggers,
+                             std::source_location where) const {
+  out.clear();
+  if (!AcceptQuery(origin, direction, maxDistance, where)) return 0;
+  btVector3 from, to;
+  float length;
+  if (!RayEnds(origin, direction, maxDistance, from, to, length)) return 0;
+  auto& scratch = impl_->hitScratch;
+  scratch.clear();
+  AllRay cb(from, to, length, impl_->Filter(layerMask, triggers, queriesHitTriggers), *impl_, scratch);
+  impl_->world.rayTest(from, to, cb);
+  std::sort(scratch.begin(), scratch.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  // A mesh can be crossed more than once: each collider reports its nearest hit only.
+  for (const RaycastHit& h : scratch)
+    if (std::none_of(out.begin(), out.end(), [&](const RaycastHit& o) { return o.collider == h.collider; })) out.push_back(h);
+  return static_cast<int>(out.size());
+}
+
+bool PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, RaycastHit& hit,
+                              float maxDistance, uint32_t layerMask, QueryTriggers triggers,
+                              std::source_location where) const {
+  if (!AcceptQuery(origin, direction, std::isfinite(radius) ? maxDistance : NAN, where)) return false;
+  btVector3 from, to;
+  float length;
+  if (!(radius > 0) || !RayEnds(origin, direction, maxDistance, from, to, length)) return false;
+  btSphereShape sphere(radius);
+  ClosestSweep cb(from, to, impl_->Filter(layerMask, triggers, queriesHitTriggers));
+  const btQuaternion identity = btQuaternion::getIdentity();
+  impl_->world.convexSweepTest(&sphere, btTransform(identity, from), btTransform(identity, to), cb);
+  if (!cb.hasHit()) return false;
+  impl_->ToHit(cb.m_hitCollisionObject, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * length, hit);
+  return true;
+}
+
+bool PhysicsWorld::Linecast(const glm::vec3& start, const glm::vec3& end, RaycastHit* hit, uint32_t layerMask,
+                            QueryTriggers triggers, std::source_location where) const {
+  if (!AcceptQuery(start, end, 0, where)) return false;
+  RaycastHit local;
+  return Raycast(start, end - start, hit ? *hit : local, glm::length(end - start), layerMask, triggers, where);
+}
+
+int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& out, uint32_t layerMask,
+                                QueryTriggers triggers, std::source_location where) const {
+  out.clear();
+  if (!AcceptQuery(center, center, radius, where) || !(radius > 0) || std::isinf(radius)) return 0;
+  btSphereShape sphere(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+  Overlap cb(impl_->Filter(layerMask, triggers, queriesHitTriggers), &probe, out);
+  impl_->world.contactTest(&probe, cb);
+  return static_cast<int>(out.size());
+}
+
+} // namespace engine
