@@ -1,0 +1,181 @@
+#include "platform/render/Mesh.h"
+
+#include <glm/gtc/constants.hpp>
+
+#include <array>
+#include <atomic>
+
+namespace engine {
+
+namespace {
+
+uint64_t NextMeshId() {
+  static std::atomic<uint64_t> next{1};
+  return next++;
+}
+
+// Triangles face outward: the winding is fixed against the vertex normals, so the generators
+// below never have to get it right by hand.
+void AddOutwardTriangle(std::vector<uint32_t>& indices, const std::vector<Vertex>& v, uint32_t a, uint32_t b,
+                        uint32_t c) {
+  const glm::vec3 n = glm::cross(v[b].position - v[a].position, v[c].position - v[a].position);
+  const glm::vec3 outward = v[a].normal + v[b].normal + v[c].normal;
+  if (glm::dot(n, outward) < 0) std::swap(b, c);
+  indices.insert(indices.end(), {a, b, c});
+}
+
+// One point of a profile revolved around the Y axis; `newStrip` starts a separate band there.
+struct ProfilePoint {
+  float radius, y;
+  glm::vec2 normal; // (radial, up)
+  float v;          // texture row
+  bool newStrip = false;
+};
+
+std::shared_ptr<Mesh> Lathe(const std::vector<ProfilePoint>& profile, int segments) {
+  std::vector<Vertex> vertices;
+  std::vector<uint32_t> indices;
+  const int columns = segments + 1;
+  for (const ProfilePoint& p : profile)
+    for (int s = 0; s <= segments; ++s) {
+      const float a = glm::two_pi<float>() * static_cast<float>(s) / static_cast<float>(segments);
+      const glm::vec3 dir(std::sin(a), 0, std::cos(a));
+      vertices.push_back({dir * p.radius + glm::vec3(0, p.y, 0),
+                          glm::normalize(dir * p.normal.x + glm::vec3(0, p.normal.y, 0)),
+                          {static_cast<float>(s) / static_cast<float>(segments), p.v}});
+    }
+  for (size_t i = 0; i + 1 < profile.size(); ++i) {
+    if (profile[i + 1].newStrip) continue;
+    for (int s = 0; s < segments; ++s) {
+      const auto a = static_cast<uint32_t>(i * columns + s), b = a + 1;
+      const auto c = static_cast<uint32_t>((i + 1) * columns + s), d = c + 1;
+      AddOutwardTriangle(indices, vertices, a, c, b);
+      AddOutwardTriangle(indices, vertices, b, c, d);
+    }
+  }
+  return std::make_shared<Mesh>(std::move(vertices), std::move(indices));
+}
+
+// Rings of a sphere from the top pole to the bottom one; the two halves can be pulled apart.
+void SphereRings(std::vector<ProfilePoint>& out, float radius, int rings, float halfGap, float vScale, float vOffset) {
+  for (int i = 0; i <= rings; ++i) {
+    const float lat = glm::pi<float>() * static_cast<float>(i) / static_cast<float>(rings);
+    const glm::vec2 n(std::sin(lat), std::cos(lat));
+    const float shift = 2 * i <= rings ? halfGap : -halfGap;
+    out.push_back({n.x * radius, n.y * radius + shift, n, vOffset + vScale * static_cast<float>(i) / rings});
+    if (halfGap > 0 && 2 * i == rings) // the equator twice: the straight middle joins the halves
+      out.push_back({n.x * radius, -halfGap, n, vOffset + vScale * 0.5f});
+  }
+}
+
+} // namespace
+
+Mesh::Mesh() : id_(NextMeshId()) {}
+
+Mesh::Mesh(std::vector<Vertex> vertices, std::vector<uint32_t> indices)
+    : vertices_(std::move(vertices)), indices_(std::move(indices)), id_(NextMeshId()) {
+  RecalculateBounds();
+}
+
+void Mesh::SetGeometry(std::vector<Vertex> vertices, std::vector<uint32_t> indices, bool computeNormals) {
+  vertices_ = std::move(vertices);
+  indices_ = std::move(indices);
+  if (computeNormals) {
+    for (Vertex& v : vertices_) v.normal = glm::vec3(0);
+    for (size_t i = 0; i + 2 < indices_.size(); i += 3) {
+      Vertex &a = vertices_[indices_[i]], &b = vertices_[indices_[i + 1]], &c = vertices_[indices_[i + 2]];
+      const glm::vec3 n = glm::cross(b.position - a.position, c.position - a.position);
+      a.normal += n, b.normal += n, c.normal += n;
+    }
+    for (Vertex& v : vertices_)
+      v.normal = glm::dot(v.normal, v.normal) > 0 ? glm::normalize(v.normal) : glm::vec3(0, 1, 0);
+  }
+  RecalculateBounds();
+  ++version_;
+}
+
+void Mesh::RecalculateBounds() {
+  if (vertices_.empty()) {
+    bounds_ = {};
+    return;
+  }
+  bounds_ = {vertices_[0].position, vertices_[0].position};
+  for (const Vertex& v : vertices_) {
+    bounds_.min = glm::min(bounds_.min, v.position);
+    bounds_.max = glm::max(bounds_.max, v.position);
+  }
+}
+
+std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type) {
+  static const std::array<std::shared_ptr<Mesh>, 6> shared = {
+      Box(glm::vec3(1)), Sphere(0.5f), Capsule(0.5f, 2.f), Cylinder(0.5f, 2.f), Plane(10, 10), Quad(1, 1)};
+  return shared[static_cast<size_t>(type)];
+}
+
+std::shared_ptr<Mesh> Mesh::Box(const glm::vec3& size) {
+  std::vector<Vertex> vertices;
+  std::vector<uint32_t> indices;
+  const glm::vec3 h = size * 0.5f;
+  const glm::vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (int axis = 0; axis < 3; ++axis)
+    for (float sign : {1.f, -1.f}) {
+      const glm::vec3 n = axes[axis] * sign;
+      const glm::vec3 u = axes[(axis + 1) % 3], v = glm::cross(n, u);
+      const auto base = static_cast<uint32_t>(vertices.size());
+      const glm::vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+      for (const glm::vec2& c : corners)
+        vertices.push_back({(n + u * c.x + v * c.y) * h, n, (c + 1.f) * 0.5f});
+      AddOutwardTriangle(indices, vertices, base, base + 1, base + 2);
+      AddOutwardTriangle(indices, vertices, base, base + 2, base + 3);
+    }
+  return std::make_shared<Mesh>(std::move(vertices), std::move(indices));
+}
+
+std::shared_ptr<Mesh> Mesh::Sphere(float radius, int segments, int rings) {
+  std::vector<ProfilePoint> profile;
+  SphereRings(profile, radius, std::max(rings, 2), 0, 1, 0);
+  return Lathe(profile, std::max(segments, 3));
+}
+
+std::shared_ptr<Mesh> Mesh::Capsule(float radius, float height, int segments, int rings) {
+  std::vector<ProfilePoint> profile;
+  const int evenRings = std::max(2, rings + rings % 2);
+  SphereRings(profile, radius, evenRings, std::max(0.f, height * 0.5f - radius), 1, 0);
+  return Lathe(profile, std::max(segments, 3));
+}
+
+std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments) {
+  const float h = height * 0.5f;
+  const std::vector<ProfilePoint> profile = {
+      {0, h, {0, 1}, 0},          {radius, h, {0, 1}, 0.25f},         // top cap
+      {radius, h, {1, 0}, 0.25f, true}, {radius, -h, {1, 0}, 0.75f}, // side
+      {radius, -h, {0, -1}, 0.75f, true}, {0, -h, {0, -1}, 1},       // bottom cap
+  };
+  return Lathe(profile, std::max(segments, 3));
+}
+
+std::shared_ptr<Mesh> Mesh::Plane(float width, float depth) {
+  const float w = width * 0.5f, d = depth * 0.5f;
+  std::vector<Vertex> vertices = {{{-w, 0, -d}, {0, 1, 0}, {0, 0}},
+                                  {{w, 0, -d}, {0, 1, 0}, {1, 0}},
+                                  {{w, 0, d}, {0, 1, 0}, {1, 1}},
+                                  {{-w, 0, d}, {0, 1, 0}, {0, 1}}};
+  std::vector<uint32_t> indices;
+  AddOutwardTriangle(indices, vertices, 0, 1, 2);
+  AddOutwardTriangle(indices, vertices, 0, 2, 3);
+  return std::make_shared<Mesh>(std::move(vertices), std::move(indices));
+}
+
+std::shared_ptr<Mesh> Mesh::Quad(float width, float height) {
+  const float w = width * 0.5f, h = height * 0.5f;
+  std::vector<Vertex> vertices = {{{-w, -h, 0}, {0, 0, -1}, {0, 0}},
+                                  {{w, -h, 0}, {0, 0, -1}, {1, 0}},
+                                  {{w, h, 0}, {0, 0, -1}, {1, 1}},
+                                  {{-w, h, 0}, {0, 0, -1}, {0, 1}}};
+  std::vector<uint32_t> indices;
+  AddOutwardTriangle(indices, vertices, 0, 1, 2);
+  AddOutwardTriangle(indices, vertices, 0, 2, 3);
+  return std::make_shared<Mesh>(std::move(vertices), std::move(indices));
+}
+
+} // namespace engine

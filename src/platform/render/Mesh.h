@@ -1,0 +1,65 @@
+#pragma once
+// Mesh: triangles with normals and texture coordinates, and the built-in primitives.
+// A renderer uploads a mesh once and again only after it changes (its version moves on).
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+struct Vertex {
+  glm::vec3 position{0};
+  glm::vec3 normal{0, 1, 0};
+  glm::vec2 uv{0};
+};
+
+struct Bounds {
+  glm::vec3 min{0}, max{0};
+  glm::vec3 center() const { return (min + max) * 0.5f; }
+  glm::vec3 extents() const { return (max - min) * 0.5f; }
+};
+
+enum class PrimitiveType { Box, Sphere, Capsule, Cylinder, Plane, Quad };
+
+class Mesh {
+public:
+  Mesh();
+  Mesh(std::vector<Vertex> vertices, std::vector<uint32_t> indices);
+
+  // The shared unit primitive of a type (box 1x1x1, sphere diameter 1, capsule 1x2x1, cylinder
+  // 1x2x1, plane 10x10 facing up, quad 1x1 facing -Z), all centred on the origin.
+  static std::shared_ptr<Mesh> Primitive(PrimitiveType type);
+  // Fresh primitives of a given size.
+  static std::shared_ptr<Mesh> Box(const glm::vec3& size);
+  static std::shared_ptr<Mesh> Sphere(float radius, int segments = 24, int rings = 16);
+  static std::shared_ptr<Mesh> Capsule(float radius, float height, int segments = 24, int rings = 8);
+  static std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments = 24);
+  static std::shared_ptr<Mesh> Plane(float width, float depth);
+  static std::shared_ptr<Mesh> Quad(float width, float height);
+
+  const std::vector<Vertex>& vertices() const { return vertices_; }
+  const std::vector<uint32_t>& indices() const { return indices_; }
+  // Replaces the geometry (normals computed when `computeNormals`), bumping the version.
+  void SetGeometry(std::vector<Vertex> vertices, std::vector<uint32_t> indices, bool computeNormals = false);
+  const Bounds& bounds() const { return bounds_; }
+
+  // A number unique to this mesh, and one that changes whenever its geometry does.
+  uint64_t id() const { return id_; }
+  uint64_t version() const { return version_; }
+
+private:
+  void RecalculateBounds();
+
+  std::vector<Vertex> vertices_;
+  std::vector<uint32_t> indices_;
+  Bounds bounds_;
+  uint64_t id_;
+  uint64_t version_ = 1;
+};
+
+using MeshPtr = std::shared_ptr<Mesh>;
+
+} // namespace engine

@@ -1,0 +1,382 @@
+#include "platform/render/RenderSystem.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/FrameData.h"
+#include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/UiPass.h"
+#include "platform/render/Window.h"
+#include "platform/ui/UiSystem.h"
+
+#include <fmt/format.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+
+namespace engine {
+
+namespace {
+
+constexpr glm::ivec2 kDefaultScreen{1280, 720};
+constexpr size_t kFrameHistory = 120;
+
+template <typename T> void AddTo(std::vector<Ref<T>>& list, T& item) {
+  for (const Ref<T>& r : list)
+    if (r.Id() == item.Id()) return;
+  list.emplace_back(&item);
+}
+
+template <typename T> void RemoveFrom(std::vector<Ref<T>>& list, T& item) {
+  std::erase_if(list, [&](const Ref<T>& r) { return r.Id() == item.Id(); });
+}
+
+bool OnLayer(uint32_t mask, int layer) { return layer >= 0 && layer < 32 && (mask & (1u << layer)); }
+
+// The six planes of a view-projection matrix, pointing inward.
+std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& m) {
+  const glm::mat4 t = glm::transpose(m);
+  std::array<glm::vec4, 6> p = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+  for (glm::vec4& plane : p) plane /= glm::length(glm::vec3(plane));
+  return p;
+}
+
+bool BoxVisible(const std::array<glm::vec4, 6>& planes, const Bounds& b) {
+  const glm::vec3 c = b.center(), e = b.extents();
+  for (const glm::vec4& p : planes) {
+    const float reach = glm::dot(e, glm::abs(glm::vec3(p)));
+    if (glm::dot(glm::vec3(p), c) + p.w < -reach) return false;
+  }
+  return true;
+}
+
+void PushQuad(std::vector<FlatVertex>& out, const glm::vec3 (&corner)[4], const glm::vec4& c0, const glm::vec4& c1) {
+  const FlatVertex a{corner[0], c0, {0, 0}}, b{corner[1], c0, {1, 0}}, c{corner[2], c1, {1, 1}}, d{corner[3], c1, {0, 1}};
+  out.insert(out.end(), {a, b, c, a, c, d});
+}
+
+} // namespace
+
+struct RenderSystem::Impl {
+  Engine& engine;
+  RenderOptions options;
+  std::unique_ptr<Window> window;
+  std::unique_ptr<Renderer> renderer;
+  RenderSettings settings;
+  RenderStats stats;
+  FrameData frame;
+
+  std::vector<Ref<Camera>> cameras;
+  std::vector<Ref<MeshRenderer>> meshes;
+  std::vector<Ref<Light>> lights;
+  std::vector<Ref<ParticleSystem>> particles;
+  std::vector<Ref<LineRenderer>> lines;
+  std::vector<Camera*> viewOrder;
+  std::vector<MeshDraw> blended;
+  UiPass uiPass;
+
+  bool overlay = false;
+  std::array<float, kFrameHistory> frameMs{};
+  size_t frameCount = 0;
+  std::chrono::steady_clock::time_point lastFrame;
+
+  explicit Impl(Engine& e, RenderOptions o) : engine(e), options(std::move(o)) {}
+
+  glm::ivec2 Screen() const { return window ? window->drawableSize() : glm::ivec2(options.width, options.height); }
+  void Open();
+  void DrawFrame();
+  void BuildFrame();
+  void GatherLights(const glm::vec3& reference);
+  void BuildView(Camera& camera);
+  void AddParticles(ViewDraw& view, const glm::mat3& cameraAxes);
+  void AddLines(ViewDraw& view);
+  void AddOverlay();
+  void NoteFrameTime();
+};
+
+void RenderSystem::Impl::Open() {
+  if (options.renderer == RendererKind::OpenGL) {
+    std::string error;
+    window = Window::Open({options.width, options.height, options.fullscreen, options.vsync, options.visible,
+                           options.title},
+                          error);
+    if (window) renderer = MakeGlRenderer(*window, error);
+    if (renderer) {
+      log::Info("render: OpenGL {} in a {}x{} window ({} video)", window->glVersion(), Screen().x, Screen().y,
+                window->videoDriver());
+      return;
+    }
+    log::Warn("render: {}; drawing nothing", error);
+    window.reset();
+  }
+  renderer = std::make_unique<NullRenderer>();
+}
+
+RenderSystem::RenderSystem(Engine& engine, RenderOptions options)
+    : impl_(std::make_unique<Impl>(engine, std::move(options))) {
+  impl_->Open();
+  // Components made before the system was added register now.
+  RegisterExisting<Camera>(engine);
+  RegisterExisting<MeshRenderer>(engine);
+  RegisterExisting<Light>(engine);
+  RegisterExisting<ParticleSystem>(engine);
+  RegisterExisting<LineRenderer>(engine);
+}
+
+template <typename T> void RenderSystem::RegisterExisting(Engine& engine) {
+  std::vector<T*> found;
+  engine.FindObjectsOfType(found);
+  for (T* c : found) Register(*c);
+}
+
+RenderSystem::~RenderSystem() = default;
+
+RenderSystem* RenderSystem::Of(const Engine& engine) { return engine.GetSystem<RenderSystem>(); }
+
+const char* RenderSystem::rendererName() const { return impl_->renderer->name(); }
+bool RenderSystem::windowed() const { return impl_->window != nullptr; }
+Window* RenderSystem::window() const { return impl_->window.get(); }
+glm::ivec2 RenderSystem::screenSize() const { return impl_->Screen(); }
+RenderSettings& RenderSystem::settings() { return impl_->settings; }
+const RenderStats& RenderSystem::stats() const { return impl_->stats; }
+
+void RenderSystem::Register(Camera& c) { AddTo(impl_->cameras, c); }
+void RenderSystem::Unregister(Camera& c) { RemoveFrom(impl_->cameras, c); }
+void RenderSystem::Register(MeshRenderer& r) { AddTo(impl_->meshes, r); }
+void RenderSystem::Unregister(MeshRenderer& r) { RemoveFrom(impl_->meshes, r); }
+void RenderSystem::Register(Light& l) { AddTo(impl_->lights, l); }
+void RenderSystem::Unregister(Light& l) { RemoveFrom(impl_->lights, l); }
+void RenderSystem::Register(ParticleSystem& p) { AddTo(impl_->particles, p); }
+void RenderSystem::Unregister(ParticleSystem& p) { RemoveFrom(impl_->particles, p); }
+void RenderSystem::Register(LineRenderer& l) { AddTo(impl_->lines, l); }
+void RenderSystem::Unregister(LineRenderer& l) { RemoveFrom(impl_->lines, l); }
+
+void RenderSystem::SetFrameTimeOverlay(bool shown) { impl_->overlay = shown; }
+void RenderSystem::ToggleFrameTimeOverlay() { impl_->overlay = !impl_->overlay; }
+bool RenderSystem::frameTimeOverlay() const { return impl_->overlay; }
+
+void RenderSystem::DrawScreenRect(const glm::vec4& r, const glm::vec4& color) {
+  const glm::vec3 corner[4] = {{r.x, r.y, 0}, {r.x + r.z, r.y, 0}, {r.x + r.z, r.y + r.w, 0}, {r.x, r.y + r.w, 0}};
+  PushQuad(impl_->frame.screenRects, corner, color, color);
+}
+
+void RenderSystem::DrawScreenText(const glm::vec2& position, std::string_view text, const glm::vec4& color,
+                                  float scale) {
+  FrameData& f = impl_->frame;
+  f.texts.push_back({position, color, scale, f.text.size(), text.size()});
+  f.text.append(text);
+}
+
+void RenderSystem::Input(Engine&) { impl_->frame.ClearScreen(); }
+
+void RenderSystem::Render(Engine&) {
+  impl_->NoteFrameTime();
+  impl_->DrawFrame();
+  impl_->renderer->Present();
+}
+
+void RenderSystem::Shutdown(Engine&) {
+  impl_->renderer.reset();
+  impl_->window.reset();
+  impl_->renderer = std::make_unique<NullRenderer>();
+}
+
+bool RenderSystem::ReadPixels(std::vector<uint8_t>& rgba, glm::ivec2& size) {
+  if (!windowed()) return false;
+  impl_->DrawFrame();
+  return impl_->renderer->ReadPixels(rgba, size);
+}
+
+bool RenderSystem::Screenshot(const std::filesystem::path& path) {
+  std::vector<uint8_t> rgba;
+  glm::ivec2 size;
+  if (!ReadPixels(rgba, size)) {
+    log::Error("screenshot {}: the {} renderer has no pixels to save", path.string(), rendererName());
+    return false;
+  }
+  if (!stbi_write_png(path.string().c_str(), size.x, size.y, 4, rgba.data(), size.x * 4)) {
+    log::Error("screenshot {}: cannot write the file", path.string());
+    return false;
+  }
+  log::Info("screenshot {} ({}x{})", path.string(), size.x, size.y);
+  return true;
+}
+
+void RenderSystem::Impl::DrawFrame() {
+  BuildFrame();
+  // The overlay goes on top of what the frame's components drew, and is taken off again so a
+  // screenshot redrawing the frame does not stack it twice.
+  const size_t rects = frame.screenRects.size(), texts = frame.texts.size(), text = frame.text.size();
+  if (overlay) AddOverlay();
+  renderer->Draw(frame);
+  frame.screenRects.resize(rects);
+  frame.texts.resize(texts);
+  frame.text.resize(text);
+}
+
+void RenderSystem::Impl::BuildFrame() {
+  frame.Clear();
+  frame.screen = Screen();
+  frame.settings = settings;
+  stats = {};
+  viewOrder.clear();
+  for (const Ref<Camera>& c : cameras)
+    if (Camera* cam = c.Get(); cam && cam->isActiveAndEnabled()) viewOrder.push_back(cam);
+  std::stable_sort(viewOrder.begin(), viewOrder.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  GatherLights(viewOrder.empty() ? glm::vec3(0) : viewOrder.back()->transform().position());
+  for (Camera* cam : viewOrder) BuildView(*cam);
+  for (const Ref<ParticleSystem>& p : particles)
+    if (p) stats.particles += p->particleCount();
+  if (UiSystem* ui = UiSystem::Of(engine)) uiPass.Build(*ui, frame.screen, frame);
+  stats.cameras = static_cast<int>(viewOrder.size());
+  stats.lights = static_cast<int>(frame.lights.size());
+}
+
+void RenderSystem::Impl::GatherLights(const glm::vec3& reference) {
+  for (const Ref<Light>& r : lights) {
+    const Light* l = r.Get();
+    if (!l || !l->isActiveAndEnabled() || l->intensity <= 0) continue;
+    const Transform& t = l->transform();
+    frame.lights.push_back({l->type, t.position(), t.forward(), glm::vec3(l->color) * l->intensity, l->range,
+                            std::cos(glm::radians(l->spotAngle * 0.5f))});
+  }
+  // Suns first, then the local lights nearest the main view.
+  auto rank = [&](const LightDraw& l) {
+    return l.type == LightType::Directional ? -1.f : glm::distance(l.position, reference) - l.range;
+  };
+  std::stable_sort(frame.lights.begin(), frame.lights.end(),
+                   [&](const LightDraw& a, const LightDraw& b) { return rank(a) < rank(b); });
+  if (frame.lights.size() > static_cast<size_t>(kMaxLights)) frame.lights.resize(kMaxLights);
+}
+
+void RenderSystem::Impl::BuildView(Camera& camera) {
+  static const Material kDefaultMaterial;
+  ViewDraw view;
+  view.view = camera.viewMatrix();
+  view.projection = camera.projectionMatrix();
+  view.position = camera.transform().position();
+  const glm::vec2 screen = frame.screen;
+  view.viewport = {static_cast<int>(camera.rect.x * screen.x), static_cast<int>(camera.rect.y * screen.y),
+                   camera.pixelWidth(), camera.pixelHeight()};
+  view.clear = camera.clearFlags;
+  view.background = camera.backgroundColor;
+
+  const auto planes = FrustumPlanes(view.projection * view.view);
+  blended.clear();
+  view.opaque.begin = frame.meshes.size();
+  for (const Ref<MeshRenderer>& ref : meshes) {
+    MeshRenderer* r = ref.Get();
+    if (!r || !r->mesh || !OnLayer(camera.cullingMask, r->object().layer())) continue;
+    if (!BoxVisible(planes, r->worldBounds())) {
+      ++stats.meshesCulled;
+      continue;
+    }
+    const Material* material = r->sharedMaterial() ? r->sharedMaterial().get() : &kDefaultMaterial;
+    const MeshDraw draw{r->mesh.get(), material, r->transform().localToWorldMatrix(),
+                        glm::distance(view.position, r->transform().position())};
+    (material->transparent() ? blended : frame.meshes).push_back(draw);
+  }
+  view.opaque.end = frame.meshes.size();
+  std::sort(blended.begin(), blended.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
+  view.transparent = {frame.meshes.size(), frame.meshes.size() + blended.size()};
+  frame.meshes.insert(frame.meshes.end(), blended.begin(), blended.end());
+  stats.meshesDrawn += static_cast<int>(view.opaque.size() + view.transparent.size());
+
+  AddLines(view);
+  AddParticles(view, glm::mat3_cast(camera.transform().rotation()));
+  frame.views.push_back(view);
+}
+
+void RenderSystem::Impl::AddParticles(ViewDraw& view, const glm::mat3& cameraAxes) {
+  const glm::vec3 right = cameraAxes[0] * 0.5f, up = cameraAxes[1] * 0.5f;
+  view.particles.begin = frame.effects.size();
+  for (const Ref<ParticleSystem>& ref : particles) {
+    const ParticleSystem* ps = ref.Get();
+    if (!ps) continue;
+    for (const Particle& p : ps->particles()) {
+      const float s = ps->SizeOf(p);
+      const glm::vec4 c = ps->ColorOf(p);
+      const glm::vec3 r = right * s, u = up * s;
+      const glm::vec3 corner[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
+      PushQuad(frame.effects, corner, c, c);
+    }
+  }
+  view.particles.end = frame.effects.size();
+}
+
+void RenderSystem::Impl::AddLines(ViewDraw& view) {
+  view.lines.begin = frame.effects.size();
+  for (const Ref<LineRenderer>& ref : lines) {
+    const LineRenderer* line = ref.Get();
+    if (!line || line->positionCount() < 2) continue;
+    const float last = static_cast<float>(line->positionCount() - 1);
+    for (int i = 0; i + 1 < line->positionCount(); ++i) {
+      const glm::vec3 a = line->WorldPosition(i), b = line->WorldPosition(i + 1);
+      const float ta = static_cast<float>(i) / last, tb = static_cast<float>(i + 1) / last;
+      // The ribbon's width runs across the segment and across the view, so it faces the camera.
+      glm::vec3 side = glm::cross(b - a, a - view.position);
+      const float len = glm::length(side);
+      if (len < 1e-6f) continue;
+      side /= len;
+      const glm::vec3 wa = side * (glm::mix(line->startWidth, line->endWidth, ta) * 0.5f);
+      const glm::vec3 wb = side * (glm::mix(line->startWidth, line->endWidth, tb) * 0.5f);
+      const glm::vec3 corner[4] = {a - wa, a + wa, b + wb, b - wb};
+      PushQuad(frame.effects, corner, glm::mix(line->startColor, line->endColor, ta),
+               glm::mix(line->startColor, line->endColor, tb));
+      ++stats.lineSegments;
+    }
+  }
+  view.lines.end = frame.effects.size();
+}
+
+void RenderSystem::Impl::NoteFrameTime() {
+  const auto now = std::chrono::steady_clock::now();
+  if (frameCount > 0)
+    frameMs[frameCount % kFrameHistory] = std::chrono::duration<float, std::milli>(now - lastFrame).count();
+  lastFrame = now;
+  ++frameCount;
+}
+
+void RenderSystem::Impl::AddOverlay() {
+  // A panel in the top left: one bar per recent frame (the line marks 60 fps), then the figures.
+  constexpr float kBarWidth = 2, kPanelHeight = 80, kMsScale = 2; // 2 px per millisecond
+  const float top = static_cast<float>(frame.screen.y);
+  const float left = 8, bottom = top - 8 - kPanelHeight;
+  const size_t shown = std::min(frameCount > 0 ? frameCount - 1 : 0, kFrameHistory);
+  float sum = 0, worst = 0;
+  const glm::vec3 panel[4] = {{left, bottom, 0}, {left + kBarWidth * kFrameHistory, bottom, 0},
+                              {left + kBarWidth * kFrameHistory, top - 8, 0}, {left, top - 8, 0}};
+  PushQuad(frame.screenRects, panel, {0, 0, 0, 0.55f}, {0, 0, 0, 0.55f});
+  for (size_t i = 0; i < shown; ++i) {
+    const float ms = frameMs[(frameCount - shown + i) % kFrameHistory];
+    sum += ms, worst = std::max(worst, ms);
+    const float h = std::min(ms * kMsScale, kPanelHeight - 24);
+    const float x = left + kBarWidth * static_cast<float>(i);
+    const glm::vec4 color = ms > 17.f ? glm::vec4(1, 0.4f, 0.2f, 0.9f) : glm::vec4(0.3f, 1, 0.4f, 0.9f);
+    const glm::vec3 bar[4] = {{x, bottom, 0}, {x + kBarWidth - 0.5f, bottom, 0}, {x + kBarWidth - 0.5f, bottom + h, 0}, {x, bottom + h, 0}};
+    PushQuad(frame.screenRects, bar, color, color);
+  }
+  const float target = bottom + 16.7f * kMsScale;
+  const glm::vec3 line[4] = {{left, target, 0}, {left + kBarWidth * kFrameHistory, target, 0},
+                             {left + kBarWidth * kFrameHistory, target + 1, 0}, {left, target + 1, 0}};
+  PushQuad(frame.screenRects, line, {1, 1, 1, 0.6f}, {1, 1, 1, 0.6f});
+  const float last = shown ? frameMs[(frameCount - 1) % kFrameHistory] : 0.f;
+  std::array<char, 96> text{};
+  const auto end = fmt::format_to_n(text.data(), text.size() - 1, "{:.1f} ms  avg {:.1f}  max {:.1f}", last,
+                                    shown ? sum / static_cast<float>(shown) : 0.f, worst);
+  const size_t begin = frame.text.size();
+  frame.text.append(text.data(), end.size);
+  frame.texts.push_back({{left + 4, top - 10}, glm::vec4(1), 1.f, begin, static_cast<size_t>(end.size)});
+}
+
+glm::ivec2 ScreenSize(const Engine& engine) {
+  const RenderSystem* r = RenderSystem::Of(engine);
+  return r ? r->screenSize() : kDefaultScreen;
+}
+
+} // namespace engine

@@ -1,0 +1,157 @@
+// Drawing a known scene in a real window (Xvfb and Mesa's software OpenGL) and reading the PNG.
+
+#include "support/HeadlessEngine.h"
+#include "VirtualDisplay.h"
+
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+
+#include <stb_image.h>
+
+#include <memory>
+
+namespace {
+
+using testing_support::HeadlessEngine;
+
+constexpr glm::vec4 kSky{0.2f, 0.45f, 0.85f, 1};
+
+struct Png {
+  int width = 0, height = 0;
+  std::unique_ptr<stbi_uc, void (*)(void*)> data{nullptr, stbi_image_free};
+  glm::vec4 At(int x, int y) const { // y from the top
+    const stbi_uc* p = data.get() + (static_cast<size_t>(y) * width + x) * 4;
+    return glm::vec4(p[0], p[1], p[2], p[3]) / 255.f;
+  }
+};
+
+Png ReadPng(const std::filesystem::path& path) {
+  Png png;
+  int channels = 0;
+  png.data.reset(stbi_load(path.string().c_str(), &png.width, &png.height, &channels, 4));
+  return png;
+}
+
+class SceneDrawTest : public HeadlessEngine {
+protected:
+  void SetUp() override {
+    std::string why;
+    if (!testing_support::EnsureDisplay(why)) GTEST_SKIP() << "render test skipped: " << why;
+    render = &engine.AddSystem<engine::RenderSystem>(
+        engine, engine::RenderOptions{.renderer = engine::RendererKind::OpenGL, .width = 320, .height = 240, .vsync = false});
+    if (!render->windowed()) GTEST_SKIP() << "render test skipped: no OpenGL window could be opened";
+    camera = Make("Camera")->AddComponent<engine::Camera>();
+    camera->object().SetTag("MainCamera");
+    camera->transform().SetPosition({0, 0, -5});
+    camera->backgroundColor = kSky;
+    auto* sun = Make("Sun")->AddComponent<engine::Light>();
+    sun->transform().SetEulerAngles({20, 10, 0}); // shining mostly along +Z, onto the box's face
+  }
+
+  Png Shoot() {
+    Step();
+    const auto path = folder.path() / "shot.png";
+    EXPECT_TRUE(render->Screenshot(path));
+    Png png = ReadPng(path);
+    EXPECT_TRUE(png.data) << "the screenshot is not a readable PNG";
+    return png;
+  }
+
+  testing_support::TempFolder folder;
+  engine::RenderSystem* render = nullptr;
+  engine::Camera* camera = nullptr;
+};
+
+TEST_F(SceneDrawTest, RedBoxInTheCentreUnderTheSky) {
+  engine::CreatePrimitive(engine, engine::PrimitiveType::Box, {1, 0, 0, 1})->transform.SetLocalScale(glm::vec3(1.5f));
+  const Png png = Shoot();
+  ASSERT_TRUE(png.data);
+  ASSERT_EQ(png.width, 320);
+  ASSERT_EQ(png.height, 240);
+  const glm::vec4 centre = png.At(160, 120);
+  EXPECT_GT(centre.r, 0.5f);
+  EXPECT_LT(centre.g, 0.1f);
+  EXPECT_LT(centre.b, 0.1f);
+  for (int x : {5, 160, 315}) {
+    const glm::vec4 top = png.At(x, 2);
+    EXPECT_NEAR(top.r, kSky.r, 0.02f);
+    EXPECT_NEAR(top.g, kSky.g, 0.02f);
+    EXPECT_NEAR(top.b, kSky.b, 0.02f);
+  }
+  EXPECT_EQ(render->stats().meshesDrawn, 1);
+}
+
+TEST_F(SceneDrawTest, FogHidesFarGeometry) {
+  engine::CreatePrimitive(engine, engine::PrimitiveType::Box, {1, 0, 0, 1});
+  render->settings().fog = true;
+  render->settings().fogColor = {0, 1, 0, 1};
+  render->settings().fogStartDistance = 0.5f;
+  render->settings().fogEndDistance = 2;
+  const glm::vec4 centre = Shoot().At(160, 120);
+  EXPECT_LT(centre.r, 0.05f);
+  EXPECT_GT(centre.g, 0.95f);
+}
+
+TEST_F(SceneDrawTest, LinesAndScreenRectsAreDrawnOverTheSky) {
+  auto* line = Make("Trace")->AddComponent<engine::LineRenderer>();
+  line->SetPosition(0, {-3, 0, 0});
+  line->SetPosition(1, {3, 0, 0});
+  line->startWidth = line->endWidth = 0.3f;
+  line->startColor = line->endColor = {1, 1, 0, 1};
+  const auto path = folder.path() / "lines.png";
+  Step();
+  render->DrawScreenRect({0, 0, 40, 40}, {1, 0, 1, 1}); // the bottom left corner, until the next frame
+  ASSERT_TRUE(render->Screenshot(path));
+  const Png png = ReadPng(path);
+  const glm::vec4 onLine = png.At(100, 120), corner = png.At(10, 230);
+  EXPECT_GT(onLine.r, 0.9f);
+  EXPECT_GT(onLine.g, 0.9f);
+  EXPECT_LT(onLine.b, 0.1f);
+  EXPECT_GT(corner.r, 0.9f);
+  EXPECT_LT(corner.g, 0.1f);
+  EXPECT_GT(corner.b, 0.9f);
+}
+
+TEST_F(SceneDrawTest, UiPassDrawsFilledImagesAndText) {
+  // UI space is twice the window, so every widget is drawn at half its size.
+  engine.AddSystem<engine::UiSystem>(glm::vec2(640, 480));
+  auto* canvas = Make("Canvas");
+  canvas->AddComponent<engine::RectTransform>();
+  canvas->AddComponent<engine::Canvas>();
+  auto widget = [&](const char* name, glm::vec2 centre, glm::vec2 size) {
+    auto* o = canvas->CreateChild(name);
+    o->AddComponent<engine::RectTransform>()->Place({0, 0}, centre, size);
+    return o;
+  };
+  // A bar filled to a quarter from the left, along the bottom of the screen.
+  auto* bar = widget("Bar", {320, 40}, {640, 80})->AddComponent<engine::Image>();
+  bar->color = {0, 1, 0, 1};
+  bar->type = engine::ImageType::Filled;
+  bar->fillAmount = 0.25f;
+  auto* label = widget("Label", {320, 300}, {600, 200})->AddComponent<engine::Text>();
+  label->text = "MMMM";
+  label->fontSize = 120;
+  label->alignment = engine::TextAnchor::MiddleCenter;
+  label->color = {1, 1, 1, 1};
+  const Png png = Shoot();
+  ASSERT_TRUE(png.data);
+  const glm::vec4 filled = png.At(40, 230), empty = png.At(120, 230);
+  EXPECT_GT(filled.g, 0.95f);
+  EXPECT_LT(filled.r, 0.05f);
+  EXPECT_NEAR(empty.b, kSky.b, 0.02f);
+  // Some pixels of the text's band are white glyph strokes, and none outside it.
+  int white = 0;
+  for (int x = 20; x < 300; ++x)
+    if (glm::all(glm::greaterThan(glm::vec3(png.At(x, 90)), glm::vec3(0.9f)))) ++white;
+  EXPECT_GT(white, 20);
+  EXPECT_NEAR(png.At(160, 10).b, kSky.b, 0.02f);
+}
+
+} // namespace
