@@ -173,6 +173,12 @@ void PreferenceStore::Worker::Loop() {
     if (rc == SQLITE_OK) {
       const uint64_t ticket = inflight->ticket;
       finished.push_back(std::move(inflight));
+      // The listener hears of the commit before any waiter wakes, so whoever waited for a
+      // ticket finds it reported.
+      {
+        std::lock_guard lock(listenerMu);
+        if (listener) listener(ticket);
+      }
       bool waited = false;
       {
         std::lock_guard lock(mu);
@@ -185,10 +191,6 @@ void PreferenceStore::Worker::Loop() {
       failing = false;
       loggedKinds.reset();
       backoff = kFirstBackoff;
-      {
-        std::lock_guard lock(listenerMu);
-        if (listener) listener(ticket);
-      }
       if (const int cp = db.CheckpointIfDue(); cp != SQLITE_OK && !checkpointFailureLogged) {
         checkpointFailureLogged = true;
         log::Warn("prefs: checkpointing {} failed ({}); the WAL file grows until it works", file.string(),
