@@ -2,6 +2,7 @@
 // ExtentionMethodHelper: small free helpers on scene objects, transforms and vectors.
 
 #include "platform/core/Engine.h"
+#include "platform/core/Ref.h"
 
 namespace ExtentionMethodHelper {
 
@@ -19,6 +20,14 @@ inline void CopyPositionAndRotation(engine::Transform& to, const engine::Transfo
 // Activates or deactivates the object of the transform's parent (nothing at a root).
 inline void SetParentActive(engine::Transform& t, bool active) {
   if (engine::Transform* p = t.parent()) p->object().SetActive(active);
+}
+// Panels: showing activates an object only when it is inactive, hiding only when it is active;
+// an unset panel is skipped.
+inline void ShowPanel(const engine::Ref<engine::SceneObject>& panel) {
+  if (panel && !panel->activeSelf()) panel->SetActive(true);
+}
+inline void HidePanel(const engine::Ref<engine::SceneObject>& panel) {
+  if (panel && panel->activeSelf()) panel->SetActive(false);
 }
 // Random numbers from the engine's seeded source: 0..1, or min..max.
 inline float RandomValue(engine::Engine& e) { return e.random().Value(); }

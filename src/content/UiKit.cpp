@@ -1,0 +1,69 @@
+#include "content/UiKit.h"
+
+#include "platform/core/Scene.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+
+namespace content::ui {
+
+namespace {
+constexpr glm::vec2 kButtonSize{220, 64};
+constexpr glm::vec4 kButtonColor{0.16f, 0.32f, 0.18f, 0.95f};
+} // namespace
+
+engine::SceneObject* Canvas(engine::Scene& scene, std::string name, int sortOrder) {
+  engine::SceneObject* root = scene.CreateObject(std::move(name));
+  root->AddComponent<engine::RectTransform>()->Stretch();
+  root->AddComponent<engine::Canvas>()->sortOrder = sortOrder;
+  return root;
+}
+
+engine::SceneObject* Panel(engine::SceneObject& parent, std::string name, glm::vec4 color) {
+  engine::SceneObject* panel = parent.CreateChild(std::move(name));
+  panel->AddComponent<engine::RectTransform>()->Stretch();
+  auto* image = panel->AddComponent<engine::Image>();
+  image->color = color;
+  image->raycastTarget = color.a > 0; // an opaque panel takes the touches behind it
+  return panel;
+}
+
+engine::SceneObject* Box(engine::SceneObject& parent, std::string name, glm::vec2 anchor, glm::vec2 position,
+                         glm::vec2 size, glm::vec4 color) {
+  engine::SceneObject* box = parent.CreateChild(std::move(name));
+  box->AddComponent<engine::RectTransform>()->Place(anchor, position, size);
+  if (color.a > 0) box->AddComponent<engine::Image>()->color = color;
+  return box;
+}
+
+engine::Text* Label(engine::SceneObject& parent, std::string name, std::string text, glm::vec2 anchor,
+                    glm::vec2 position, glm::vec2 size, float fontSize) {
+  engine::SceneObject* box = Box(parent, std::move(name), anchor, position, size);
+  auto* label = box->AddComponent<engine::Text>();
+  label->text = std::move(text);
+  label->fontSize = fontSize;
+  label->alignment = engine::TextAnchor::MiddleCenter;
+  label->raycastTarget = false;
+  return label;
+}
+
+engine::Button* Button(engine::SceneObject& parent, std::string name, std::string caption, glm::vec2 anchor,
+                       glm::vec2 position, std::function<void()> onClick) {
+  engine::SceneObject* box = Box(parent, std::move(name), anchor, position, kButtonSize, kButtonColor);
+  auto* button = box->AddComponent<engine::Button>();
+  if (onClick) button->onClick.Add(std::move(onClick));
+  Label(*box, "Caption", std::move(caption), {0.5f, 0.5f}, {0, 0}, kButtonSize, 26);
+  return button;
+}
+
+engine::Image* FillBar(engine::SceneObject& parent, std::string name, glm::vec2 anchor, glm::vec2 position,
+                       glm::vec2 size, glm::vec4 color) {
+  engine::SceneObject* box = Box(parent, std::move(name), anchor, position, size);
+  auto* bar = box->AddComponent<engine::Image>();
+  bar->color = color;
+  bar->type = engine::ImageType::Filled;
+  bar->fillMethod = engine::FillMethod::Horizontal;
+  bar->raycastTarget = false;
+  return bar;
+}
+
+} // namespace content::ui

@@ -1,0 +1,31 @@
+#pragma once
+// Widget building blocks for the scene builders: canvases, panels, labels, buttons and bars.
+
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+#include <functional>
+#include <string>
+
+namespace content::ui {
+
+// A screen-covering canvas as a root of `scene`.
+engine::SceneObject* Canvas(engine::Scene& scene, std::string name, int sortOrder = 0);
+// A child that fills its parent, with a background colour (transparent by default).
+engine::SceneObject* Panel(engine::SceneObject& parent, std::string name, glm::vec4 color = glm::vec4(0));
+// A child of a fixed size placed at an anchor of its parent.
+engine::SceneObject* Box(engine::SceneObject& parent, std::string name, glm::vec2 anchor, glm::vec2 position,
+                         glm::vec2 size, glm::vec4 color = glm::vec4(0));
+// A text widget placed like a Box.
+engine::Text* Label(engine::SceneObject& parent, std::string name, std::string text, glm::vec2 anchor,
+                    glm::vec2 position, glm::vec2 size, float fontSize = 28);
+// A button with a caption; `onClick` is wired to its click hooks.
+engine::Button* Button(engine::SceneObject& parent, std::string name, std::string caption, glm::vec2 anchor,
+                       glm::vec2 position, std::function<void()> onClick);
+// A horizontally filled bar.
+engine::Image* FillBar(engine::SceneObject& parent, std::string name, glm::vec2 anchor, glm::vec2 position,
+                       glm::vec2 size, glm::vec4 color);
+
+} // namespace content::ui
