@@ -1,13 +1,28 @@
 #include "app/Options.h"
 
+#include "platform/render/Window.h"
+
 #include <CLI/CLI.hpp>
 
 #include <iostream>
 
 namespace outpost {
 
+namespace {
+constexpr const char* kUsage =
+    "usage: outpost [--headless] [--data-dir DIR] [--seed N] [--frames N] [--fps N] [--report json]\n"
+    "               [--capture-audio FILE] [--window WxH] [--fullscreen] [--screenshot FILE]\n"
+    "               [--record FILE | --replay FILE]\n";
+
+int Usage(const std::string& error) {
+  std::cerr << "outpost: " << error << "\n" << kUsage;
+  return 2;
+}
+} // namespace
+
 std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
   Options o;
+  std::optional<std::string> window;
   CLI::App cli{"Outpost: a first-person shooter", "outpost"};
   cli.add_flag("--headless", o.headless, "Run without a window (tests, bots, benchmarks)");
   cli.add_option("--data-dir", o.dataDir, "Folder for saved progress (default $OUTPOST_DATA_DIR, else $XDG_DATA_HOME/outpost)");
@@ -16,6 +31,11 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
   cli.add_option("--fps", o.fps, "Fixed simulation steps per second")->check(CLI::Range(1, 1000));
   cli.add_option("--report", o.report, "Print a report at exit")->check(CLI::IsMember({"json"}));
   cli.add_option("--capture-audio", o.captureAudio, "Write the game's sound to this WAV file");
+  cli.add_option("--window", window, "Window size, WxH (default 1280x720)");
+  cli.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
+  cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (with --frames)");
+  auto* record = cli.add_option("--record", o.record, "Record the touch controls frame by frame to FILE");
+  cli.add_option("--replay", o.replay, "Play back a recording made with --record")->excludes(record);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -23,9 +43,19 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     exitCode = 0;
     return std::nullopt;
   } catch (const CLI::ParseError& e) {
-    std::cerr << "outpost: " << e.what() << "\n"
-              << "usage: outpost [--headless] [--data-dir DIR] [--seed N] [--frames N] [--fps N] [--report json] [--capture-audio FILE]\n";
-    exitCode = 2;
+    exitCode = Usage(e.what());
+    return std::nullopt;
+  }
+  if (window) {
+    const auto size = engine::ParseWindowSize(*window);
+    if (!size) {
+      exitCode = Usage("--window: expected WxH, for example 1280x720, not '" + *window + "'");
+      return std::nullopt;
+    }
+    o.window = *size;
+  }
+  if (o.screenshot && !o.frames) {
+    exitCode = Usage("--screenshot needs --frames N");
     return std::nullopt;
   }
   return o;

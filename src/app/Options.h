@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
+
+#include <glm/glm.hpp>
 
 namespace outpost {
 
@@ -16,6 +17,11 @@ struct Options {
   int fps = 60;              // the fixed simulation step is 1/fps seconds
   std::string report;        // "json": print a one-line JSON report at exit
   std::optional<std::string> captureAudio; // write everything mixed to this WAV file
+  glm::ivec2 window{1280, 720};
+  bool fullscreen = false;
+  std::optional<std::string> screenshot; // PNG written after the last frame
+  std::optional<std::string> record;     // the touch rig, frame by frame
+  std::optional<std::string> replay;
 };
 
 // Parses argv. On bad input prints the usage line to stderr and returns the exit code in `exitCode`
