@@ -292,13 +292,17 @@ engine::Sequence GamePlayHandler::LevelCompleteSequence() {
 
 void GamePlayHandler::CallLevelFail() { StartSequence("LevelFail", LevelFailSequence()); }
 
-engine::Sequence GamePlayHandler::LevelFailSequence() {
+void GamePlayHandler::BeginFailure(const engine::Ref<engine::SceneObject>& banner) {
   GamePlayControlesOff();
   Sound().OverrideHowlingBgSound(false, false, false);
   Sound().OverrideBarkingBgSound(false, false, false);
   Sound().OverrideirRaidsBgSound(false, false, false);
   Sound().OverRideBgSound(true, false);
-  ShowPanel(preTimeOverInfo);
+  ShowPanel(banner);
+}
+
+engine::Sequence GamePlayHandler::LevelFailSequence() {
+  BeginFailure(preTimeOverInfo);
   Sound().PlayAlertSound(true);
   co_await engine::Wait(GameFailDelay);
   Sound().OverRideBgSound(false, false);
@@ -311,12 +315,7 @@ engine::Sequence GamePlayHandler::LevelFailSequence() {
 void GamePlayHandler::CallShowBombFailPanel() { StartSequence("BombFail", BombFailSequence()); }
 
 engine::Sequence GamePlayHandler::BombFailSequence() {
-  GamePlayControlesOff();
-  Sound().OverrideHowlingBgSound(false, false, false);
-  Sound().OverrideBarkingBgSound(false, false, false);
-  Sound().OverrideirRaidsBgSound(false, false, false);
-  Sound().OverRideBgSound(true, false);
-  ShowPanel(preLevelFailInfo);
+  BeginFailure(preLevelFailInfo); // no alert sound for the bomb
   co_await engine::Wait(GameFailDelay);
   Sound().OverRideBgSound(false, false);
   Sound().PlayPopUpSound(false);

@@ -93,6 +93,8 @@ private:
   void StartCounter(const engine::Ref<engine::Text>& counter, int target);
   engine::Sequence LevelCompleteUnlockSequence();
   engine::Sequence LevelCompleteSequence();
+  // The first step of both failure paths: controls and ambience off, music stopped, the banner up.
+  void BeginFailure(const engine::Ref<engine::SceneObject>& banner);
   engine::Sequence LevelFailSequence();
   engine::Sequence BombFailSequence();
 };

@@ -64,13 +64,7 @@ private:
 AdsManager::AdsManager() : listener_(std::make_shared<SecondaryListener>(*this)) {}
 
 AdsManager::AdsManager(const AdsManagerSettings& settings) : AdsManager() {
-  secondaryInitOn = settings.secondaryInitOn;
-  primaryInitOn = settings.primaryInitOn;
-  dontDestroyOnload = settings.dontDestroyOnload;
-  AcceptGDPR_CCPA = settings.AcceptGDPR_CCPA;
-  useToastTestMode = settings.useToastTestMode;
-  secondaryAds = settings.secondaryAds;
-  primaryAds = settings.primaryAds;
+  static_cast<AdsManagerSettings&>(*this) = settings;
   for (auto& slot : primaryAds.bannerAds.bannerIds) slot.bannerCallBacksHandler.useToastTestMode = useToastTestMode;
   for (auto& slot : primaryAds.interStitialAds.interstitialIds)
     slot.interstialCallBacksHandler.useToastTestMode = useToastTestMode;

@@ -16,17 +16,11 @@
 #include <string>
 #include <string_view>
 
-class AdsManager : public engine::Component {
+// The scene's settings (secondaryInitOn, primaryInitOn, dontDestroyOnload, AcceptGDPR_CCPA,
+// useToastTestMode, secondaryAds, primaryAds) are the manager's own fields.
+class AdsManager : public engine::Component, public AdsManagerSettings {
 public:
   static engine::Ref<AdsManager> instance;
-
-  AdInitMoment secondaryInitOn = AdInitMoment::OnCreate;
-  AdInitMoment primaryInitOn = AdInitMoment::OnFirstFrame;
-  bool dontDestroyOnload = false;
-  bool AcceptGDPR_CCPA = false;
-  bool useToastTestMode = false;
-  SecondaryNetworkIds secondaryAds;
-  PrimaryNetworkIds primaryAds;
   std::function<void()> rewardedSuccess; // set by the caller before each rewarded show
   bool skipDevice = false;               // the primary network is not used on this device
   bool isPrimaryInitialized = false;
