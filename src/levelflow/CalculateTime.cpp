@@ -26,6 +26,9 @@ std::string CalculateTime::Format(float seconds) {
 
 void CalculateTime::OnFrame() {
   if (!starttime) return;
-  if (timertxt) timertxt->text = Format(myTime);
+  // The shown text changes once a second: format it only then.
+  const int second = static_cast<int>(myTime);
+  if (timertxt && (second != shownSecond_ || timertxt->text.empty())) timertxt->text = Format(myTime);
+  shownSecond_ = second;
   myTime += engine().time().deltaTime;
 }

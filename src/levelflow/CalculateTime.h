@@ -20,4 +20,7 @@ public:
 
   // Whole minutes and seconds of `seconds`, each with a leading "0" below 10: "02 : 05".
   static std::string Format(float seconds);
+
+private:
+  int shownSecond_ = -1;
 };

@@ -132,6 +132,7 @@ void GamePlayHandler::CountDown() {
     return;
   }
   SetText(TimeText, "00:00");
+  shownSecondsLeft_ = 0;
   if (!isComleted) {
     GameManager::Instance().GameStoped = true;
     CallLevelFail();
@@ -142,9 +143,14 @@ void GamePlayHandler::CountDown() {
 void GamePlayHandler::ShowCountdown() {
   // The last step may overshoot below zero; the clock shows 00:00 then, not -01:-01.
   const float left = std::max(CurrentTime, 0.f);
-  Minutes = static_cast<int>(std::floor(left / 60.f));
-  Seconds = static_cast<int>(std::floor(std::fmod(left, 60.f)));
+  const int minutes = static_cast<int>(std::floor(left / 60.f));
+  const int seconds = static_cast<int>(std::floor(std::fmod(left, 60.f)));
   if (TimefillBar && totallTime > 0) TimefillBar->fillAmount = left / totallTime;
+  Minutes = minutes;
+  Seconds = seconds;
+  // The text changes once a second: format it only then.
+  if (minutes * 60 + seconds == shownSecondsLeft_) return;
+  shownSecondsLeft_ = minutes * 60 + seconds;
   SetText(TimeText, fmt::format("{:02}:{:02}", Minutes, Seconds));
 }
 

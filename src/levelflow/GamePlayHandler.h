@@ -85,6 +85,8 @@ public:
   void CalCulateCoins();
 
 private:
+  int shownSecondsLeft_ = -1; // what TimeText shows, in seconds
+
   void StartIntro();
   void SendStartAnalytics();
   void CountDown();
