@@ -3,32 +3,31 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsInternal.h"
 
+#include <utility>
 #include <algorithm>
 
 namespace engine {
 
 namespace {
 
-struct ClosestRay final : btCollisionWorld::ClosestRayResultCallback {
+// A Bullet result callback that asks the query's layer and trigger filter before each candidate.
+template <typename Base> struct Filtered : Base {
   QueryFilter filter;
-  ClosestRay(const btVector3& from, const btVector3& to, const QueryFilter& f) : ClosestRayResultCallback(from, to), filter(f) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return filter.Passes(proxy);
-  }
+  template <typename... Args> explicit Filtered(const QueryFilter& f, Args&&... args) : Base(std::forward<Args>(args)...), filter(f) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Passes(proxy); }
 };
 
-struct AllRay final : btCollisionWorld::RayResultCallback {
-  QueryFilter filter;
+using ClosestRay = Filtered<btCollisionWorld::ClosestRayResultCallback>;
+using ClosestSweep = Filtered<btCollisionWorld::ClosestConvexResultCallback>;
+
+struct AllRay final : Filtered<btCollisionWorld::RayResultCallback> {
   const PhysicsWorld::Impl& impl;
   btVector3 from, to;
   float length;
   std::vector<RaycastHit>& hits;
   AllRay(const btVector3& a, const btVector3& b, float len, const QueryFilter& f, const PhysicsWorld::Impl& i,
          std::vector<RaycastHit>& out)
-      : filter(f), impl(i), from(a), to(b), length(len), hits(out) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return filter.Passes(proxy);
-  }
+      : Filtered(f), impl(i), from(a), to(b), length(len), hits(out) {}
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     const btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal
                                                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -39,22 +38,10 @@ struct AllRay final : btCollisionWorld::RayResultCallback {
   }
 };
 
-struct ClosestSweep final : btCollisionWorld::ClosestConvexResultCallback {
-  QueryFilter filter;
-  ClosestSweep(const btVector3& from, const btVector3& to, const QueryFilter& f) : ClosestConvexResultCallback(from, to), filter(f) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return filter.Passes(proxy);
-  }
-};
-
-struct Overlap final : btCollisionWorld::ContactResultCallback {
-  QueryFilter filter;
+struct Overlap final : Filtered<btCollisionWorld::ContactResultCallback> {
   const btCollisionObject* probe;
   std::vector<Collider*>& out;
-  Overlap(const QueryFilter& f, const btCollisionObject* p, std::vector<Collider*>& o) : filter(f), probe(p), out(o) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return filter.Passes(proxy);
-  }
+  Overlap(const QueryFilter& f, const btCollisionObject* p, std::vector<Collider*>& o) : Filtered(f), probe(p), out(o) {}
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                            const btCollisionObjectWrapper* b, int, int) override {
     if (cp.getDistance() > 0) return 0;
@@ -92,7 +79,7 @@ void PhysicsWorld::Impl::ToHit(const btCollisionObject* o, const btVector3& poin
 
 bool PhysicsWorld::Impl::ClosestHit(const btVector3& from, const btVector3& to, float length, const QueryFilter& filter,
                                     RaycastHit& hit) const {
-  ClosestRay cb(from, to, filter);
+  ClosestRay cb(filter, from, to);
   world.rayTest(from, to, cb);
   if (!cb.hasHit()) return false;
   ToHit(cb.m_collisionObject, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * length, hit);
@@ -135,7 +122,7 @@ bool PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::
   float length;
   if (!(radius > 0) || !RayEnds(origin, direction, maxDistance, from, to, length)) return false;
   btSphereShape sphere(radius);
-  ClosestSweep cb(from, to, impl_->Filter(layerMask, triggers, queriesHitTriggers));
+  ClosestSweep cb(impl_->Filter(layerMask, triggers, queriesHitTriggers), from, to);
   const btQuaternion identity = btQuaternion::getIdentity();
   impl_->world.convexSweepTest(&sphere, btTransform(identity, from), btTransform(identity, to), cb);
   if (!cb.hasHit()) return false;
