@@ -5,6 +5,8 @@
 #include "platform/core/Engine.h"
 #include "state/GameManager.h"
 
+#include <algorithm>
+
 void SoundSetting::OnActivate() {
   GameManager& gm = GameManager::Instance();
   if (engine::Slider* s = sensiTivity.Get()) s->SetValue(gm.GetSensitivity());
@@ -28,19 +30,28 @@ void SoundSetting::FindTagged(const char* tag, std::vector<engine::Ref<engine::A
 void SoundSetting::FindMusicSources() { FindTagged("Music", musicAudioSource); }
 void SoundSetting::FindSoundSources() { FindTagged("Sound", soundSAudioSource); }
 
+std::vector<engine::Ref<engine::AudioSource>> SoundSetting::silencedMusic_;
+
+// Only what the switch silenced comes back: a loop the level had off (an ambience before the
+// mission starts) stays off when the panel opens or music is switched on.
 void SoundSetting::MusicOn() {
   FindMusicSources();
   for (auto& s : musicAudioSource)
-    if (s) {
-      s->SetEnabled(true);
-      s->ignoreListenerVolume = true;
-    }
+    if (s) s->ignoreListenerVolume = true;
+  for (auto& s : silencedMusic_)
+    if (s) s->SetEnabled(true);
+  silencedMusic_.clear();
 }
 
 void SoundSetting::MusicOff() {
   FindMusicSources();
-  for (auto& s : musicAudioSource)
-    if (s) s->SetEnabled(false);
+  std::erase_if(silencedMusic_, [](const engine::Ref<engine::AudioSource>& s) { return !s; });
+  for (auto& s : musicAudioSource) {
+    if (!s || !s->enabled()) continue;
+    if (s->isPlaying() && std::find(silencedMusic_.begin(), silencedMusic_.end(), s) == silencedMusic_.end())
+      silencedMusic_.push_back(s);
+    s->SetEnabled(false);
+  }
 }
 
 void SoundSetting::SoundOn() {

@@ -3,6 +3,7 @@
 #include "audio/SoundManagerRig.h"
 #include "behaviours/AutoDisable.h"
 #include "behaviours/AutoTyping.h"
+#include "behaviours/ButtonPressHelper.h"
 #include "behaviours/CounnterEffect.h"
 #include "content/UiKit.h"
 #include "levelflow/AutoEnableRandomeObject.h"
@@ -11,8 +12,10 @@
 #include "levelflow/GunUnlokHelper.h"
 #include "levelflow/ObjectiveHandler.h"
 #include "menus/AsynLoadingScreen.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/kit/ScreenFader.h"
+#include "state/GameManager.h"
 
 namespace content {
 
@@ -49,7 +52,7 @@ void BuildHud(engine::SceneObject& hud, GamePlayHandler& flow) {
   flow.gpCoinEffect = coinEffect;
   for (const char* layout : {"NormalControls", "InvertedControls"}) {
     auto* controls = Panel(hud, layout);
-    Button(*controls, "Pause", "II", kTopRight, {-60, -150}, [&flow] { flow.Pause(); });
+    Button(*controls, "Pause", "II", kTopRight, {-60, -150}, flow, &GamePlayHandler::Pause);
     flow.GamePLayControles.emplace_back(controls);
   }
   flow.preTimeOverInfo = Banner(hud, "PreTimeOverInfo", "MISSION FAILED");
@@ -63,35 +66,57 @@ void BuildRadio(engine::SceneObject& hud, GamePlayHandler& flow) {
   for (const char* message : {"Good job, half of them are down!", "Keep moving soldier, halfway there.",
                               "Command here: the enemy is thinning out."})
     popUp->objecttoEnable.emplace_back(&Label(*radio, "Message", message, kCentre, {0, 0}, {460, 100}, 24)->object());
-  popUp->bombDiffuseAlertText = &Label(*radio, "BombAlert", "All clear! Go and DEFUSE the bomb!", kCentre, {0, 0},
-                                       {460, 100}, 24)->object();
+  popUp->bombDiffuseAlertText =
+      &Label(*radio, "BombAlert", "All clear! Go and DEFUSE the bomb!", kCentre, {0, 0}, {460, 100}, 24)->object();
   flow.roggerAlertPopUp = radio;
 }
 
-void BuildObjectivePanel(engine::SceneObject& panels, GamePlayHandler& flow) {
+// The typewriter clicks of the objective text, when the scene has audio.
+std::vector<engine::AudioClipPtr> TypingClicks(engine::Engine& engine) {
+  const engine::AudioSystem* audio = engine::AudioSystem::Of(engine);
+  engine::AudioClipPtr click = audio ? audio->clips().Get(engine::clipnames::kTyping) : nullptr;
+  if (!click) return {};
+  return {click};
+}
+
+void BuildObjectivePanel(engine::SceneObject& panels, GamePlayHandler& flow, MissionFlowScene& built) {
   auto* panel = Hidden(Panel(panels, "ObjectivePanel", kDim));
   auto* objective = panel->AddComponent<ObjectiveHandler>();
   engine::Text* text = Label(*panel, "ObjectiveText", "", kCentre, {0, 60}, {900, 300}, 30);
   auto* typing = text->object().AddComponent<AutoTyping>();
   typing->SetEnabled(false); // the objective enables it once the text is in
+  typing->typingSound = TypingClicks(panels.engine());
   objective->objectTiveText = text;
   objective->typingText = typing;
-  Button(*panel, "Start", "START", kCentre, {0, -200}, [&flow] { flow.StartGame(); });
+  // START begins the level, then keeps only the control layout the player chose.
+  engine::Button* start = Button(*panel, "Start", "START", kCentre, {0, -200}, flow, &GamePlayHandler::StartGame);
+  ui::Bind(start->onClick, flow, &GamePlayHandler::SetInverrtControleGP);
   flow.ObjectivePanel = panel;
+  built.objective = objective;
+  built.startButton = start;
+}
+
+// A team match has no START: the flow starts it at once with every layout on, so a helper picks
+// the player's layout just after the first frame.
+void BuildMatchControlLayout(engine::SceneObject& flowObject, GamePlayHandler& flow) {
+  auto* helper = flowObject.CreateChild("MatchControlLayout")->AddComponent<ButtonPressHelper>();
+  helper->autoConfigure = false; // it has no button of its own
+  helper->delayTocallEvent = 0.1f;
+  ui::Bind(helper->clickEvent, flow, &GamePlayHandler::SetInverrtControleGP);
 }
 
 void BuildPauseAndFail(engine::SceneObject& panels, GamePlayHandler& flow) {
   auto* pause = Hidden(Panel(panels, "PausePanel", kDim));
   Label(*pause, "Title", "PAUSED", kCentre, {0, 200}, {600, 80}, 56);
-  Button(*pause, "Resume", "RESUME", kCentre, {0, 60}, [&flow] { flow.Resume(); });
-  Button(*pause, "Replay", "REPLAY", kCentre, {0, -20}, [&flow] { flow.Replay(); });
-  Button(*pause, "Home", "HOME", kCentre, {0, -100}, [&flow] { flow.Home(); });
+  Button(*pause, "Resume", "RESUME", kCentre, {0, 60}, flow, &GamePlayHandler::Resume);
+  Button(*pause, "Replay", "REPLAY", kCentre, {0, -20}, flow, &GamePlayHandler::Replay);
+  Button(*pause, "Home", "HOME", kCentre, {0, -100}, flow, &GamePlayHandler::Home);
   flow.PausePanel = pause;
 
   auto* fail = Hidden(Panel(panels, "LevelFail", kDim));
   Label(*fail, "Title", "MISSION FAILED", kCentre, {0, 200}, {700, 80}, 56);
-  Button(*fail, "Replay", "REPLAY", kCentre, {0, 0}, [&flow] { flow.Replay(); });
-  Button(*fail, "Home", "HOME", kCentre, {0, -80}, [&flow] { flow.Home(); });
+  Button(*fail, "Replay", "REPLAY", kCentre, {0, 0}, flow, &GamePlayHandler::Replay);
+  Button(*fail, "Home", "HOME", kCentre, {0, -80}, flow, &GamePlayHandler::Home);
   flow.LevelFail = fail;
 }
 
@@ -112,9 +137,9 @@ void BuildLevelComplete(engine::SceneObject& panels, GamePlayHandler& flow) {
   flow.LevelCompletKillText = Counter(*panel, "KillCount", "Kills", 30);
   flow.LevelCompletTimeText = Counter(*panel, "TimeCount", "Minutes left", -20);
   flow.LevelComplettotalRewardText = Counter(*panel, "RewardCount", "Reward", -70);
-  flow.btnHome = &Button(*panel, "Home", "HOME", kCentre, {-240, -200}, [&flow] { flow.Home(); })->object();
-  flow.btnRestart = &Button(*panel, "Restart", "REPLAY", kCentre, {0, -200}, [&flow] { flow.Replay(); })->object();
-  flow.btnNext = &Button(*panel, "Next", "NEXT", kCentre, {240, -200}, [&flow] { flow.Next(); })->object();
+  flow.btnHome = &Button(*panel, "Home", "HOME", kCentre, {-240, -200}, flow, &GamePlayHandler::Home)->object();
+  flow.btnRestart = &Button(*panel, "Restart", "REPLAY", kCentre, {0, -200}, flow, &GamePlayHandler::Replay)->object();
+  flow.btnNext = &Button(*panel, "Next", "NEXT", kCentre, {240, -200}, flow, &GamePlayHandler::Next)->object();
   flow.LevelComplete = panel;
 
   auto* award = Hidden(Panel(panels, "GunUnlockPanel", kDim));
@@ -124,12 +149,12 @@ void BuildLevelComplete(engine::SceneObject& panels, GamePlayHandler& flow) {
     engine::Text* picture = Label(*award, "Gun", "GUN " + std::to_string(gun), kCentre, {0, 40}, {400, 160}, 44);
     helper->gunImages.push_back({&picture->object(), gun});
   }
-  Button(*award, "Continue", "CONTINUE", kCentre, {0, -200}, [&flow] { flow.HideGunUnlockPanel(); });
+  Button(*award, "Continue", "CONTINUE", kCentre, {0, -200}, flow, &GamePlayHandler::HideGunUnlockPanel);
   flow.LevelCompleteGunUnlockPanel = award;
 
   auto* rateUs = Hidden(Panel(panels, "RateUsPanel", kDim));
   Label(*rateUs, "Title", "Enjoying the game? Rate us!", kCentre, {0, 120}, {800, 80}, 40);
-  Button(*rateUs, "Close", "LATER", kCentre, {0, -120}, [&flow] { flow.HideRateUsPanel(); });
+  Button(*rateUs, "Close", "LATER", kCentre, {0, -120}, flow, &GamePlayHandler::HideRateUsPanel);
   flow.rateUsPanel = rateUs;
 }
 
@@ -140,7 +165,8 @@ void BuildLoadingScreen(engine::SceneObject& overlay, GamePlayHandler& flow) {
   loader->GamePlaySceneName = "GamePlay";
   loader->LoadingFillImage = ui::FillBar(*screen, "Bar", kCentre, {0, -200}, {600, 20}, {0.3f, 0.8f, 0.3f, 1});
   loader->LoadingPercentageText = Label(*screen, "Status", "", kCentre, {0, -250}, {800, 40}, 26);
-  loader->LoadingRotator = Box(*screen, "Spinner", kCentre, {0, 0}, {64, 64}, {1, 1, 1, 1})->GetComponent<engine::Image>();
+  loader->LoadingRotator =
+      Box(*screen, "Spinner", kCentre, {0, 0}, {64, 64}, {1, 1, 1, 1})->GetComponent<engine::Image>();
   flow.LoadingScreen = screen;
 }
 
@@ -153,7 +179,8 @@ void RegisterCutScene(engine::Engine& engine, GamePlayHandler& flow) {
 }
 } // namespace
 
-void BuildMissionFlow(engine::Scene& scene, const MissionFlowValues& values) {
+MissionFlowScene BuildMissionFlow(engine::Scene& scene, const MissionFlowValues& values) {
+  MissionFlowScene built;
   auto* flowObject = scene.CreateObject("MissionFlow");
   auto* flow = flowObject->AddComponent<GamePlayHandler>();
   flow->totallTime = values.totallTime;
@@ -163,21 +190,26 @@ void BuildMissionFlow(engine::Scene& scene, const MissionFlowValues& values) {
   flow->cutScenePos2 = flowObject->CreateChild("CutScenePos2");
   flow->cutScenePos2->transform.SetPosition({0, 0, 50});
   RegisterCutScene(scene.engine(), *flow);
+  if (values.teamDeathmatch) BuildMatchControlLayout(*flowObject, *flow);
+  built.flow = flow;
 
   auto* hud = ui::Canvas(scene, "HUD", 0);
   BuildHud(*hud, *flow);
   BuildRadio(*hud, *flow);
   auto* panels = ui::Canvas(scene, "Panels", 1);
-  BuildObjectivePanel(*panels, *flow);
+  BuildObjectivePanel(*panels, *flow, built);
   BuildPauseAndFail(*panels, *flow);
   BuildLevelComplete(*panels, *flow);
   auto* overlay = ui::Canvas(scene, "Overlay", 2);
   BuildLoadingScreen(*overlay, *flow);
+  return built;
 }
 
 void BuildGamePlayScene(engine::SceneBuild& build) {
   BuildSoundManager(build.scene());
-  BuildMissionFlow(build.scene(), {});
+  // The enemy placement joins here: its enemy count on `objective->onInit` (so the objective names
+  // the right number) and InitializeSpawning on `startButton`, after the flow's own handlers.
+  BuildMissionFlow(build.scene(), {.teamDeathmatch = GameManager::Instance().TDMMode});
 }
 
 } // namespace content

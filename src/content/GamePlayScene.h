@@ -4,6 +4,12 @@
 
 #include "platform/core/Scene.h"
 
+class GamePlayHandler;
+class ObjectiveHandler;
+namespace engine {
+class Button;
+}
+
 namespace content {
 
 // Scene values of the mission flow the builder sets.
@@ -11,9 +17,17 @@ struct MissionFlowValues {
   float totallTime = 180;
   float GameCompleteDelay = 2;
   float GameFailDelay = 3;
+  bool teamDeathmatch = false; // a team match picks its control layout without START
+};
+
+// What the mission flow's builder hands to the builders that join the scene after it.
+struct MissionFlowScene {
+  GamePlayHandler* flow = nullptr;
+  ObjectiveHandler* objective = nullptr; // its onInit fires before the objective text is chosen
+  engine::Button* startButton = nullptr; // START: StartGame, then SetInverrtControleGP
 };
 
 void BuildGamePlayScene(engine::SceneBuild& build);
-void BuildMissionFlow(engine::Scene& scene, const MissionFlowValues& values);
+MissionFlowScene BuildMissionFlow(engine::Scene& scene, const MissionFlowValues& values);
 
 } // namespace content

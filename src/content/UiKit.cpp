@@ -47,10 +47,9 @@ engine::Text* Label(engine::SceneObject& parent, std::string name, std::string t
 }
 
 engine::Button* Button(engine::SceneObject& parent, std::string name, std::string caption, glm::vec2 anchor,
-                       glm::vec2 position, std::function<void()> onClick) {
+                       glm::vec2 position) {
   engine::SceneObject* box = Box(parent, std::move(name), anchor, position, kButtonSize, kButtonColor);
   auto* button = box->AddComponent<engine::Button>();
-  if (onClick) button->onClick.Add(std::move(onClick));
   Label(*box, "Caption", std::move(caption), {0.5f, 0.5f}, {0, 0}, kButtonSize, 26);
   return button;
 }

@@ -1,12 +1,12 @@
 #pragma once
 // Widget building blocks for the scene builders: canvases, panels, labels, buttons and bars.
 
+#include "platform/core/Hooks.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
-#include <functional>
 #include <string>
 
 namespace content::ui {
@@ -21,9 +21,22 @@ engine::SceneObject* Box(engine::SceneObject& parent, std::string name, glm::vec
 // A text widget placed like a Box.
 engine::Text* Label(engine::SceneObject& parent, std::string name, std::string text, glm::vec2 anchor,
                     glm::vec2 position, glm::vec2 size, float fontSize = 28);
-// A button with a caption; `onClick` is wired to its click hooks.
+// Runs `owner.*action()` when `hooks` fire. The handler is tied to its owner and goes with it, so
+// a hook list that outlives the component never reaches a destroyed one.
+template <typename Owner> void Bind(engine::Hooks<>& hooks, Owner& owner, void (Owner::*action)()) {
+  hooks.Add(owner, [target = &owner, action] { (target->*action)(); });
+}
+// A button with a caption and no handler yet.
 engine::Button* Button(engine::SceneObject& parent, std::string name, std::string caption, glm::vec2 anchor,
-                       glm::vec2 position, std::function<void()> onClick);
+                       glm::vec2 position);
+// A button with a caption whose click runs `owner.*action()` (see Bind).
+template <typename Owner>
+engine::Button* Button(engine::SceneObject& parent, std::string name, std::string caption, glm::vec2 anchor,
+                       glm::vec2 position, Owner& owner, void (Owner::*action)()) {
+  engine::Button* button = Button(parent, std::move(name), std::move(caption), anchor, position);
+  Bind(button->onClick, owner, action);
+  return button;
+}
 // A horizontally filled bar.
 engine::Image* FillBar(engine::SceneObject& parent, std::string name, glm::vec2 anchor, glm::vec2 position,
                        glm::vec2 size, glm::vec4 color);

@@ -9,6 +9,7 @@
 #include "platform/analytics/AnalyticsService.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
 #include "services/AdsManager.h"
 #include "state/GameManager.h"
 
@@ -37,6 +38,13 @@ void SetText(const engine::Ref<engine::Text>& text, std::string value) {
 
 void ShowOwner(const engine::Ref<engine::Text>& text, bool show) {
   if (text) (show ? ShowPanel : HidePanel)(engine::Ref<engine::SceneObject>(&text->object()));
+}
+
+void SetButtonsUsable(const engine::Ref<engine::SceneObject>& panel, bool usable) {
+  if (!panel) return;
+  std::vector<engine::Button*> buttons;
+  panel->GetComponentsInChildren(buttons, true);
+  for (engine::Button* button : buttons) button->SetInteractable(usable);
 }
 } // namespace
 
@@ -82,9 +90,11 @@ void GamePlayHandler::SendStartAnalytics() {
   using engine::ProgressionStatus;
   if (game.TDMMode) engine::AnalyticsService::ProgressionEvent(ProgressionStatus::Start, "Multiplayer");
   if (game.currentMode == 1 || game.currentMode == 3)
-    engine::AnalyticsService::ProgressionEvent(ProgressionStatus::Start, fmt::format("Episode1 Level No{}", game.currentLevelNumber));
+    engine::AnalyticsService::ProgressionEvent(ProgressionStatus::Start,
+                                               fmt::format("Episode1 Level No{}", game.currentLevelNumber));
   else if (game.currentMode == 2)
-    engine::AnalyticsService::ProgressionEvent(ProgressionStatus::Start, fmt::format("Episode2 Level No{}", game.currentLevelNumber));
+    engine::AnalyticsService::ProgressionEvent(ProgressionStatus::Start,
+                                               fmt::format("Episode2 Level No{}", game.currentLevelNumber));
 }
 
 void GamePlayHandler::ShowObjectivePanel() {
@@ -208,9 +218,12 @@ engine::Sequence GamePlayHandler::LevelCompleteUnlockSequence() {
   ShowPanel(preLevelCompleteInfo);
   co_await engine::Wait(GameCompleteDelay);
   const int level = GameManager::Instance().currentLevelNumber;
-  if (IsOneOf(level, {1, 3, 5})) ShowGunUnlockPanel();
-  else if (IsOneOf(level, {2, 6, 10}) && !GameManager::Instance().IsRateUsCalled()) ShowRateUsPanel();
-  else CallLevelComplete();
+  if (IsOneOf(level, {1, 3, 5}))
+    ShowGunUnlockPanel();
+  else if (IsOneOf(level, {2, 6, 10}) && !GameManager::Instance().IsRateUsCalled())
+    ShowRateUsPanel();
+  else
+    CallLevelComplete();
 }
 
 void GamePlayHandler::ShowGunUnlockPanel() {
@@ -220,8 +233,10 @@ void GamePlayHandler::ShowGunUnlockPanel() {
   }
   if (LevelCompleteGunUnlockPanel->activeSelf()) return;
   LevelCompleteGunUnlockPanel->SetActive(true);
-  if (auto* helper = LevelCompleteGunUnlockPanel->GetComponent<GunUnlokHelper>()) helper->DisplyUnlockGun(*this);
-  else CallLevelComplete();
+  if (auto* helper = LevelCompleteGunUnlockPanel->GetComponent<GunUnlokHelper>())
+    helper->DisplyUnlockGun(*this);
+  else
+    CallLevelComplete();
 }
 
 void GamePlayHandler::HideGunUnlockPanel() {
@@ -236,9 +251,12 @@ void GamePlayHandler::ShowRateUsPanel() {
     return;
   }
   ShowPanel(rateUsPanel);
+  SetButtonsUsable(rateUsPanel, true);
 }
 
 void GamePlayHandler::HideRateUsPanel() {
+  // The panel stays up until the result: a second press would pay the reward again.
+  SetButtonsUsable(rateUsPanel, false);
   Sound().PlayButtonSound(true);
   Schedule("CallLevelComplete", 1.2f, [this] { CallLevelComplete(); });
 }
@@ -259,13 +277,16 @@ void GamePlayHandler::CalCulateCoins() {
 void GamePlayHandler::StartCounter(const engine::Ref<engine::Text>& counter, int target) {
   if (!counter) return;
   ShowOwner(counter, true);
-  if (auto* effect = counter->object().GetComponent<CounnterEffect>()) effect->StartCounnterEffect(target);
-  else counter->text = std::to_string(target);
+  if (auto* effect = counter->object().GetComponent<CounnterEffect>())
+    effect->StartCounnterEffect(target);
+  else
+    counter->text = std::to_string(target);
 }
 
 engine::Sequence GamePlayHandler::LevelCompleteSequence() {
   for (auto* star : {&start1, &start2, &start3, &btnHome, &btnNext, &btnRestart}) HidePanel(*star);
-  for (auto* counter : {&LevelCompletHeadshotText, &LevelCompletKillText, &LevelCompletTimeText, &LevelComplettotalRewardText})
+  for (auto* counter :
+       {&LevelCompletHeadshotText, &LevelCompletKillText, &LevelCompletTimeText, &LevelComplettotalRewardText})
     ShowOwner(*counter, false);
   CalCulateCoins();
   HidePanel(LevelFail);
@@ -381,8 +402,10 @@ void GamePlayHandler::Next() {
   game.currentLevelNumber += 1;
   AsynLoadingScreen* loader = LoaderOf(LoadingScreen);
   if (!loader) return;
-  if (game.currentLevelNumber > gameTotallLevels) loader->LoadMainMenu();
-  else loader->Reload();
+  if (game.currentLevelNumber > gameTotallLevels)
+    loader->LoadMainMenu();
+  else
+    loader->Reload();
 }
 
 // ---- Tutorial -------------------------------------------------------------------------------

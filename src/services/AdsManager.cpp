@@ -241,6 +241,7 @@ engine::Sequence AdsManager::SubscribeInterstitialDelay() {
         primaryAds.interStitialAds.interstitialIds[i].interstialCallBacksHandler.HandleOnInterstitialFailedToLoad(e);
       });
       ad.onAdClosed.Add(*this, [this] { HandleOnInterstitialClosed(); });
+      ad.onAdFailedToShow.Add(*this, [this](const AdError& e) { HandleOnInterstitialFailedToShow(e); });
       handler.isCallbackInitialized = true;
     }
     slots[i].interstitial->LoadAd(AdRequest{});
@@ -331,6 +332,11 @@ void AdsManager::ShowInterstitialPrimaryFirst() {
       ShowPrimaryInterstitial();
       return;
     }
+    // Nothing loaded there: ask for a reload, or a round whose loads all failed is never retried.
+    if (isPrimaryInitialized)
+      RequestPrimaryInterstitial();
+    else
+      StartAwaitSecondaryThenInitializePrimary(); // its first round loads the interstitials
   }
   ShowSecondaryInterstitial();
 }
@@ -386,6 +392,14 @@ void AdsManager::RequestPrimaryInterstitial() {
 }
 
 void AdsManager::HandleOnInterstitialClosed() { RequestPrimaryInterstitial(); }
+
+// The slot was loaded but the network would not put it on screen: the player still gets the
+// secondary network's interstitial, and the slot loads afresh.
+void AdsManager::HandleOnInterstitialFailedToShow(const AdError& error) {
+  Diagnose(fmt::format("Interstitial failed to show: {} - {}", error.code, error.message));
+  ShowSecondaryInterstitial();
+  RequestPrimaryInterstitial();
+}
 
 void AdsManager::ShowSecondaryInterstitial() {
   if (!IsInternetAvailabel()) return;

@@ -69,6 +69,7 @@ public:
 
   // Primary network callbacks.
   void HandleOnInterstitialClosed();
+  void HandleOnInterstitialFailedToShow(const engine::ads::AdError& error);
   void HandleRewardBasedVideoRewarded();
   void HandleRewardBasedVideoClosed();
   // Secondary network callbacks.

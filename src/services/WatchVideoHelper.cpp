@@ -114,7 +114,8 @@ engine::Sequence WatchVideoHelper::AvailabilityPoll() {
       co_await engine::NextPhysicsStep();
       continue;
     }
-    if (!manager || !manager->isPrimaryInitialized) {
+    // A device the primary network skips never initialises it; its videos come from the secondary.
+    if (!manager || (!manager->isPrimaryInitialized && !manager->skipDevice)) {
       ShowState(false, noVideoAvailableTxt);
       co_await engine::EndOfFrame();
       continue;

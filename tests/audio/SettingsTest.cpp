@@ -78,6 +78,31 @@ TEST_F(Settings, MusicOffDisablesTheMusicSourcesAndIsStored) {
   EXPECT_TRUE(manager->audioSource->isPlaying()) << "the click sounds";
 }
 
+TEST_F(Settings, TheMusicSwitchBringsBackOnlyWhatItSilenced) {
+  engine::AudioSource* ambience = Loop("Howling", "Music");
+  ambience->SetEnabled(false); // the level keeps it off until the mission starts
+  BuildPanel();
+  Open();
+  EXPECT_FALSE(ambience->enabled()) << "opening with music on starts nothing";
+  EXPECT_FALSE(ambience->isPlaying());
+  setting->Click_MusicOnOff();
+  EXPECT_FALSE(music->enabled());
+
+  // The pause screen's own panel switches it back on.
+  SoundSetting* first = setting;
+  BuildPanel();
+  Open();
+  EXPECT_FALSE(music->enabled()) << "stored off";
+  setting->Click_MusicOnOff();
+  EXPECT_TRUE(music->enabled());
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_FALSE(ambience->enabled()) << "it was never on";
+  first->Click_MusicOnOff();
+  first->Click_MusicOnOff();
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_FALSE(ambience->isPlaying());
+}
+
 TEST_F(Settings, OpeningThePanelReappliesTheStoredSwitches) {
   gm.SetMusicOnOff(0);
   gm.SetSoundOnOff(0);

@@ -6,11 +6,13 @@
 
 #include "content/Scenes.h"
 #include "levelflow/GamePlayHandler.h"
+#include "platform/ads/AdNetworkSystem.h"
 #include "platform/analytics/AnalyticsService.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/store/StoreSystem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
-#include "platform/ads/AdNetworkSystem.h"
 #include "services/AdsManager.h"
 #include "services/ServicesSetup.h"
 #include "state/GameManager.h"
@@ -19,6 +21,7 @@
 
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace testing_support {
@@ -29,9 +32,10 @@ protected:
   engine::PreferenceStore& prefs = engine.AddSystem<engine::StoreSystem>().prefs();
   GameManager& game = GameManager::Instance();
 
+  engine::AudioSystem& audio = engine.AddSystem<engine::AudioSystem>(engine);
+  engine::UiSystem& ui = engine.AddSystem<engine::UiSystem>();
+
   MissionFlow() {
-    engine.AddSystem<engine::AudioSystem>(engine);
-    engine.AddSystem<engine::UiSystem>();
     // The shipped ad configuration, as the app installs it, on a host taken to be online.
     AdsConfig ads = LoadAdsConfig({}, DefaultAssetsFolder()).config;
     ads.device.internetReachable = true;
@@ -60,6 +64,23 @@ protected:
     GamePlayHandler& flow = Start(mode, level, false, enemies);
     flow.StartGame();
     return flow;
+  }
+
+  // The button called `name` under `panel`, shown or not.
+  static engine::Button* ButtonIn(const engine::Ref<engine::SceneObject>& panel, std::string_view name) {
+    std::vector<engine::Button*> buttons;
+    if (panel) panel->GetComponentsInChildren(buttons, true);
+    for (engine::Button* b : buttons)
+      if (b->object().name() == name) return b;
+    ADD_FAILURE() << "no button " << name;
+    return nullptr;
+  }
+  // Taps the middle of a button as a finger would, and runs the frame that delivers the touch.
+  void Tap(const engine::Button* button) {
+    if (!button) return;
+    ui.Layout();
+    ui.Tap(button->object().GetComponent<engine::RectTransform>()->laidOutRect().center());
+    Step();
   }
 
   static bool Shown(const engine::Ref<engine::SceneObject>& o) { return o && o->activeSelf(); }

@@ -1,8 +1,10 @@
 // The objective text typed on the objective panel, and the elapsed-time counter.
 #include "MissionFlowFixture.h"
 
+#include "behaviours/AutoTyping.h"
 #include "levelflow/CalculateTime.h"
 #include "levelflow/ObjectiveHandler.h"
+#include "platform/audio/WavFile.h"
 
 namespace {
 
@@ -31,6 +33,38 @@ TEST_F(MissionFlow, ObjectivePanelTypesTheTextLetterByLetter) {
   EXPECT_GT(shown.size(), partial);
   const std::string a = ObjectiveHandler::ObjectiveFor(1, 4, 6, 0), b = ObjectiveHandler::ObjectiveFor(1, 4, 6, 1);
   EXPECT_TRUE(shown == a || shown == b) << shown;
+}
+
+// Where a sound starts after silence, in the left channel of a capture.
+size_t Onsets(const engine::AudioClip& heard) {
+  size_t onsets = 0;
+  for (size_t i = 0; i < heard.samples.size(); i += 2)
+    if (heard.samples[i] != 0 && (i == 0 || heard.samples[i - 2] == 0)) ++onsets;
+  return onsets;
+}
+
+TEST_F(MissionFlow, ObjectiveTextClicksAtEveryTypingStep) {
+  // A short steady click stands in for the typing clip; the panel's pop-up and the background loop
+  // are made silent, so each click stands alone in the capture.
+  const auto clip = [](const char* name, float level, int samples) {
+    return engine::MakeClip(name, 48000, 1, std::vector<float>(static_cast<size_t>(samples), level));
+  };
+  audio.clips().Add(clip(engine::clipnames::kTyping, 0.5f, 240));
+  audio.clips().Add(clip(engine::clipnames::kUiPopUp, 0, 4800));
+  audio.clips().Add(clip(engine::clipnames::kBackground, 0, 48000));
+  ASSERT_TRUE(audio.StartCapture(data.path() / "heard.wav"));
+  GamePlayHandler& flow = Start(1, 4, false, 6);
+  auto* typing = flow.ObjectivePanel->GetComponentInChildren<AutoTyping>();
+  ASSERT_NE(typing, nullptr);
+  int completed = 0;
+  typing->onTypingComplete.Add([&] { ++completed; });
+  StepSeconds(6);
+  ASSERT_EQ(completed, 1);
+  audio.StopCapture();
+  const auto heard = engine::ReadWav(data.path() / "heard.wav");
+  ASSERT_NE(heard, nullptr);
+  // One click per step: the empty text, then each letter.
+  EXPECT_EQ(Onsets(*heard), typing->typingMessage.size() + 1);
 }
 
 TEST_F(MissionFlow, ElapsedTimeCounterShowsMinutesAndSeconds) {

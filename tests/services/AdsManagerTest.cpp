@@ -47,6 +47,7 @@ struct MediationCase {
   const char* name;
   int primaryFailLoads; // interstitial loads that fail (3 slots load in the first round)
   int secondaryFailLoads;
+  int primaryFailShows;    // loaded interstitials the primary network refuses to put on screen
   std::string firstShown;  // after ShowInterstitialPrimaryFirst
   std::string secondShown; // after closing it, waiting for reloads, and asking again
 };
@@ -58,6 +59,7 @@ TEST_P(InterstitialMediationTest, ShowsTheFirstLoadedAdAndReloadsAfterEveryAttem
   AdsConfig config = QuickAdsConfig();
   config.houseAds.primary[AdFormat::Interstitial].failLoads = c.primaryFailLoads;
   config.houseAds.secondary[AdFormat::Interstitial].failLoads = c.secondaryFailLoads;
+  config.houseAds.primary[AdFormat::Interstitial].failShows = c.primaryFailShows;
   Install(config);
   AdsManager* manager = MakeManager();
   StepSeconds(kAllLoaded);
@@ -75,10 +77,14 @@ TEST_P(InterstitialMediationTest, ShowsTheFirstLoadedAdAndReloadsAfterEveryAttem
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InterstitialMediationTest,
-    ::testing::Values(MediationCase{"PrimaryLoaded", 0, 0, "primary inter-high", "primary inter-high"},
-                      MediationCase{"FirstSlotEmpty", 1, 0, "primary inter-medium", "primary inter-high"},
-                      MediationCase{"OnlySecondaryLoaded", 3, 0, "secondary video", "secondary video"},
-                      MediationCase{"NeitherLoaded", 3, 1, "nothing", "secondary video"}),
+    ::testing::Values(MediationCase{"PrimaryLoaded", 0, 0, 0, "primary inter-high", "primary inter-high"},
+                      MediationCase{"FirstSlotEmpty", 1, 0, 0, "primary inter-medium", "primary inter-high"},
+                      // A request that finds no primary slot loaded asks for a new round, so the
+                      // primary network serves again once its failed first round is over.
+                      MediationCase{"OnlySecondaryLoaded", 3, 0, 0, "secondary video", "primary inter-high"},
+                      MediationCase{"NeitherLoaded", 3, 1, 0, "nothing", "primary inter-high"},
+                      // The refused slot's turn goes to the secondary network, and the slot reloads.
+                      MediationCase{"PrimaryRefusesToShow", 0, 0, 1, "secondary video", "primary inter-high"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdsManagerTest, AShownPrimaryInterstitialIsMarkedUsedAndItsCloseReloadsTheSlots) {

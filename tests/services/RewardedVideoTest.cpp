@@ -112,6 +112,38 @@ TEST_F(RewardedVideoTest, ASecondCompletionReportOfOneSecondaryShowIsIgnored) {
   EXPECT_EQ(calls, 1);
 }
 
+struct SkippedDevice {
+  const char* name;
+  float memoryMB;
+  const char* model;
+};
+
+class SkippedDeviceVideoTest : public RewardedVideoTest, public ::testing::WithParamInterface<SkippedDevice> {};
+
+TEST_P(SkippedDeviceVideoTest, ADeviceThePrimarySkipsOffersTheSecondarysVideo) {
+  AdsConfig config = QuickAdsConfig();
+  config.device.memoryMB = GetParam().memoryMB;
+  config.device.model = GetParam().model;
+  Install(config);
+  AdsManager* manager = MakeManager();
+  MakeVideoButton();
+  StepSeconds(kAllLoaded + 1);
+  ASSERT_TRUE(manager->skipDevice);
+  EXPECT_TRUE(button->interactable());
+  EXPECT_EQ(caption->text, "Watch Video");
+  button->Press();
+  Step();
+  EXPECT_EQ(Shown(), "secondary rewardedVideo");
+  StepSeconds(5.2);
+  CloseAd();
+  EXPECT_EQ(Coins(), 500);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, SkippedDeviceVideoTest,
+                         ::testing::Values(SkippedDevice{"LowMemory", 2048, "Pixel 7"},
+                                           SkippedDevice{"BlockedModel", 4096, "vivo Y51L"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(RewardedVideoTest, InTestModeEveryPressPaysWithoutAnAd) {
   Install();
   MakeManager();

@@ -8,6 +8,8 @@ namespace engine {
 
 class Button : public Selectable {
 public:
+  // Subscribe with the component that handles the click (`onClick.Add(owner, fn)`): the handler
+  // is dropped when that component is destroyed, while the button may live on.
   Hooks<> onClick;
 
   // Clicks it as a touch would (nothing when it is not interactable).
