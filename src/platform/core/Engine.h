@@ -180,12 +180,7 @@ template <typename T> T* Engine::FindObjectOfType(bool includeInactive) const {
 }
 
 template <typename T> void Engine::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) const {
-  ForEachRunningObject(
-      [&](SceneObject& o) {
-        o.GetComponents<T>(out);
-        return false;
-      },
-      includeInactive);
+  ForEachRunningObject([&](SceneObject& o) { o.GetComponents<T>(out); return false; }, includeInactive);
 }
 
 } // namespace engine
