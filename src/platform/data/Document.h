@@ -66,6 +66,17 @@ template <typename T> struct Result {
   const T* operator->() const { return &*value; }
 };
 
+// Moves a good result's value into `out`, or adds its problems to `problems`: for a load that
+// needs several files and reports the problems of all of them.
+template <typename T> bool Collect(Result<T> result, T& out, Problems& problems) {
+  if (result) {
+    out = std::move(*result.value);
+    return true;
+  }
+  problems.insert(problems.end(), result.problems.begin(), result.problems.end());
+  return false;
+}
+
 // The kind of value a field holds, for fields that take more than one kind.
 enum class Kind { Absent, Null, Bool, Number, Text, List, Object };
 
