@@ -171,8 +171,9 @@ void SetSceneValues(GamePlayHandler& flow, const MissionContent& content) {
 // The records a mission needs must cover every level it can go on to.
 void CheckLevelCount(const LevelTable& table, const MissionFlowSettings& flow, engine::data::Problems& problems) {
   if (static_cast<int>(table.levels.size()) < flow.gameTotallLevels)
-    problems.push_back(fmt::format("{}: levels: {} records, but gameplay.json missionFlow.gameTotallLevels is {}",
-                                   LevelFileName(table.mode), table.levels.size(), flow.gameTotallLevels));
+    problems.push_back(
+        fmt::format("{}: (top level): levels: {} records, but gameplay.json missionFlow.gameTotallLevels is {}",
+                    LevelFileName(table.mode), table.levels.size(), flow.gameTotallLevels));
 }
 } // namespace
 
@@ -187,7 +188,7 @@ engine::data::Result<MissionContent> LoadMissionContent(int mode, int level) {
     if (const LevelRecord* record = table.Find(level))
       content.level = *record;
     else
-      problems.push_back(fmt::format("{}: levels: no record for level {}", LevelFileName(mode), level));
+      problems.push_back(fmt::format("{}: (top level): levels: no record for level {}", LevelFileName(mode), level));
   }
   if (!problems.empty()) return {std::nullopt, std::move(problems)};
   return {std::move(content), {}};
