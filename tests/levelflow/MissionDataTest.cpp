@@ -5,6 +5,7 @@
 #include "levelflow/GunUnlokHelper.h"
 #include "levelflow/LevelRecords.h"
 #include "levelflow/MissionFlowData.h"
+#include "menus/AsynLoadingScreen.h"
 #include "platform/data/Assets.h"
 
 #include <gmock/gmock.h>
@@ -174,6 +175,21 @@ TEST_F(MissionDataFiles, AwardAndRateUsLevelsAreTheFilesOwn) {
     EXPECT_EQ(Shown(flow.LevelComplete), !c.award && !c.rateUs);
   }
   EXPECT_EQ(game.GetGunUnlock("5"), 1) << "Smg2, weapon 5, awarded on level 2";
+}
+
+TEST_F(MissionDataFiles, GoingOnToALevelWithBadDataSaysWhyAndKeepsThePlayerWhereHeWas) {
+  GamePlayHandler& flow = Play(1, 5, 1);
+  Replace("levels/mode1.json", R"({ "level": 6, "timeLimit": 210 })", R"({ "level": 6, "timeLimit": -1 })");
+  flow.Next(); // the loading screen loads level 6 in the background
+  StepSeconds(1);
+  EXPECT_THAT(engine.lastRefusal(), testing::ElementsAre("levels/mode1.json: levels[level=6]: timeLimit: expected a "
+                                                         "number from 1 to 3600, got -1"));
+  auto* loader = flow.LoadingScreen->GetComponent<AsynLoadingScreen>();
+  ASSERT_TRUE(Shown(flow.LoadingScreen));
+  EXPECT_THAT(loader->LoadingPercentageText->text, testing::StartsWith("Cannot load: levels/mode1.json: levels[level=6]"));
+  StepSeconds(4);
+  EXPECT_FALSE(Shown(flow.LoadingScreen)) << "the screen is given back";
+  EXPECT_EQ(game.gamePlayHandler(), &flow) << "the level the player was in still runs";
 }
 
 } // namespace
