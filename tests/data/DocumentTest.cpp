@@ -96,7 +96,6 @@ struct BadDocument {
 };
 
 TEST(DataDocument, EveryBadDocumentIsRefusedWithItsExactLines) {
-  // Wrapped in a valid mode-1 table unless the case gives the whole document.
   const BadDocument cases[] = {
       {"rule of the loader's own",
        R"({"mode": 3, "defaults": {}, "levels": [{"level": 12, "start": [0, 0, 0]}]})",
