@@ -1,19 +1,20 @@
 #pragma once
-// The gameplay scene's mission flow as the game builds it, headless, with a memory store, silent
-// audio and an analytics file in a temporary folder.
+// The gameplay scene's mission flow as the game builds it, headless, with the store and the
+// analytics file in a temporary folder, and silent audio.
 
 #include "support/HeadlessEngine.h"
 
 #include "content/Scenes.h"
 #include "levelflow/GamePlayHandler.h"
+#include "platform/ads/AdNetworkSystem.h"
 #include "platform/analytics/AnalyticsService.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/store/StoreSystem.h"
 #include "platform/ui/UiSystem.h"
-#include "platform/ads/AdNetworkSystem.h"
 #include "services/AdsManager.h"
 #include "services/ServicesSetup.h"
 #include "state/GameManager.h"
+#include "store/StoreTestKit.h"
 
 #include <nlohmann/json.hpp>
 
@@ -23,10 +24,15 @@
 
 namespace testing_support {
 
-class MissionFlow : public HeadlessEngine {
-protected:
+// The data folder; a base, so it outlives the engine, whose end drains the store into it.
+struct MissionFlowData {
   TempFolder data;
-  engine::PreferenceStore& prefs = engine.AddSystem<engine::StoreSystem>().prefs();
+};
+
+class MissionFlow : protected MissionFlowData, public HeadlessEngine {
+protected:
+  engine::PreferenceStore& prefs =
+      engine.AddSystem<engine::StoreSystem>(engine::PreferenceStore::FileIn(data.path())).prefs();
   GameManager& game = GameManager::Instance();
 
   MissionFlow() {
@@ -60,6 +66,15 @@ protected:
     GamePlayHandler& flow = Start(mode, level, false, enemies);
     flow.StartGame();
     return flow;
+  }
+
+  // What the store file holds under `key` once the store has saved what was flushed ("" when
+  // absent), e.g. "i:5".
+  std::string Saved(const std::string& key) {
+    prefs.WaitDurable();
+    const store_test::RawRows rows = store_test::ReadRawRows(prefs.Path());
+    const auto it = rows.find(key);
+    return it == rows.end() ? "" : it->second;
   }
 
   static bool Shown(const engine::Ref<engine::SceneObject>& o) { return o && o->activeSelf(); }
