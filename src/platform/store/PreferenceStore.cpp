@@ -231,6 +231,7 @@ int PreferenceStore::Worker::Attempt() {
     if (const int rc = db.Reopen(file); rc != SQLITE_OK) return rc;
     everWritable = true;
     writable.store(true, std::memory_order_release);
+    failing = false; // this line says it; no "works again" after the commit
     log::Info("prefs: {} can be written now; saving this session's changes", file.string());
   }
   return db.Commit(*inflight);
