@@ -270,15 +270,18 @@ std::string FileUri(const fs::path& file) {
 
 // SQLite gives a new -wal or -shm the main file's mode. Made while the file was read-only, they
 // stay read-only once it can be written again, and SQLite would then open the store read-only.
-// They are the store's own files, so they take the main file's mode again.
+// They are the store's own files, so they get back the write access the main file has (never
+// less than they had).
 void MatchCompanionModes(const fs::path& file) {
+  constexpr fs::perms kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
   std::error_code ec;
-  const fs::perms mode = fs::status(file, ec).permissions();
-  if (ec) return;
+  const fs::perms writable = fs::status(file, ec).permissions() & kWrite;
+  if (ec || writable == fs::perms::none) return;
   for (const char* suffix : {"-wal", "-shm"}) {
     const fs::path companion = WithSuffix(file, suffix);
     const fs::file_status status = fs::status(companion, ec);
-    if (!ec && fs::exists(status) && status.permissions() != mode) fs::permissions(companion, mode, ec);
+    if (!ec && fs::exists(status) && (status.permissions() & writable) != writable)
+      fs::permissions(companion, writable, fs::perm_options::add, ec);
   }
 }
 
