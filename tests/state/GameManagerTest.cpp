@@ -195,4 +195,27 @@ TEST_F(StateOnDiskTest, FlushedWritesSurviveARestartAndSettingsWaitForTheNextFlu
   EXPECT_FALSE(restarted.Contains("Sensitivity"));
 }
 
+// Leaving a scene or the game saves everything written so far, the settings that wait for the next
+// flush included, so no flush is left behind in a frame that never ends.
+TEST(StateDrain, ASceneLoadAndTheEndOfTheGameSaveEveryWrite) {
+  using store_test::RawRows;
+  testing_support::TempFolder folder;
+  const auto file = engine::PreferenceStore::FileIn(folder.path());
+  {
+    engine::Engine running;
+    running.AddSystem<engine::StoreSystem>(file);
+    running.scenes().Register("Next", [](engine::SceneBuild&) {});
+    GameManager& gm = GameManager::Instance();
+    gm.SetCoins(40);        // flushed, its frame not ended yet
+    gm.SetSensitivity(3.f); // waits for the next flush
+    running.LoadScene("Next");
+    running.RunFrame(testing_support::kFrame); // the switch drains the store first
+    EXPECT_EQ(store_test::ReadRawRows(file), (RawRows{{"Coins", "i:40"}, {"Sensitivity", "f:3"}})) << "scene load";
+    gm.SetMusicVolume(0.25f);
+  }
+  EXPECT_EQ(store_test::ReadRawRows(file),
+            (RawRows{{"Coins", "i:40"}, {"Sensitivity", "f:3"}, {"MusicVolume", "f:0.25"}}))
+      << "end of the game";
+}
+
 } // namespace
