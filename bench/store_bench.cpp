@@ -1,6 +1,6 @@
-// PreferenceStore costs: what the frame thread pays per write+flush, what a
-// durable flush costs next to committing through SQLite by hand, the worst
-// frame-thread stall over a burst, and a cached read.
+// PreferenceStore costs: what the frame thread pays per write+flush and the
+// frame's hand-over, what a durable flush costs next to committing through
+// SQLite by hand, the worst frame-thread stall over a burst, and a cached read.
 
 #include "platform/store/PreferenceStore.h"
 
@@ -45,6 +45,7 @@ void BM_PrefsWriteFlush(benchmark::State& state) {
   for (auto _ : state) {
     store.WriteInt("coins", ++coins);
     benchmark::DoNotOptimize(store.Flush());
+    store.EndFrame(); // a frame per flush: the hand-over is paid every time
   }
   store.WaitDurable();
 }
@@ -112,8 +113,9 @@ void BM_SqliteRawCommit(benchmark::State& state) {
 }
 BENCHMARK(BM_SqliteRawCommit)->UseRealTime();
 
-// The worst single write+flush over a burst of 3,000 back to back, far more
-// than a frame ever does, so the store thread is as far behind as it gets.
+// The worst single write+flush+end of frame over a burst of 3,000 back to
+// back, far more than the game ever saves, so the store thread is as far
+// behind as it gets.
 void BM_PrefsFlushStall(benchmark::State& state) {
   BenchDir dir;
   PreferenceStore store(dir.File());
@@ -125,6 +127,7 @@ void BM_PrefsFlushStall(benchmark::State& state) {
       const auto start = Clock::now();
       store.WriteInt("coins", ++coins);
       store.Flush();
+      store.EndFrame();
       const auto took = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
       worstUs = std::max(worstUs, took);
     }

@@ -2,13 +2,11 @@
 
 #include "platform/ads/AdNetworkSystem.h"
 #include "platform/core/SceneObject.h"
-#include "platform/store/StoreSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "services/AdUtility.h"
 #include "services/AdsManager.h"
-#include "state/PrefKeys.h"
-#include "state/WrappingMath.h"
+#include "state/GameManager.h"
 
 namespace {
 constexpr int32_t kLastStep = 5;
@@ -71,10 +69,8 @@ void WatchVideoHelper::CheckForAdAvailable() {
 }
 
 void WatchVideoHelper::WatchVideoSuccess() {
-  if (giveCoin) {
-    auto& prefs = engine::Prefs();
-    prefs.WriteInt(PrefKeys::kCoins, state::WrappingAdd(prefs.ReadInt(PrefKeys::kCoins, 0), coins));
-  }
+  // Through the economy like every other coin grant: added and flushed, so the reward survives a crash.
+  if (giveCoin) GameManager::Instance().SetCoins(coins);
   onRewardedSuccess.onActionComplete.Fire();
   isStillDisplaying = false;
   // Later reward events of the same video (one per subscribed slot) find nothing to run.

@@ -39,11 +39,14 @@ template <typename Pay> void GrantOnce(std::string_view paidKey, Pay pay) {
   Store().Flush();
 }
 
-// Item 0 of an ownership record exists from the first query on.
-void EnsureItemZero(std::string_view prefix) {
-  const std::string zero = ComposedKey(prefix, 0);
-  if (!Store().Contains(zero)) Store().WriteInt(zero, 1);
+// The first-read rules write their default while the key holds no integer: a value the game
+// cannot read (a text, a float) counts as absent, so it never leaves an unlock record at 0.
+void WriteIfUnreadable(std::string_view key, int value) {
+  if (!Store().HoldsInt(key)) Store().WriteInt(key, value);
 }
+
+// Item 0 of an ownership record exists from the first query on.
+void EnsureItemZero(std::string_view prefix) { WriteIfUnreadable(ComposedKey(prefix, 0), 1); }
 
 } // namespace
 
@@ -100,9 +103,7 @@ void GameManager::DeductInjection(int injectionAmount) {
 }
 int GameManager::GetInjection() const { return Store().ReadInt(kInjection, 0); }
 
-void GameManager::SetMediKit(int MediKitAmount) {
-  WriteAndFlush(kMediKit, WrappingAdd(GetMediKit(), MediKitAmount));
-}
+void GameManager::SetMediKit(int MediKitAmount) { WriteAndFlush(kMediKit, WrappingAdd(GetMediKit(), MediKitAmount)); }
 void GameManager::DeductMediKit(int MediKitAmount) {
   WriteAndFlush(kMediKit, WrappingSub(GetMediKit(), MediKitAmount));
 }
@@ -111,7 +112,7 @@ int GameManager::GetMediKit() const { return Store().ReadInt(kMediKit, 0); }
 // ---- Episodes and levels ----------------------------------------------------------------------
 
 int GameManager::GetChaptersUnlock() {
-  if (!Store().Contains(kChapterUnlock)) Store().WriteInt(kChapterUnlock, 1);
+  WriteIfUnreadable(kChapterUnlock, 1);
   return Store().ReadInt(kChapterUnlock, 0);
 }
 
@@ -129,7 +130,7 @@ void GameManager::SetChapterUnlockLevelBase() {
 
 int GameManager::GetCurrentChapterLevelUnlock() {
   const std::string key = ComposedKey(kLevelUnlockPrefix, currentMode);
-  if (!Store().Contains(key)) Store().WriteInt(key, 1);
+  WriteIfUnreadable(key, 1);
   return Store().ReadInt(key, 1);
 }
 
@@ -154,7 +155,7 @@ void GameManager::SetLevelNumberUnlockForSelectedChapter(int chapterNumber, int 
 // ---- Ownership --------------------------------------------------------------------------------
 
 int GameManager::GetGunUnlock(std::string_view index) {
-  if (!Store().Contains(ComposedKey(WeaponsPrefsName, 0))) SetGunUnlock("0");
+  if (!Store().HoldsInt(ComposedKey(WeaponsPrefsName, 0))) SetGunUnlock("0");
   return Store().ReadInt(ComposedKey(WeaponsPrefsName, index), 0);
 }
 
@@ -165,16 +166,15 @@ bool GameManager::IsWeaponBought(int currentItem) {
   return IsOn(ComposedKey(kWeaponPrefix, currentItem), 0);
 }
 
-void GameManager::SetWeaponBought(int currentItem) { Store().WriteInt(ComposedKey(kWeaponPrefix, currentItem), 1); }
+// Flushed like every purchase, so a bought item survives a crash with the coins it cost.
+void GameManager::SetWeaponBought(int currentItem) { WriteAndFlush(ComposedKey(kWeaponPrefix, currentItem), 1); }
 
 bool GameManager::IsCharactorBought(int currentItem) {
   EnsureItemZero(kCharactorPrefix);
   return IsOn(ComposedKey(kCharactorPrefix, currentItem), 0);
 }
 
-void GameManager::SetCharactorBought(int currentItem) {
-  Store().WriteInt(ComposedKey(kCharactorPrefix, currentItem), 1);
-}
+void GameManager::SetCharactorBought(int currentItem) { WriteAndFlush(ComposedKey(kCharactorPrefix, currentItem), 1); }
 
 // ---- Settings ---------------------------------------------------------------------------------
 

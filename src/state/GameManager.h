@@ -26,17 +26,17 @@ public:
   // Cache behind gamePlayHandler(); the controller stores itself here when created.
   engine::Ref<GamePlayHandler> _gamePlayHandler;
   std::string WeaponsPrefsName = "Gun"; // prefix of the gun ownership keys
-  int currentMode = 1;                   // chosen mode, also the episode number
-  bool TDMMode = false;                  // team deathmatch chosen or running
-  int currentLevelNumber = 1;            // chosen level inside the mode, from 1
-  int currentEnv = 1;                    // chosen environment of the level controller
-  int totalEnemies = 0;                  // enemies to kill in the running level
-  int enemiesDied = 0;                   // enemies killed in the running level
-  int headShot = 0;                      // head-shot kills in the running level
-  bool IsPlayerDie = false;              // the player died: the level fails
-  bool GameStoped = false;               // paused or over: timers and enemy fire stop
-  bool autoFire = false;                 // touch input auto-fire mirror
-  int selectedWeapon = 1;                // weapon carried into the next level
+  int currentMode = 1;                  // chosen mode, also the episode number
+  bool TDMMode = false;                 // team deathmatch chosen or running
+  int currentLevelNumber = 1;           // chosen level inside the mode, from 1
+  int currentEnv = 1;                   // chosen environment of the level controller
+  int totalEnemies = 0;                 // enemies to kill in the running level
+  int enemiesDied = 0;                  // enemies killed in the running level
+  int headShot = 0;                     // head-shot kills in the running level
+  bool IsPlayerDie = false;             // the player died: the level fails
+  bool GameStoped = false;              // paused or over: timers and enemy fire stop
+  bool autoFire = false;                // touch input auto-fire mirror
+  int selectedWeapon = 1;               // weapon carried into the next level
 
   // Economy: Set adds, Deduct subtracts (no clamping), both flush; Get reads.
   void SetCoins(int coins);
@@ -65,23 +65,24 @@ public:
   int GetMediKit() const;
 
   // Episodes (the episode number is the mode number).
-  int GetChaptersUnlock();                   // open episodes; writes 1 on the first read
-  void SetChapterUnlock(int chapterNumber);  // overwrites, flushes
-  void SetChapterUnlock();                   // one more when the current episode is the last open
-  void SetChapterUnlockLevelBase();          // one more after level 10
+  int GetChaptersUnlock();                  // open episodes; writes 1 while it holds no integer
+  void SetChapterUnlock(int chapterNumber); // overwrites, flushes
+  void SetChapterUnlock();                  // one more when the current episode is the last open
+  void SetChapterUnlockLevelBase();         // one more after level 10
   // Levels per episode.
-  int GetCurrentChapterLevelUnlock();        // highest open level of currentMode; writes 1 on first read
-  void SetCurrentChapterLevelUnlock();       // opens the next level when the highest open one is done
+  int GetCurrentChapterLevelUnlock();  // highest open level of currentMode; writes 1 while unreadable
+  void SetCurrentChapterLevelUnlock(); // opens the next level when the highest open one is done
   int GetLevelUnlockForSelectedChapter(int chapterNumber) const; // 1 while absent, writes nothing
   void SetLevelNumberUnlockForCurrentChapter(int number);
   void SetLevelNumberUnlockForSelectedChapter(int chapterNumber, int levlelNumber);
-  // Guns, loadout items and characters; item 0 of each is owned by every player.
+  // Guns, loadout items and characters; item 0 of each is owned by every player (written on the
+  // first query while its key holds no integer).
   int GetGunUnlock(std::string_view index);
   void SetGunUnlock(std::string_view index); // flushes
   bool IsWeaponBought(int currentItem);
-  void SetWeaponBought(int currentItem); // no flush
+  void SetWeaponBought(int currentItem); // flushes
   bool IsCharactorBought(int currentItem);
-  void SetCharactorBought(int currentItem); // no flush
+  void SetCharactorBought(int currentItem); // flushes
 
   // Settings (no flush).
   void SetSensitivity(float SensitivityValue);

@@ -1,6 +1,6 @@
 #pragma once
-// The gameplay scene's mission flow as the game builds it, headless, with a memory store, silent
-// audio and an analytics file in a temporary folder.
+// The gameplay scene's mission flow as the game builds it, headless, with the store and the
+// analytics file in a temporary folder, and silent audio.
 
 #include "support/HeadlessEngine.h"
 
@@ -16,6 +16,7 @@
 #include "services/AdsManager.h"
 #include "services/ServicesSetup.h"
 #include "state/GameManager.h"
+#include "store/StoreTestKit.h"
 
 #include <nlohmann/json.hpp>
 
@@ -26,10 +27,15 @@
 
 namespace testing_support {
 
-class MissionFlow : public HeadlessEngine {
-protected:
+// The data folder; a base, so it outlives the engine, whose end drains the store into it.
+struct MissionFlowData {
   TempFolder data;
-  engine::PreferenceStore& prefs = engine.AddSystem<engine::StoreSystem>().prefs();
+};
+
+class MissionFlow : protected MissionFlowData, public HeadlessEngine {
+protected:
+  engine::PreferenceStore& prefs =
+      engine.AddSystem<engine::StoreSystem>(engine::PreferenceStore::FileIn(data.path())).prefs();
   GameManager& game = GameManager::Instance();
 
   engine::AudioSystem& audio = engine.AddSystem<engine::AudioSystem>(engine);
@@ -81,6 +87,15 @@ protected:
     ui.Layout();
     ui.Tap(button->object().GetComponent<engine::RectTransform>()->laidOutRect().center());
     Step();
+  }
+
+  // What the store file holds under `key` once the store has saved what was flushed ("" when
+  // absent), e.g. "i:5".
+  std::string Saved(const std::string& key) {
+    prefs.WaitDurable();
+    const store_test::RawRows rows = store_test::ReadRawRows(prefs.Path());
+    const auto it = rows.find(key);
+    return it == rows.end() ? "" : it->second;
   }
 
   static bool Shown(const engine::Ref<engine::SceneObject>& o) { return o && o->activeSelf(); }

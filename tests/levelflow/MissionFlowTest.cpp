@@ -145,6 +145,8 @@ TEST_F(MissionFlow, ResultSequenceKeepsItsTimingAndPaysTheReward) {
   ASSERT_TRUE(Shown(flow.LevelComplete));
   EXPECT_EQ(flow.totallVal, 1850);
   EXPECT_EQ(game.GetCoins(), before + perKill + 1850);
+  EXPECT_EQ(Saved("Coins"), "i:" + std::to_string(game.GetCoins())) << "the reward is saved at once";
+  EXPECT_EQ(Saved("LevelUnlock1"), "i:4") << "the next level opens with the third star, not before";
 
   struct Moment {
     double at;
@@ -172,6 +174,7 @@ TEST_F(MissionFlow, ResultSequenceKeepsItsTimingAndPaysTheReward) {
   EXPECT_EQ(flow.LevelCompletHeadshotText->text, "3");
   EXPECT_EQ(flow.LevelCompletKillText->text, "5");
   EXPECT_EQ(game.GetLevelUnlockForSelectedChapter(1), 5) << "level 4 done opens level 5";
+  EXPECT_EQ(Saved("LevelUnlock1"), "i:5") << "and it is saved";
   EXPECT_FALSE(AdOnScreen()) << "the interstitial comes at 12 s";
   StepSeconds(11.95 - elapsed - 1);
   EXPECT_FALSE(AdOnScreen());

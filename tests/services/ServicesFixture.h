@@ -1,5 +1,5 @@
 #pragma once
-// An engine with the UI, a memory store and the services installed from a quick test
+// An engine with the UI, a store on disk and the services installed from a quick test
 // configuration: house ads answer in 0.2 s and slots pause 0.3 s, so everything has loaded about
 // 5.5 s after the manager is created.
 
@@ -35,10 +35,15 @@ inline AdsConfig QuickAdsConfig() {
   return config;
 }
 
-class ServicesFixture : public HeadlessEngine {
+// The store's folder; a base, so it outlives the engine, whose end drains the store into it.
+struct ServicesData {
+  TempFolder data;
+};
+
+class ServicesFixture : protected ServicesData, public HeadlessEngine {
 protected:
   engine::UiSystem& ui = engine.AddSystem<engine::UiSystem>(glm::vec2(1280, 720));
-  engine::StoreSystem& store = engine.AddSystem<engine::StoreSystem>();
+  engine::StoreSystem& store = engine.AddSystem<engine::StoreSystem>(engine::PreferenceStore::FileIn(data.path()));
 
   // Installs the services; the fixture's ads networks and device are reachable through these.
   void Install(AdsConfig config = QuickAdsConfig()) { InstallServices(engine, {}, std::move(config)); }

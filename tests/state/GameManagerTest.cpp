@@ -68,14 +68,27 @@ TEST_F(StateTest, AmountsAreNeitherClampedNorUndefinedAtTheEdges) {
     int expected;
   };
   const Case cases[] = {
-      {"deduct more than held", [&] { gm.SetCoins(300); gm.DeductCoins(500); }, [&] { return gm.GetCoins(); }, -200},
+      {"deduct more than held",
+       [&] {
+         gm.SetCoins(300);
+         gm.DeductCoins(500);
+       },
+       [&] { return gm.GetCoins(); }, -200},
       {"negative add", [&] { gm.SetDrink(-3); }, [&] { return gm.GetDrink(); }, -3},
       {"grenades start from 5", [&] { gm.DeductGrenades(1); }, [&] { return gm.GetGrenades(); }, 4},
       {"overwrite grenades", [&] { gm.SetGrenadesOnce(-9); }, [&] { return gm.GetGrenades(); }, -9},
-      {"add past the top wraps", [&] { prefs.WriteInt("Cash", INT_MAX); gm.SetCash(1); }, [&] { return gm.GetCash(); },
-       INT_MIN},
+      {"add past the top wraps",
+       [&] {
+         prefs.WriteInt("Cash", INT_MAX);
+         gm.SetCash(1);
+       },
+       [&] { return gm.GetCash(); }, INT_MIN},
       {"deduct the lowest wraps", [&] { gm.DeductMediKit(INT_MIN); }, [&] { return gm.GetMediKit(); }, INT_MIN},
-      {"text under an amount key", [&] { prefs.WriteString("InjectionPref", "lots"); gm.SetInjection(2); },
+      {"text under an amount key",
+       [&] {
+         prefs.WriteString("InjectionPref", "lots");
+         gm.SetInjection(2);
+       },
        [&] { return gm.GetInjection(); }, 2},
   };
   for (const Case& c : cases) {
@@ -161,18 +174,6 @@ TEST_F(StateTest, EndOfTheEngineResetsTheFieldsAndTheReachabilityHook) {
   EXPECT_TRUE(fresh.IsInternetAvailable());
 }
 
-// The store file must outlive the engine, whose end drains the store.
-struct StoreFolder {
-  testing_support::TempFolder folder;
-};
-
-class StateOnDiskTest : protected StoreFolder, public testing_support::HeadlessEngine {
-protected:
-  std::filesystem::path file = engine::PreferenceStore::FileIn(folder.path());
-  engine::PreferenceStore& prefs = engine.AddSystem<engine::StoreSystem>(file).prefs();
-  GameManager& gm = GameManager::Instance();
-};
-
 TEST_F(StateOnDiskTest, FlushedWritesSurviveARestartAndSettingsWaitForTheNextFlush) {
   ASSERT_TRUE(prefs.Persistent());
   gm.SetCoins(300);
@@ -182,6 +183,7 @@ TEST_F(StateOnDiskTest, FlushedWritesSurviveARestartAndSettingsWaitForTheNextFlu
   gm.SetPlayerName("Ava");
   gm.SetTutorialCalled();
   gm.SetSensitivity(2.f); // settings write without a flush
+  Step();
   prefs.WaitDurable();
 
   engine::PreferenceStore restarted(file);
@@ -191,6 +193,29 @@ TEST_F(StateOnDiskTest, FlushedWritesSurviveARestartAndSettingsWaitForTheNextFlu
   EXPECT_EQ(restarted.ReadString("PlayerName"), "Ava");
   EXPECT_EQ(restarted.ReadInt("tutorial"), 1);
   EXPECT_FALSE(restarted.Contains("Sensitivity"));
+}
+
+// Leaving a scene or the game saves everything written so far, the settings that wait for the next
+// flush included, so no flush is left behind in a frame that never ends.
+TEST(StateDrain, ASceneLoadAndTheEndOfTheGameSaveEveryWrite) {
+  using store_test::RawRows;
+  testing_support::TempFolder folder;
+  const auto file = engine::PreferenceStore::FileIn(folder.path());
+  {
+    engine::Engine running;
+    running.AddSystem<engine::StoreSystem>(file);
+    running.scenes().Register("Next", [](engine::SceneBuild&) {});
+    GameManager& gm = GameManager::Instance();
+    gm.SetCoins(40);        // flushed, its frame not ended yet
+    gm.SetSensitivity(3.f); // waits for the next flush
+    running.LoadScene("Next");
+    running.RunFrame(testing_support::kFrame); // the switch drains the store first
+    EXPECT_EQ(store_test::ReadRawRows(file), (RawRows{{"Coins", "i:40"}, {"Sensitivity", "f:3"}})) << "scene load";
+    gm.SetMusicVolume(0.25f);
+  }
+  EXPECT_EQ(store_test::ReadRawRows(file),
+            (RawRows{{"Coins", "i:40"}, {"Sensitivity", "f:3"}, {"MusicVolume", "f:0.25"}}))
+      << "end of the game";
 }
 
 } // namespace

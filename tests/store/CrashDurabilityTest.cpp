@@ -1,68 +1,51 @@
-// A writer killed at random moments never loses a reported commit and never
-// leaves half of a flush behind.
+// A writer killed at any moment never loses a reported commit and never leaves half of a frame's
+// flushes behind.
 
 #include "StoreTestKit.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
-
-#include <random>
-#include <sstream>
 
 namespace {
 
 using engine::PreferenceStore;
 using namespace store_test;
 
-std::string IntegrityCheck(const fs::path& file) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-    const std::string error = sqlite3_errmsg(db);
-    return sqlite3_close(db) == SQLITE_OK ? "cannot open: " + error : "cannot open or close";
-  }
-  std::string result;
-  sqlite3_stmt* check = nullptr;
-  int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
-  while (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW) {
-    result += reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-    rc = SQLITE_OK;
-  }
-  if (rc != SQLITE_DONE) result += std::string(" error: ") + sqlite3_errmsg(db);
-  if (sqlite3_finalize(check) != SQLITE_OK && rc == SQLITE_DONE) result += " (finalize failed)";
-  if (sqlite3_close(db) != SQLITE_OK) result += " (close failed)";
-  return result;
-}
+// Only bounds a child that stopped making progress; no assertion depends on how fast it runs.
+constexpr auto kPatience = std::chrono::seconds(60);
 
 // The last complete line the child printed, 0 when none.
 long LastReported(const std::string& output) {
   const size_t end = output.rfind('\n');
   if (end == std::string::npos) return 0;
-  const size_t start = output.rfind('\n', end - 1);
-  return std::stol(output.substr(start == std::string::npos ? 0 : start + 1, end));
+  const std::string complete = output.substr(0, end);
+  const size_t start = complete.rfind('\n');
+  return std::stol(complete.substr(start == std::string::npos ? 0 : start + 1));
 }
 
 TEST(PreferenceStoreCrash, KilledWriterNeverLosesOrSplitsACommit) {
   TempDir dir;
   const auto file = dir / PreferenceStore::FileName;
-  const unsigned seed = std::random_device{}();
-  SCOPED_TRACE("seed " + std::to_string(seed));
-  std::mt19937 rng(seed);
-  // Starting up takes the child a few ms, so some kills land while it opens.
-  std::uniform_int_distribution<int> lifetimeMs(2, 40);
 
+  // Where each kill lands is set by the child's progress, not by a clock: every fifth run is
+  // killed as it starts (before, while or after it opens the file), the others once it has
+  // reported 1 to 4 more commits, which puts the kill somewhere in the next frames' flushes and
+  // commits. Whatever the timing, every check below must hold.
   constexpr int kRuns = 40;
-  long stored = 0, reportedTotal = 0;
+  long stored = 0;
   for (int run = 0; run < kRuns; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
     Child child({PREFS_CRASH_CHILD, "churn", file.string()});
-    child.ReadUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(lifetimeMs(rng)));
+    if (const int commits = run % 5; commits > 0) {
+      ASSERT_TRUE(child.ReadUntil([&](const std::string& out) { return LineCount(out) >= commits; },
+                                  std::chrono::steady_clock::now() + kPatience))
+          << "the child stopped committing";
+    }
     child.Kill();
     const int status = child.Wait();
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended on its own: " << status;
     const long reported = LastReported(child.Output());
-    reportedTotal += reported > 0;
 
     // Killed before it even made the file: fine, as long as nothing was reported.
     const bool made = fs::exists(file);
@@ -81,13 +64,12 @@ TEST(PreferenceStoreCrash, KilledWriterNeverLosesOrSplitsACommit) {
     ASSERT_EQ(Mismatches(store, {IntIs("b", a), FloatIs("c", static_cast<float>(a)), TextIs("d", std::to_string(a)),
                                  IntIs("e", a)}),
               "")
-        << "half a flush is on disk";
+        << "half a frame is on disk";
     ASSERT_GE(a, reported) << "a commit the store reported is gone";
     ASSERT_GE(a, stored) << "the store went back in time";
     stored = a;
   }
-  // Not a timing check: without commits the test would prove nothing.
-  EXPECT_GT(reportedTotal, 0) << "no run got as far as a commit";
+  EXPECT_GT(stored, 0);
   RecordProperty("final_counter", std::to_string(stored));
 }
 

@@ -120,12 +120,12 @@ TEST(PreferenceStoreValues, ReadsSeeWritesAtOnceAndAfterReopen) {
   }
 }
 
-TEST(PreferenceStoreFlush, TicketsCommitInOrderAndTheLastFlushWins) {
+TEST(PreferenceStoreFlush, FramesCommitWholeInOrderAndTheLastFlushWins) {
   TempDir dir;
   const auto file = dir / PreferenceStore::FileName;
   std::mutex mu;
   std::vector<uint64_t> reported;
-  constexpr int kFlushes = 300;
+  constexpr int kFrames = 300;
   {
     PreferenceStore store(file);
     store.SetCommitListener([&](uint64_t ticket) {
@@ -134,14 +134,18 @@ TEST(PreferenceStoreFlush, TicketsCommitInOrderAndTheLastFlushWins) {
     });
     EXPECT_EQ(store.Flush(), 0u) << "nothing written yet";
     uint64_t last = 0;
-    // Back to back, so the store thread falls behind and folds flushes together.
-    for (int i = 1; i <= kFlushes; ++i) {
+    // Frames back to back, so the store thread falls behind and folds them together. Each frame
+    // flushes twice; only a frame's last ticket may ever be a commit.
+    for (int i = 1; i <= kFrames; ++i) {
       store.WriteInt("n", i);
+      const uint64_t first = store.Flush();
       store.WriteInt("minus_n", -i);
       if (i % 10 == 0) store.Remove("minus_n");
       const uint64_t ticket = store.Flush();
-      EXPECT_GT(ticket, last);
+      EXPECT_GT(first, last);
+      EXPECT_GT(ticket, first);
       last = ticket;
+      store.EndFrame();
     }
     EXPECT_EQ(store.Flush(), last) << "a flush with nothing new reuses the last ticket";
     store.WaitDurable();
@@ -152,10 +156,12 @@ TEST(PreferenceStoreFlush, TicketsCommitInOrderAndTheLastFlushWins) {
     EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()) &&
                 std::adjacent_find(reported.begin(), reported.end()) == reported.end())
         << "tickets reported out of order or twice";
+    EXPECT_TRUE(std::all_of(reported.begin(), reported.end(), [](uint64_t t) { return t % 2 == 0; }))
+        << "a commit ended part way through a frame";
     EXPECT_EQ(reported.back(), last);
   }
   const PreferenceStore reopened(file);
-  EXPECT_EQ(Mismatches(reopened, {IntIs("n", kFlushes), Absent("minus_n")}), "");
+  EXPECT_EQ(Mismatches(reopened, {IntIs("n", kFrames), Absent("minus_n")}), "");
 }
 
 TEST(PreferenceStoreFlush, MemoryOnlyStoreNeverClaimsDurability) {

@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -145,20 +146,22 @@ Child::~Child() {
   if (pipe_ >= 0) close(pipe_);
 }
 
-void Child::ReadUntil(std::chrono::steady_clock::time_point deadline) {
+bool Child::ReadUntil(const std::function<bool(const std::string&)>& done,
+                      std::chrono::steady_clock::time_point deadline) {
   char buf[4096];
-  for (;;) {
+  while (!done(out_)) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return;
+    if (left.count() <= 0) return false;
     pollfd p{pipe_, POLLIN, 0};
     const int ready = poll(&p, 1, static_cast<int>(left.count()));
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return;
+    if (ready <= 0) return false;
     const ssize_t n = read(pipe_, buf, sizeof buf);
-    if (n <= 0) return; // closed
+    if (n <= 0) return false; // closed
     out_.append(buf, static_cast<size_t>(n));
   }
+  return true;
 }
 
 void Child::Kill() {
@@ -172,6 +175,86 @@ int Child::Wait() {
   }
   reaped_ = true;
   return status_;
+}
+
+int LineCount(const std::string& output) { return static_cast<int>(std::count(output.begin(), output.end(), '\n')); }
+
+namespace {
+
+// A connection for one helper call, closed on every path.
+class Connection {
+public:
+  Connection(const fs::path& file, int flags) { opened_ = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr); }
+  ~Connection() { sqlite3_close(db_); }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  sqlite3* get() const { return db_; }
+  // Empty when open, else why not.
+  std::string Problem() const { return opened_ == SQLITE_OK ? "" : std::string("cannot open: ") + sqlite3_errmsg(db_); }
+
+private:
+  sqlite3* db_ = nullptr;
+  int opened_ = SQLITE_ERROR;
+};
+
+std::string ColumnText(sqlite3_stmt* row, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+  return text != nullptr ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(row, column))) : "";
+}
+
+} // namespace
+
+std::string ExecSql(const fs::path& file, const std::string& sql) {
+  Connection db(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  if (!db.Problem().empty()) return db.Problem();
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, &error);
+  const std::string message = rc == SQLITE_OK ? "" : (error != nullptr ? error : sqlite3_errstr(rc));
+  sqlite3_free(error);
+  return message;
+}
+
+std::string IntegrityCheck(const fs::path& file) {
+  Connection db(file, SQLITE_OPEN_READWRITE);
+  if (!db.Problem().empty()) return db.Problem();
+  std::string result;
+  sqlite3_stmt* check = nullptr;
+  int rc = sqlite3_prepare_v2(db.get(), "PRAGMA integrity_check", -1, &check, nullptr);
+  while (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW) {
+    result += ColumnText(check, 0);
+    rc = SQLITE_OK;
+  }
+  if (rc != SQLITE_DONE) result += std::string(" error: ") + sqlite3_errmsg(db.get());
+  sqlite3_finalize(check);
+  return result;
+}
+
+RawRows ReadRawRows(const fs::path& file) {
+  RawRows rows;
+  Connection db(file, SQLITE_OPEN_READONLY);
+  if (!db.Problem().empty()) throw std::runtime_error(db.Problem());
+  sqlite3_stmt* select = nullptr;
+  if (sqlite3_prepare_v2(db.get(), "SELECT key, kind, value FROM prefs", -1, &select, nullptr) != SQLITE_OK)
+    throw std::runtime_error(std::string("cannot read the rows: ") + sqlite3_errmsg(db.get()));
+  while (sqlite3_step(select) == SQLITE_ROW) {
+    std::string value;
+    switch (sqlite3_column_int(select, 1)) {
+    case 0:
+      value = "i:" + std::to_string(sqlite3_column_int64(select, 2));
+      break;
+    case 1:
+      value = fmt::format("f:{}", sqlite3_column_double(select, 2));
+      break;
+    case 2:
+      value = "t:" + ColumnText(select, 2);
+      break;
+    default:
+      value = "?:" + ColumnText(select, 2);
+    }
+    rows[ColumnText(select, 0)] = value;
+  }
+  sqlite3_finalize(select);
+  return rows;
 }
 
 std::string RunUnprivileged(const std::function<std::string()>& check) {

@@ -1,12 +1,14 @@
 #pragma once
-// Helpers for the store tests: temp folders, captured log lines, child
-// processes, and a shared way to state what a store should hold.
+// Helpers for the store tests and for every suite that checks the file: temp
+// folders, captured log lines, child processes, raw SQL on a store file, and a
+// shared way to state what a store should hold.
 
 #include "platform/store/PreferenceStore.h"
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,8 +62,10 @@ public:
   ~Child();
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
-  // Collects stdout until `deadline` or until the child closes it.
-  void ReadUntil(std::chrono::steady_clock::time_point deadline);
+  // Collects stdout until `done(output)` holds; false if the deadline came first or the child
+  // closed its stdout. The deadline only bounds a child that stopped making progress.
+  bool ReadUntil(const std::function<bool(const std::string& output)>& done,
+                 std::chrono::steady_clock::time_point deadline);
   void Kill();
   // Reads the rest of stdout and reaps the child; the raw wait status.
   int Wait();
@@ -74,6 +78,18 @@ private:
   int status_ = 0;
   std::string out_;
 };
+
+// Complete lines in `output`.
+int LineCount(const std::string& output);
+
+// Runs `sql` on the file through a connection of its own; empty when it worked, else the error.
+std::string ExecSql(const fs::path& file, const std::string& sql);
+// PRAGMA integrity_check of the file: "ok" when sound.
+std::string IntegrityCheck(const fs::path& file);
+// Every row of the store's table as key -> "i:<int>", "f:<real>" or "t:<text>" (by its kind
+// column), read straight from the file: what the save format holds, whatever the store thinks.
+using RawRows = std::map<std::string, std::string>;
+RawRows ReadRawRows(const fs::path& file);
 
 // Runs `check` as a process that cannot write folders it does not own: this
 // one when we are an ordinary user, a forked child turned into `nobody` when

@@ -1,11 +1,12 @@
 // Helper process for the store tests.
 //
 //   prefs_crash_child churn FILE
-//     Flushes forever (until killed). Flush n sets a, b, e (int), c (float)
-//     and d (text) all to base + n, where base is the stored `a` at start, so
-//     a flush committed by halves shows as keys that disagree. Every 7th flush
-//     starts with RemoveAll, so a torn one can also show as missing keys.
-//     Prints each counter the store thread reports committed, one a line.
+//     Runs frames forever (until killed). Frame n sets a, b (int) and flushes,
+//     then c (float), d (text) and e (int) and flushes again, all to base + n,
+//     where base is the stored `a` at start; then it ends the frame. A frame
+//     committed by halves shows as keys that disagree. Every 7th frame starts
+//     with RemoveAll, so a torn one can also show as missing keys. Prints each
+//     counter the store thread reports committed, one a line.
 //
 //   prefs_crash_child dump FILE i:KEY f:KEY s:KEY ...
 //     Prints KEY=VALUE for each key read as the given kind, or KEY=absent.
@@ -36,24 +37,26 @@ int Churn(const char* file) {
   engine::PreferenceStore store{std::filesystem::path(file)};
   if (!store.Persistent()) return 2;
   const int base = store.ReadInt("a", 0);
-  // Each flush carries changes, so ticket t is exactly flush t of this process.
+  // Each frame flushes twice, each time with changes, so frame n ends on ticket 2n.
   store.SetCommitListener([base](uint64_t ticket) {
     char line[32];
-    const int length = std::snprintf(line, sizeof line, "%llu\n", static_cast<unsigned long long>(base + ticket));
+    const int length = std::snprintf(line, sizeof line, "%llu\n", static_cast<unsigned long long>(base + ticket / 2));
     WriteLine(line, static_cast<size_t>(length));
   });
-  const std::string pad(300, 'p'); // spreads a flush over more than one page
+  const std::string pad(300, 'p'); // spreads a frame over more than one page
   for (int n = 1;; ++n) {
     const int value = base + n;
     if (n % 7 == 0) store.RemoveAll();
     store.WriteInt("a", value);
     store.WriteInt("b", value);
+    store.Flush();
     store.WriteFloat("c", static_cast<float>(value));
     store.WriteString("d", std::to_string(value));
     store.WriteString("pad" + std::to_string(n % 13), pad);
     store.WriteInt("e", value);
     store.Flush();
-    // Sometimes a frame's gap, so some flushes commit alone and some merge.
+    store.EndFrame();
+    // Sometimes a frame's gap, so some frames commit alone and some merge.
     if (n % 3 == 0) std::this_thread::sleep_for(std::chrono::microseconds(300));
   }
 }

@@ -37,7 +37,7 @@ constexpr size_t kMaxRecycledChanges = 1024;
 // Sized for the usual flush (a handful of keys), so early frames do not allocate.
 constexpr size_t kWarmChanges = 16;
 constexpr size_t kWarmChars = 512;
-// How long the store thread looks out for a follow-up flush after a commit
+// How long the store thread looks out for a follow-up hand-over after a commit
 // someone was waiting for, before it goes to sleep.
 constexpr auto kFollowUpPoll = std::chrono::microseconds(200);
 // A batch with more changes than this has likely written some key twice.
@@ -59,6 +59,8 @@ bool Transient(int rc) {
 
 } // namespace
 
+// The store thread. It owns the connection: opens it, loads it, commits to it, checkpoints it
+// and closes it. The frame thread only hands it sealed batches through `queue`.
 struct PreferenceStore::Worker {
   explicit Worker(fs::path path) : file(std::move(path)) {
     queue.reserve(64);
@@ -66,172 +68,267 @@ struct PreferenceStore::Worker {
     for (size_t i = 0; i < 4; ++i) spare.push_back(WarmBatch());
   }
 
+  // The thread's body: open, then commit what arrives until stopped.
   void Run(prefs::ValueMap& cache);
-  void Loop();
+
+  // ---- Steps of the store thread, in the order they run ----
+  // Opens the file and hands its values to the constructor; false when there is nothing to serve.
+  bool OpenAtStart(prefs::ValueMap& cache);
+  // Commits what arrives, one attempt a round, until stopped.
+  void Serve();
+  // Gives committed batches back to the frame thread to refill.
+  void RecycleFinished();
+  // Sleeps until a flush arrives, a retry is due or the store stops. False: stopped, nothing left.
+  bool WaitForWork();
+  // Moves what was queued into the batch in hand, folded into one transaction.
+  void TakeQueued();
+  // Opens the file for writing if that has not worked yet, then commits the batch in hand.
+  int Attempt();
+  // After a commit: tell the listener and the waiters, checkpoint, look out for a follow-up.
+  void Committed();
+  // After a failed attempt: log it once, settle whether waiters stop waiting, plan the retry.
+  // False when the store is stopping and has given up: what is in hand is lost.
+  bool Failed(int rc);
+
+  void NoteFailure(int rc, bool alreadyLogged);
+  void CheckpointIfDue();
+  void PollForFollowUp();
+  void LogUnsaved();
 
   const fs::path file;
-  prefs::PrefsDatabase db; // store thread only
 
+  // Shared with the frame thread, under `mu`.
   std::mutex mu;
   std::condition_variable workCv; // the store thread waits for work here
   std::condition_variable doneCv; // the constructor and WaitDurable wait here
-  std::vector<BatchPtr> queue;    // flushed, not yet taken by the store thread
+  std::vector<BatchPtr> queue;    // handed over, not yet taken by the store thread
   std::vector<BatchPtr> spare;    // cleared batches for the frame thread
-  bool opened = false;
-  bool writable = false;
-  bool idle = false; // the store thread sleeps with nothing in hand
-  bool kick = false; // retry now instead of after the backoff
+  bool opened = false;            // the start-up open has finished
+  bool serving = false;           // and the thread stays to save (now or once the file opens)
+  bool idle = false;              // the store thread sleeps with nothing in hand
+  bool kick = false;              // retry now instead of after the backoff
   bool stop = false;
-  bool degraded = false;            // gave up on the disk for now; work stays queued
-  int waiters = 0;                  // frame-thread calls blocked in WaitDurable
-  std::atomic<uint64_t> flushes{0}; // bumped by every Flush that hands work over
+  bool degraded = false; // gave up on the disk for now; work stays queued
+  int waiters = 0;       // frame-thread calls blocked in WaitDurable
   uint64_t failedAttempts = 0;
+  std::atomic<uint64_t> handovers{0}; // bumped by every EndFrame that hands work over
   std::atomic<uint64_t> durable{0};
+  std::atomic<bool> writable{false}; // the file is open for writing
 
   std::mutex listenerMu;
   std::function<void(uint64_t)> listener;
 
   std::thread thread;
+
+  // The store thread's own.
+  prefs::PrefsDatabase db;
+  std::vector<BatchPtr> taken;    // swapped out of `queue`, so both keep their capacity
+  std::vector<BatchPtr> finished; // to hand back to the frame thread
+  std::vector<const ChangeBatch*> sources;
+  BatchPtr inflight; // sealed, not yet committed; always a whole number of frames
+  bool stopping = false;
+  Clock::time_point retryAt{}, failingSince{};
+  std::chrono::milliseconds backoff = kFirstBackoff;
+  bool failing = false, everWritable = false, checkpointFailureLogged = false;
+  std::bitset<256> loggedKinds; // one line per kind of failure, until saving works again
 };
 
 void PreferenceStore::Worker::Run(prefs::ValueMap& cache) {
 #ifdef __linux__
   pthread_setname_np(pthread_self(), "prefs-store"); // for profilers and crash dumps
 #endif
-  // The connection is opened, used and closed on this thread alone; the
-  // constructor waits for the load, so `cache` is ours until `opened` is set.
-  prefs::ValueMap loaded;
-  const auto result = db.Open(file, loaded);
-  {
-    std::lock_guard lock(mu);
-    cache = std::move(loaded);
-    writable = result == prefs::PrefsDatabase::Opened::Writable;
-    opened = true;
-  }
-  doneCv.notify_all();
-  if (writable) Loop();
+  if (OpenAtStart(cache)) Serve();
   db.Close();
 }
 
-void PreferenceStore::Worker::Loop() {
-  std::vector<BatchPtr> taken;    // swapped out of `queue`, so both keep their capacity
-  std::vector<BatchPtr> finished; // to hand back to the frame thread
-  std::vector<const ChangeBatch*> sources;
-  BatchPtr inflight; // sealed, not yet committed; always a whole number of flushes
-  Clock::time_point retryAt{}, failingSince{};
-  auto backoff = kFirstBackoff;
-  bool failing = false, checkpointFailureLogged = false;
-  std::bitset<256> loggedKinds; // one line per kind of failure, until saving works again
+bool PreferenceStore::Worker::OpenAtStart(prefs::ValueMap& cache) {
+  // The constructor waits for this, so `cache` is ours until `opened` is set.
+  prefs::ValueMap loaded;
+  const auto result = db.Open(file, loaded);
+  everWritable = result == prefs::PrefsDatabase::Opened::Writable;
+  writable.store(everWritable, std::memory_order_release);
+  // A file that cannot be written yet is tried again whenever there is something to save; until
+  // then WaitDurable does not wait for it. Open has logged why.
+  const bool later = result == prefs::PrefsDatabase::Opened::ReadOnly;
+  if (later) NoteFailure(db.LastCode(), true);
+  {
+    std::lock_guard lock(mu);
+    cache = std::move(loaded);
+    serving = everWritable || later;
+    degraded = later;
+    opened = true;
+  }
+  doneCv.notify_all();
+  return everWritable || later;
+}
 
+void PreferenceStore::Worker::Serve() {
   for (;;) {
-    bool stopping = false;
-    for (BatchPtr& batch : finished) batch->Clear();
-    {
-      std::unique_lock lock(mu);
-      while (!finished.empty() && spare.size() < kMaxSpare) {
-        if (finished.back()->changes.capacity() <= kMaxRecycledChanges) spare.push_back(std::move(finished.back()));
-        finished.pop_back();
-      }
-      for (;;) {
-        const bool ready = inflight ? (kick || Clock::now() >= retryAt) : (!queue.empty() || stop);
-        if (ready) break;
-        idle = !inflight;
-        if (inflight)
-          workCv.wait_until(lock, retryAt);
-        else
-          workCv.wait(lock);
-        idle = false;
-      }
-      if (!inflight && queue.empty()) return; // stopped, nothing left
-      kick = false;
-      stopping = stop;
-      taken.swap(queue);
-    }
-    finished.clear(); // whatever did not fit in `spare`, freed outside the lock
+    RecycleFinished();
+    if (!WaitForWork()) return;
+    TakeQueued();
+    const int rc = Attempt();
+    if (rc == SQLITE_OK)
+      Committed();
+    else if (!Failed(rc))
+      return;
+  }
+}
 
-    // Everything queued goes out as one transaction, folded so each key is
-    // written once. Whole flushes only, oldest first, so order holds. The
-    // usual flush of a few keys is not worth folding.
-    if (taken.empty()) {
-      // A retry: what failed goes again as it was.
-    } else if (!inflight && taken.size() == 1 && taken.front()->changes.size() <= kFoldAbove) {
-      inflight = std::move(taken.front());
-    } else {
-      sources.clear();
-      if (inflight) sources.push_back(inflight.get());
-      for (const BatchPtr& batch : taken) sources.push_back(batch.get());
-      auto merged = std::make_unique<ChangeBatch>();
-      prefs::Compact(sources, *merged);
-      if (inflight) finished.push_back(std::move(inflight));
-      for (BatchPtr& batch : taken) finished.push_back(std::move(batch));
-      inflight = std::move(merged);
+void PreferenceStore::Worker::RecycleFinished() {
+  for (BatchPtr& batch : finished) batch->Clear();
+  {
+    std::lock_guard lock(mu);
+    while (!finished.empty() && spare.size() < kMaxSpare) {
+      if (finished.back()->changes.capacity() <= kMaxRecycledChanges) spare.push_back(std::move(finished.back()));
+      finished.pop_back();
     }
-    taken.clear();
+  }
+  finished.clear(); // whatever did not fit in `spare`, freed outside the lock
+}
 
-    const int rc = db.Commit(*inflight);
-    const auto now = Clock::now();
-    if (rc == SQLITE_OK) {
-      const uint64_t ticket = inflight->ticket;
-      finished.push_back(std::move(inflight));
-      // The listener hears of the commit before any waiter wakes, so whoever waited for a
-      // ticket finds it reported.
-      {
-        std::lock_guard lock(listenerMu);
-        if (listener) listener(ticket);
-      }
-      bool waited = false;
-      {
-        std::lock_guard lock(mu);
-        durable.store(ticket, std::memory_order_release);
-        degraded = false;
-        waited = waiters > 0;
-      }
-      doneCv.notify_all();
-      if (failing) log::Info("prefs: saving to {} works again", file.string());
-      failing = false;
-      loggedKinds.reset();
-      backoff = kFirstBackoff;
-      if (const int cp = db.CheckpointIfDue(); cp != SQLITE_OK && !checkpointFailureLogged) {
-        checkpointFailureLogged = true;
-        log::Warn("prefs: checkpointing {} failed ({}); the WAL file grows until it works", file.string(),
-                  db.LastError());
-      }
-      // Someone was blocked on this commit; such callers tend to flush and
-      // wait again at once (a scene change saves in steps). Polling briefly
-      // spares that next flush the wake-up of a sleeping thread.
-      if (waited) {
-        const uint64_t seen = flushes.load(std::memory_order_relaxed);
-        for (const auto until = Clock::now() + kFollowUpPoll;
-             flushes.load(std::memory_order_acquire) == seen && Clock::now() < until;)
-          std::this_thread::yield();
-      }
-      continue;
-    }
+bool PreferenceStore::Worker::WaitForWork() {
+  std::unique_lock lock(mu);
+  for (;;) {
+    const bool ready = inflight ? (kick || Clock::now() >= retryAt) : (!queue.empty() || stop);
+    if (ready) break;
+    idle = !inflight;
+    if (inflight)
+      workCv.wait_until(lock, retryAt);
+    else
+      workCv.wait(lock);
+    idle = false;
+  }
+  if (!inflight && queue.empty()) return false; // stopped, nothing left
+  kick = false;
+  stopping = stop;
+  taken.swap(queue);
+  return true;
+}
 
-    if (!loggedKinds.test(rc & 0xff)) {
-      loggedKinds.set(rc & 0xff);
+void PreferenceStore::Worker::TakeQueued() {
+  // Everything queued goes out as one transaction, folded so each key is written once. Whole
+  // frames only, oldest first, so order holds. The usual frame of a few keys is not worth folding.
+  if (taken.empty()) {
+    // A retry: what failed goes again as it was.
+  } else if (!inflight && taken.size() == 1 && taken.front()->changes.size() <= kFoldAbove) {
+    inflight = std::move(taken.front());
+  } else {
+    sources.clear();
+    if (inflight) sources.push_back(inflight.get());
+    for (const BatchPtr& batch : taken) sources.push_back(batch.get());
+    auto merged = std::make_unique<ChangeBatch>();
+    prefs::Compact(sources, *merged);
+    if (inflight) finished.push_back(std::move(inflight));
+    for (BatchPtr& batch : taken) finished.push_back(std::move(batch));
+    inflight = std::move(merged);
+  }
+  taken.clear();
+}
+
+int PreferenceStore::Worker::Attempt() {
+  if (!db.IsOpen()) {
+    if (const int rc = db.Reopen(file); rc != SQLITE_OK) return rc;
+    everWritable = true;
+    writable.store(true, std::memory_order_release);
+    failing = false; // this line says it; no "works again" after the commit
+    log::Info("prefs: {} can be written now; saving this session's changes", file.string());
+  }
+  return db.Commit(*inflight);
+}
+
+void PreferenceStore::Worker::Committed() {
+  const uint64_t ticket = inflight->ticket;
+  finished.push_back(std::move(inflight));
+  // The listener hears of the commit before any waiter wakes, so whoever waited for a ticket
+  // finds it reported.
+  {
+    std::lock_guard lock(listenerMu);
+    if (listener) listener(ticket);
+  }
+  bool waited = false;
+  {
+    std::lock_guard lock(mu);
+    durable.store(ticket, std::memory_order_release);
+    degraded = false;
+    waited = waiters > 0;
+  }
+  doneCv.notify_all();
+  if (failing) log::Info("prefs: saving to {} works again", file.string());
+  failing = false;
+  loggedKinds.reset();
+  backoff = kFirstBackoff;
+  CheckpointIfDue();
+  if (waited) PollForFollowUp();
+}
+
+bool PreferenceStore::Worker::Failed(int rc) {
+  const auto now = Clock::now();
+  NoteFailure(rc, false);
+  const bool giveUp = !Transient(rc) || now - failingSince >= kGiveUpAfter;
+  {
+    std::lock_guard lock(mu);
+    ++failedAttempts;
+    degraded = degraded || giveUp;
+  }
+  doneCv.notify_all();
+  if (stopping && giveUp) {
+    LogUnsaved();
+    return false;
+  }
+  retryAt = now + backoff;
+  backoff = std::min<std::chrono::milliseconds>(backoff * 2, kMaxBackoff);
+  return true;
+}
+
+void PreferenceStore::Worker::NoteFailure(int rc, bool alreadyLogged) {
+  if (!loggedKinds.test(rc & 0xff)) {
+    loggedKinds.set(rc & 0xff);
+    if (!alreadyLogged)
       log::Warn("prefs: saving to {} failed ({}, code {}); keeping changes in memory and retrying", file.string(),
                 db.LastError(), rc);
-    }
-    if (!failing) {
-      failing = true;
-      failingSince = now;
-    }
-    const bool giveUp = !Transient(rc) || now - failingSince >= kGiveUpAfter;
-    {
-      std::lock_guard lock(mu);
-      ++failedAttempts;
-      degraded = degraded || giveUp;
-    }
-    doneCv.notify_all();
-    if (stopping && giveUp) {
-      log::Error("prefs: {} unsaved change(s) to {} are lost", inflight->changes.size() + (inflight->clearAll ? 1 : 0),
-                 file.string());
-      return;
-    }
-    retryAt = now + backoff;
-    backoff = std::min<std::chrono::milliseconds>(backoff * 2, kMaxBackoff);
   }
+  if (!failing) {
+    failing = true;
+    failingSince = Clock::now();
+  }
+}
+
+void PreferenceStore::Worker::CheckpointIfDue() {
+  // Right after a commit, so a checkpoint never sits inside a commit the game waits for.
+  switch (db.CheckpointIfDue()) {
+  case prefs::PrefsDatabase::Checkpoint::Complete:
+    checkpointFailureLogged = false;
+    break;
+  case prefs::PrefsDatabase::Checkpoint::Failed:
+    if (!checkpointFailureLogged)
+      log::Warn("prefs: checkpointing {} failed ({}); the WAL file grows until it works", file.string(),
+                db.LastError());
+    checkpointFailureLogged = true;
+    break;
+  case prefs::PrefsDatabase::Checkpoint::NotDue:
+  case prefs::PrefsDatabase::Checkpoint::Partial:
+    break;
+  }
+}
+
+void PreferenceStore::Worker::PollForFollowUp() {
+  // Someone was blocked on this commit; such callers tend to hand over more and wait again at
+  // once (a scene change saves in steps). Polling briefly spares that next commit the wake-up of
+  // a sleeping thread.
+  const uint64_t seen = handovers.load(std::memory_order_relaxed);
+  for (const auto until = Clock::now() + kFollowUpPoll;
+       handovers.load(std::memory_order_acquire) == seen && Clock::now() < until;)
+    std::this_thread::yield();
+}
+
+void PreferenceStore::Worker::LogUnsaved() {
+  // Counted once per key: what the player loses, however often it was flushed.
+  const ChangeBatch* held = inflight.get();
+  ChangeBatch folded;
+  prefs::Compact({&held, 1}, folded);
+  log::Error("prefs: {} change(s) to {} were not saved{}", folded.changes.size() + (folded.clearAll ? 1 : 0),
+             file.string(), everWritable ? "" : ": the file never opened for writing this session");
 }
 
 fs::path PreferenceStore::FileIn(const fs::path& dataDir) { return dataDir.empty() ? fs::path{} : dataDir / FileName; }
@@ -243,23 +340,25 @@ PreferenceStore::PreferenceStore(fs::path file) : path_(std::move(file)) {
   auto worker = std::make_unique<Worker>(path_);
   Worker& w = *worker;
   w.thread = std::thread([&w, this] { w.Run(cache_); });
-  bool writable = false;
+  bool serving = false;
   {
     std::unique_lock lock(w.mu);
     w.doneCv.wait(lock, [&] { return w.opened; });
-    writable = w.writable;
+    serving = w.serving;
   }
-  if (!writable) {
+  if (!serving) {
     w.thread.join(); // it has already closed the file; this session lives in memory
     return;
   }
   pending_ = WarmBatch();
+  frame_ = WarmBatch();
   worker_ = std::move(worker);
 }
 
 PreferenceStore::~PreferenceStore() {
   if (!worker_) return;
   Flush();
+  EndFrame();
   {
     std::lock_guard lock(worker_->mu);
     worker_->stop = true;
@@ -268,6 +367,8 @@ PreferenceStore::~PreferenceStore() {
   worker_->workCv.notify_one();
   worker_->thread.join();
 }
+
+bool PreferenceStore::Persistent() const { return worker_ && worker_->writable.load(std::memory_order_acquire); }
 
 prefs::StoredValue& PreferenceStore::Slot(std::string_view key) {
   auto it = cache_.find(key);
@@ -292,6 +393,11 @@ std::string PreferenceStore::ReadString(std::string_view key, std::string_view f
 }
 
 bool PreferenceStore::Contains(std::string_view key) const { return cache_.find(key) != cache_.end(); }
+
+bool PreferenceStore::HoldsInt(std::string_view key) const {
+  const auto it = cache_.find(key);
+  return it != cache_.end() && it->second.kind == Kind::Int;
+}
 
 void PreferenceStore::WriteInt(std::string_view key, int value) {
   prefs::StoredValue& slot = Slot(key);
@@ -351,34 +457,46 @@ uint64_t PreferenceStore::Flush() {
   }
   if (pending_->Empty()) return issued_;
   pending_->ticket = ++issued_;
+  // Sealed into the frame's transaction; the frame's first flush moves the batch over whole.
+  if (frame_->Empty()) {
+    std::swap(frame_, pending_);
+  } else {
+    frame_->Append(*pending_);
+    pending_->Clear();
+  }
+  return issued_;
+}
+
+void PreferenceStore::EndFrame() {
+  if (!worker_ || frame_->Empty()) return;
   Worker& w = *worker_;
   bool wake = false;
   {
     std::lock_guard lock(w.mu);
     if (!w.queue.empty()) {
-      // The store thread has not picked up the last flush yet: ride along
-      // with it. Copying a few changes beats a new batch per flush, and the
-      // queue stays one batch long however far behind the disk is.
-      w.queue.back()->Append(*pending_);
-      pending_->Clear();
+      // The store thread has not picked up the last frame yet: ride along with it. Copying a
+      // few changes beats a new batch per frame, and the queue stays one batch long however far
+      // behind the disk is.
+      w.queue.back()->Append(*frame_);
+      frame_->Clear();
     } else {
-      w.queue.push_back(std::move(pending_));
+      w.queue.push_back(std::move(frame_));
       if (!w.spare.empty()) {
-        pending_ = std::move(w.spare.back());
+        frame_ = std::move(w.spare.back());
         w.spare.pop_back();
       }
     }
     wake = w.idle;
   }
-  w.flushes.fetch_add(1, std::memory_order_release);
+  w.handovers.fetch_add(1, std::memory_order_release);
   // Only when every spare is still out with the store thread.
-  if (!pending_) pending_ = WarmBatch();
+  if (!frame_) frame_ = WarmBatch();
   if (wake) w.workCv.notify_one();
-  return issued_;
 }
 
 void PreferenceStore::WaitDurable() {
   if (!worker_) return;
+  EndFrame();
   Worker& w = *worker_;
   const uint64_t target = issued_;
   std::unique_lock lock(w.mu);

@@ -2,10 +2,13 @@
 // The game's saved settings and progress: coins, unlocks, options.
 //
 // Reads and writes touch an in-memory cache only. Flush() seals everything
-// written since the previous flush into one transaction and hands it to the
-// store thread, which commits transactions in order (SQLite, WAL,
-// synchronous=FULL). The frame thread never waits on the disk; WaitDurable()
-// is for the moments that may (leaving the game, loading a scene).
+// written since the previous flush into the frame's transaction; EndFrame()
+// (the store system's end-of-frame phase) hands that transaction to the store
+// thread, which commits transactions in order (SQLite, WAL,
+// synchronous=FULL). So everything a frame flushes, a purchase's coins and
+// its gun, is on disk together or not at all. The frame thread never waits on
+// the disk; WaitDurable() is for the moments that may (leaving the game,
+// loading a scene).
 //
 // Every member except DurableTicket() belongs to the thread that made the
 // store (the frame thread).
@@ -33,9 +36,12 @@ public:
   PreferenceStore();
   // Loads `file` (creating it on first run) before returning. An empty path
   // is memory-only. A file that cannot be used is handled and logged; the
-  // store always ends up usable, from memory if need be.
+  // store always ends up usable, from memory if need be. A file that cannot
+  // be written yet is opened again in the background once there is something
+  // to save.
   explicit PreferenceStore(std::filesystem::path file);
-  // Flushes, then waits for the queue to drain (or for the store to give up on the disk).
+  // Flushes, ends the frame, then waits for the queue to drain (or for the
+  // store to give up on the disk, logging what was not saved).
   ~PreferenceStore();
 
   PreferenceStore(const PreferenceStore&) = delete;
@@ -46,6 +52,8 @@ public:
   float ReadFloat(std::string_view key, float fallback = 0.f) const;
   std::string ReadString(std::string_view key, std::string_view fallback = {}) const;
   bool Contains(std::string_view key) const;
+  // Whether the key holds an integer (a key holding a float or a text reads as absent to ReadInt).
+  bool HoldsInt(std::string_view key) const;
 
   // Seen by every later read at once; on disk after the next Flush() commits.
   // A write replaces the key's value whatever kind it held.
@@ -55,13 +63,16 @@ public:
   void Remove(std::string_view key);
   void RemoveAll();
 
-  // Hands everything written since the last flush to the store thread as one
+  // Seals everything written since the last flush into this frame's
   // transaction and returns its ticket: durable once DurableTicket() reaches
   // it. With nothing new it returns the previous ticket. Never touches disk.
   uint64_t Flush();
-  // Blocks until every flushed ticket is committed, or until the store has
-  // given up on the disk for now (then it returns with the changes still
-  // queued in memory and retried in the background).
+  // Hands this frame's flushes to the store thread as one transaction. Writes
+  // made since the last flush stay for a later one.
+  void EndFrame();
+  // Ends the frame, then blocks until every flushed ticket is committed, or
+  // until the store has given up on the disk for now (then it returns with
+  // the changes still queued in memory and retried in the background).
   void WaitDurable();
   // The newest committed ticket (0 before the first commit). Any thread.
   uint64_t DurableTicket() const;
@@ -71,9 +82,9 @@ public:
   // not call back into the store. Pass {} to stop.
   void SetCommitListener(std::function<void(uint64_t ticket)> listener);
 
-  // False when the session keeps preferences in memory only (no path, or the
-  // file could not be opened for writing).
-  bool Persistent() const { return worker_ != nullptr; }
+  // Whether the file is open for writing: false for a memory-only store, and
+  // while a file that could not be opened for writing has not opened yet.
+  bool Persistent() const;
   const std::filesystem::path& Path() const { return path_; }
 
 private:
@@ -85,9 +96,10 @@ private:
   std::filesystem::path path_;
   prefs::ValueMap cache_;
   std::unique_ptr<prefs::ChangeBatch> pending_; // written since the last Flush()
+  std::unique_ptr<prefs::ChangeBatch> frame_;   // flushed this frame, handed over at EndFrame()
   uint64_t issued_ = 0;                         // newest ticket handed out
   bool memoryDirty_ = false;                    // memory-only: something to give a ticket to
-  std::unique_ptr<Worker> worker_;              // null when memory-only
+  std::unique_ptr<Worker> worker_;              // null when memory-only for good
 };
 
 } // namespace engine

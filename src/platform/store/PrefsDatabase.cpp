@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -22,6 +23,9 @@ constexpr int kOpenBusyTimeoutMs = 1000;
 // About 1 MB of WAL: a few hundred small commits. Checkpoints then stay short
 // and the WAL file stays small on a phone's storage.
 constexpr int kCheckpointPages = 256;
+// A checkpoint that could not finish (a reader still on older pages) is tried again once the WAL
+// has grown by this much more.
+constexpr int kCheckpointRetryPages = 64;
 
 constexpr const char* kCreateSql =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value)";
@@ -264,6 +268,23 @@ std::string FileUri(const fs::path& file) {
   return uri;
 }
 
+// SQLite gives a new -wal or -shm the main file's mode. Made while the file was read-only, they
+// stay read-only once it can be written again, and SQLite would then open the store read-only.
+// They are the store's own files, so they get back the write access the main file has (never
+// less than they had).
+void MatchCompanionModes(const fs::path& file) {
+  constexpr fs::perms kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  std::error_code ec;
+  const fs::perms writable = fs::status(file, ec).permissions() & kWrite;
+  if (ec || writable == fs::perms::none) return;
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const fs::path companion = WithSuffix(file, suffix);
+    const fs::file_status status = fs::status(companion, ec);
+    if (!ec && fs::exists(status) && (status.permissions() & writable) != writable)
+      fs::permissions(companion, writable, fs::perm_options::add, ec);
+  }
+}
+
 int OnWalCommit(void* self, sqlite3*, const char*, int pages) {
   *static_cast<int*>(self) = pages;
   return SQLITE_OK;
@@ -275,6 +296,7 @@ PrefsDatabase::~PrefsDatabase() { Close(); }
 
 PrefsDatabase::Problem PrefsDatabase::Fail(int rc, const char* what) {
   lastError_ = fmt::format("{}: {}", what, db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+  lastCode_ = rc;
   switch (rc & 0xff) {
   case SQLITE_NOTADB:
   case SQLITE_CORRUPT:
@@ -283,6 +305,13 @@ PrefsDatabase::Problem PrefsDatabase::Fail(int rc, const char* what) {
   default:
     return Problem::Unwritable;
   }
+}
+
+// A problem SQLite did not report as an error code: `rc` is the code it stands for.
+PrefsDatabase::Problem PrefsDatabase::Refuse(int rc, std::string why) {
+  lastError_ = std::move(why);
+  lastCode_ = rc;
+  return (rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_CANTOPEN ? Problem::Unwritable : Problem::Damaged;
 }
 
 int PrefsDatabase::Prepare(const char* sql, sqlite3_stmt** out) {
@@ -308,20 +337,19 @@ static bool NotSqlite(const fs::path& file, std::string& why) {
   return (rc & 0xff) == SQLITE_NOTADB;
 }
 
-PrefsDatabase::Problem PrefsDatabase::TryOpen(const fs::path& file, ValueMap& values) {
-  if (NotSqlite(file, lastError_)) return Problem::Damaged;
+PrefsDatabase::Problem PrefsDatabase::TryOpen(const fs::path& file, ValueMap* values, int busyTimeoutMs) {
+  std::string why;
+  if (NotSqlite(file, why)) return Refuse(SQLITE_NOTADB, std::move(why));
+  MatchCompanionModes(file); // left read-only by an earlier read-only moment, this run's or the last
   int rc =
       sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) return Fail(rc, "open");
   if ((rc = sqlite3_extended_result_codes(db_, 1)) != SQLITE_OK) return Fail(rc, "open");
-  if ((rc = sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs)) != SQLITE_OK) return Fail(rc, "open");
+  if ((rc = sqlite3_busy_timeout(db_, busyTimeoutMs)) != SQLITE_OK) return Fail(rc, "open");
 
   std::string answer;
   if ((rc = QueryText(db_, "PRAGMA quick_check", answer)) != SQLITE_OK) return Fail(rc, "check");
-  if (answer != "ok") {
-    lastError_ = "quick_check: " + answer;
-    return Problem::Damaged;
-  }
+  if (answer != "ok") return Refuse(SQLITE_CORRUPT, "quick_check: " + answer);
   // Another layout under our table name must be found before anything is
   // written (even the journal mode), so the file is moved aside as it was.
   // A plain SQL error while preparing means exactly that.
@@ -342,16 +370,10 @@ PrefsDatabase::Problem PrefsDatabase::TryOpen(const fs::path& file, ValueMap& va
   if (hasTable && (rc = prepareTableStatements()) != SQLITE_OK) return schema(rc, "schema");
 
   if ((rc = QueryText(db_, "PRAGMA journal_mode=WAL", answer)) != SQLITE_OK) return Fail(rc, "journal");
-  if (answer != "wal") {
-    lastError_ = "journal: WAL unavailable, got " + answer;
-    return Problem::Unwritable;
-  }
+  if (answer != "wal") return Refuse(SQLITE_CANTOPEN, "journal: WAL unavailable, got " + answer);
   // FULL syncs the WAL on every commit: a purchase survives a power cut.
   if ((rc = Exec(db_, "PRAGMA synchronous=FULL")) != SQLITE_OK) return Fail(rc, "synchronous");
-  if (sqlite3_db_readonly(db_, "main") != 0) {
-    lastError_ = "the file is read-only";
-    return Problem::Unwritable;
-  }
+  if (sqlite3_db_readonly(db_, "main") != 0) return Refuse(SQLITE_READONLY, "the file is read-only");
   if (!hasTable) {
     if ((rc = Exec(db_, kCreateSql)) != SQLITE_OK) return schema(rc, "schema");
     if ((rc = prepareTableStatements()) != SQLITE_OK) return schema(rc, "schema");
@@ -360,11 +382,13 @@ PrefsDatabase::Problem PrefsDatabase::TryOpen(const fs::path& file, ValueMap& va
   if ((rc = Prepare("COMMIT", &commit_)) != SQLITE_OK) return Fail(rc, "prepare");
   if ((rc = Prepare("ROLLBACK", &rollback_)) != SQLITE_OK) return Fail(rc, "prepare");
 
-  LoadReport report;
-  rc = LoadRows(select_, values, report);
+  if (values != nullptr) {
+    LoadReport report;
+    rc = LoadRows(select_, *values, report);
+    if (rc != SQLITE_OK) return Fail(rc, "load");
+    LogEdits(file, report);
+  }
   Finalize(select_); // loading happens once
-  if (rc != SQLITE_OK) return Fail(rc, "load");
-  LogEdits(file, report);
 
   // Commits run on the store thread and retry on their own schedule; they never wait on a lock.
   if ((rc = sqlite3_busy_timeout(db_, 0)) != SQLITE_OK) return Fail(rc, "open");
@@ -402,7 +426,7 @@ bool PrefsDatabase::LoadReadOnly(const fs::path& file, ValueMap& values) {
 PrefsDatabase::Opened PrefsDatabase::Open(const fs::path& file, ValueMap& values) {
   for (int attempt = 0;; ++attempt) {
     values.clear();
-    const Problem problem = TryOpen(file, values);
+    const Problem problem = TryOpen(file, &values, kOpenBusyTimeoutMs);
     if (problem == Problem::None) return Opened::Writable;
     Close();
     values.clear();
@@ -418,11 +442,24 @@ PrefsDatabase::Opened PrefsDatabase::Open(const fs::path& file, ValueMap& values
                  file.string(), lastError_);
       return Opened::None;
     }
+    // Saving can start later only from what is on disk now: a session that could not read a
+    // file that is there never writes over it.
+    std::error_code ec;
     const bool loaded = LoadReadOnly(file, values);
-    log::Warn("prefs: cannot write {} ({}); {}keeping changes in memory this session", file.string(), lastError_,
-              loaded ? "loaded the saved values, " : "");
-    return loaded ? Opened::ReadOnly : Opened::None;
+    const bool retry = loaded || !fs::exists(file, ec);
+    log::Warn("prefs: cannot write {} ({}); {}keeping changes in memory{}", file.string(), lastError_,
+              loaded ? "loaded the saved values, " : "",
+              retry ? " and trying again in the background" : " this session");
+    return retry ? Opened::ReadOnly : Opened::None;
   }
+}
+
+int PrefsDatabase::Reopen(const fs::path& file) {
+  if (db_ != nullptr) return SQLITE_OK;
+  // The frame loop is running now: a lock is waited out by the caller's retries, not in here.
+  if (TryOpen(file, nullptr, 0) == Problem::None) return SQLITE_OK;
+  Close();
+  return lastCode_;
 }
 
 int PrefsDatabase::Commit(const ChangeBatch& batch) {
@@ -472,17 +509,27 @@ int PrefsDatabase::Commit(const ChangeBatch& batch) {
   return rc;
 }
 
-int PrefsDatabase::CheckpointIfDue() {
-  if (db_ == nullptr || walPages_ < kCheckpointPages) return SQLITE_OK;
+int PrefsDatabase::CheckpointDueAt() const {
+  // After an unfinished attempt, wait for more WAL before the next one rather than trying after
+  // every commit; a WAL that has started over since is due at the usual size again.
+  return unfinishedAt_ > 0 && walPages_ >= unfinishedAt_ ? unfinishedAt_ + kCheckpointRetryPages : kCheckpointPages;
+}
+
+PrefsDatabase::Checkpoint PrefsDatabase::CheckpointIfDue() {
+  if (db_ == nullptr || walPages_ < CheckpointDueAt()) return Checkpoint::NotDue;
   int walFrames = 0, copied = 0;
   const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &walFrames, &copied);
-  if (rc != SQLITE_OK) {
-    lastError_ = sqlite3_errmsg(db_);
-    return rc;
+  if (rc == SQLITE_OK && copied >= walFrames) {
+    // Everything is copied: the next commit starts the WAL over from the top.
+    walPages_ = 0;
+    unfinishedAt_ = 0;
+    return Checkpoint::Complete;
   }
-  // Once everything is copied the next commit starts the WAL over from the top.
-  if (copied >= walFrames) walPages_ = 0;
-  return rc;
+  unfinishedAt_ = std::max(walPages_, 1);
+  if (rc == SQLITE_OK) return Checkpoint::Partial;
+  lastError_ = sqlite3_errmsg(db_);
+  lastCode_ = rc;
+  return Checkpoint::Failed;
 }
 
 void PrefsDatabase::Close() {
@@ -490,6 +537,7 @@ void PrefsDatabase::Close() {
     Finalize(*statement);
   CloseHandle(db_);
   walPages_ = 0;
+  unfinishedAt_ = 0;
 }
 
 } // namespace engine::prefs

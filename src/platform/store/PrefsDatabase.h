@@ -16,8 +16,14 @@ class PrefsDatabase {
 public:
   enum class Opened {
     Writable, // values loaded, commits go to disk
-    ReadOnly, // values loaded from a file we may not write; the session stays in memory
+    ReadOnly, // the saved values (if any) loaded, but the file cannot be written now; Reopen may work later
     None,     // nothing usable on disk; the session stays in memory
+  };
+  enum class Checkpoint {
+    NotDue,   // the WAL is still small, or an unfinished checkpoint is waiting for it to grow
+    Complete, // the WAL is folded back; the next commit starts it over
+    Partial,  // a reader still needs older pages; tried again once the WAL has grown some more
+    Failed,   // LastError() says why; tried again once the WAL has grown some more
   };
 
   PrefsDatabase() = default;
@@ -28,24 +34,33 @@ public:
   // Opens or creates the store, moving an unreadable file aside first, and
   // fills `values` with every usable row. Logs one line for anything unusual.
   Opened Open(const std::filesystem::path& file, ValueMap& values);
+  // After Open gave ReadOnly: tries the writable open again without waiting on locks, and
+  // without loading the rows (the session already has them). SQLITE_OK once open; otherwise the
+  // code of the problem, with LastError() describing it.
+  int Reopen(const std::filesystem::path& file);
+  bool IsOpen() const { return db_ != nullptr; }
 
   // Applies `batch` as one transaction. Returns SQLITE_OK, or the failing
   // (extended) code after rolling back, with LastError() describing it.
   int Commit(const ChangeBatch& batch);
 
-  // Folds the WAL back into the main file once it has grown; SQLITE_OK if
-  // nothing was due.
-  int CheckpointIfDue();
+  // Folds the WAL back into the main file once it has grown.
+  Checkpoint CheckpointIfDue();
 
   const std::string& LastError() const { return lastError_; }
+  // The (extended) SQLite code of the last problem, for telling a busy file from a lasting one.
+  int LastCode() const { return lastCode_; }
   void Close();
 
 private:
   enum class Problem { None, Damaged, Unwritable };
 
-  Problem TryOpen(const std::filesystem::path& file, ValueMap& values);
+  // `values` null: check the table but leave the rows on disk.
+  Problem TryOpen(const std::filesystem::path& file, ValueMap* values, int busyTimeoutMs);
   bool LoadReadOnly(const std::filesystem::path& file, ValueMap& values);
   Problem Fail(int rc, const char* what);
+  Problem Refuse(int rc, std::string why);
+  int CheckpointDueAt() const;
   int Prepare(const char* sql, sqlite3_stmt** out);
 
   sqlite3* db_ = nullptr;
@@ -57,6 +72,8 @@ private:
   sqlite3_stmt* removeAll_ = nullptr;
   sqlite3_stmt* select_ = nullptr;
   int walPages_ = 0;
+  int unfinishedAt_ = 0; // WAL pages at the last checkpoint that could not finish; 0 when none
+  int lastCode_ = 0;
   bool rollbackFailureLogged_ = false;
   std::string lastError_;
 };

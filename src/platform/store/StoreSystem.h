@@ -1,6 +1,8 @@
 #pragma once
-// The preference store as an engine system: the queue is drained before a scene is replaced and
-// when the engine shuts down, so leaving the game or a level never loses a flushed write.
+// The preference store as an engine system: each frame's flushes go to the store thread together
+// at the end of the frame, so a purchase (coins, then the gun) is saved whole or not at all; the
+// queue is drained before a scene is replaced and when the engine shuts down, so leaving the game
+// or a level never loses a flushed write.
 
 #include "platform/core/System.h"
 #include "platform/store/PreferenceStore.h"
@@ -18,6 +20,7 @@ public:
 
   PreferenceStore& prefs() { return *store_; }
 
+  void EndOfFrame(Engine&) override { store_->EndFrame(); }
   void SceneUnloading(Engine&) override { Drain(); }
   void Shutdown(Engine&) override { Drain(); }
 
