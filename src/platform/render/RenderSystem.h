@@ -35,6 +35,7 @@ struct RenderOptions {
   bool fullscreen = false;
   bool vsync = true;
   bool visible = true;                        // false: a hidden window (offscreen captures)
+  bool offscreen = false;                     // draw with no display (headless screenshots)
   std::string title = "Outpost";
 };
 

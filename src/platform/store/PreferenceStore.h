@@ -46,6 +46,8 @@ public:
   float ReadFloat(std::string_view key, float fallback = 0.f) const;
   std::string ReadString(std::string_view key, std::string_view fallback = {}) const;
   bool Contains(std::string_view key) const;
+  // Every value as the game reads it now, in no set order (run digests walk it).
+  const prefs::ValueMap& values() const { return cache_; }
 
   // Seen by every later read at once; on disk after the next Flush() commits.
   // A write replaces the key's value whatever kind it held.
