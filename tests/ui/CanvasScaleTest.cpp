@@ -18,6 +18,8 @@ struct ScreenCase {
   float expand, matchWidth, matchHeight, halfway; // pixels per canvas unit by match mode
 };
 
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
+
 const ScreenCase kScreens[] = {
     {"Small800x480", {800, 480}, 0.625f, 0.625f, 2.f / 3, std::sqrt(0.625f * 2 / 3)},
     {"Reference1280x720", {1280, 720}, 1, 1, 1, 1},

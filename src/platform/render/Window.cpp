@@ -27,7 +27,7 @@ struct Window::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   bool fullscreen = false;
-  std::unique_ptr<FramePacer> pacer; // none offscreen: nothing to keep pace with
+  std::unique_ptr<FramePacer> pacer; // none when the window runs free
 
   ~Impl() {
     if (context) SDL_GL_DeleteContext(context);
@@ -74,9 +74,12 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     return nullptr;
   }
   SDL_GL_MakeCurrent(w->impl_->window, w->impl_->context);
-  const bool vsync = !options.offscreen && options.vsync && SDL_GL_SetSwapInterval(1) == 0;
-  if (!vsync) SDL_GL_SetSwapInterval(0);
-  if (!options.offscreen) w->impl_->pacer = std::make_unique<FramePacer>(DisplayRate(w->impl_->window), vsync);
+  // Held to the display's rate by the swap where the driver does it, else by the pacer; a window
+  // asked not to wait (benchmarks) and an offscreen one run free.
+  const bool hold = options.vsync && !options.offscreen;
+  const bool swapWaits = hold && SDL_GL_SetSwapInterval(1) == 0;
+  if (!swapWaits) SDL_GL_SetSwapInterval(0);
+  if (hold) w->impl_->pacer = std::make_unique<FramePacer>(DisplayRate(w->impl_->window), swapWaits);
   w->impl_->fullscreen = options.fullscreen;
   return w;
 }

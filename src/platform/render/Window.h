@@ -16,7 +16,7 @@ struct WindowOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
-  bool vsync = true;
+  bool vsync = true; // hold to the display's rate (by the swap, else by sleeping); false runs free
   bool visible = true;
   bool offscreen = false; // SDL's offscreen driver: needs no display, shows nothing, never waits
   std::string title = "Outpost";
@@ -41,7 +41,8 @@ public:
   void SetTitle(const std::string& title);
   // Shows the frame drawn; without a swap that waits for the display, sleeps out the frame.
   void Present();
-  // Frames a second a presenting window is held to (the display's rate, 60 when unknown).
+  // Frames a second a presenting window is held to (the display's rate, 60 when unknown; 0 when
+  // it runs free).
   int frameRateCap() const;
   // The OpenGL version string of the context, and SDL's video driver ("x11", "offscreen", ...).
   std::string glVersion() const;
