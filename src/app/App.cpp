@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include "app/StateHash.h"
+
 #include "content/Scenes.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -29,6 +31,7 @@ struct RunResult {
   int frames = 0;
   double simulatedSeconds = 0;
   double wallMilliseconds = 0;
+  uint64_t stateHash = 0;
 };
 
 bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
@@ -38,6 +41,16 @@ engine::AudioOptions AudioFor(const Options& options) {
   audio.output = options.headless ? engine::AudioOutputKind::None : engine::AudioOutputKind::Device;
   if (options.captureAudio) audio.capturePath = *options.captureAudio;
   return audio;
+}
+
+// A window, or nothing when headless; a headless screenshot draws into an offscreen window.
+engine::RenderOptions RenderFor(const Options& options) {
+  const bool draw = !options.headless || options.screenshot;
+  return {.renderer = draw ? engine::RendererKind::OpenGL : engine::RendererKind::Null,
+          .width = options.window.x,
+          .height = options.window.y,
+          .fullscreen = options.fullscreen && !options.headless,
+          .offscreen = options.headless};
 }
 
 // The frame's real duration: fixed when headless, recorded in a replay, measured in a window.
@@ -59,14 +72,26 @@ private:
   std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
+bool ReplayDone(const engine::InputSystem& input) { return input.replay() && input.replay()->finished(); }
+
+// UI space is the window's pixels, so a resized window lays its canvases out anew.
+void FollowWindowSize(engine::Engine& engine) {
+  auto* render = engine::RenderSystem::Of(engine);
+  if (auto* ui = engine::UiSystem::Of(engine); ui && render && render->windowed())
+    ui->SetScreenSize(glm::vec2(render->screenSize()));
+}
+
 // Runs until the budget is spent or the game quits; a headless run also stops at a scene whose
 // data was refused, since no one is there to read the message.
 RunResult RunFrames(engine::Engine& engine, engine::InputSystem& input, std::optional<int> budget, FrameClock clock,
                     bool headless) {
   const auto start = std::chrono::steady_clock::now();
   RunResult r;
-  while ((!budget || r.frames < *budget) && !engine.quitRequested() && !(headless && !engine.lastRefusal().empty())) {
-    engine.RunFrame(clock.Next(input)); // closing the window or a replay's end asks to quit
+  // A replay stops after its last recorded frame, not one frame later.
+  while ((!budget || r.frames < *budget) && !engine.quitRequested() && !ReplayDone(input) &&
+         !(headless && !engine.lastRefusal().empty())) {
+    FollowWindowSize(engine);
+    engine.RunFrame(clock.Next(input)); // closing the window asks to quit
     ++r.frames;
   }
   r.simulatedSeconds = engine.time().realtimeSinceStartup;
@@ -79,6 +104,7 @@ void PrintReport(const RunResult& r, const std::filesystem::path& storePath) {
       {"frames", r.frames},
       {"simulated_seconds", r.simulatedSeconds},
       {"wall_ms", r.wallMilliseconds},
+      {"state_hash", StateHashText(r.stateHash)},
       {"store", storePath.empty() ? nlohmann::json(nullptr) : nlohmann::json(storePath.string())},
       {"assets", engine::Assets().folder.string()},
   };
@@ -129,14 +155,16 @@ int RunGame(const Options& given) {
     auto& store = engine.AddSystem<engine::StoreSystem>(storePath);
     reportedStore = store.prefs().Persistent() ? store.prefs().Path() : std::filesystem::path{};
     // Render, then input, then UI: input sees the window, the UI gets pointer events that frame.
-    auto& render = engine.AddSystem<engine::RenderSystem>(
-        engine, engine::RenderOptions{.renderer = options.headless ? engine::RendererKind::Null : engine::RendererKind::OpenGL,
-                                      .width = options.window.x,
-                                      .height = options.window.y,
-                                      .fullscreen = options.fullscreen});
+    auto& render = engine.AddSystem<engine::RenderSystem>(engine, RenderFor(options));
+    if (options.screenshot && !render.windowed()) {
+      engine::log::Error("--screenshot {}: no OpenGL to draw it with (see the render line above)", *options.screenshot);
+      return 1;
+    }
+    const bool windowed = render.windowed() && !options.headless; // headless screenshots draw offscreen
     auto& input = engine.AddSystem<engine::InputSystem>(
-        engine, engine::InputOptions{.desktop = render.windowed(),
-                                     .bindingsFile = dataDir.empty() ? std::filesystem::path{} : dataDir / "input_bindings.json"});
+        engine, engine::InputOptions{.desktop = windowed,
+                                     .bindingsFile =
+                                         dataDir.empty() ? std::filesystem::path{} : dataDir / "input_bindings.json"});
     engine.AddSystem<engine::UiSystem>(glm::vec2(render.screenSize()));
     engine.AddSystem<engine::AudioSystem>(engine, AudioFor(options));
     InstallServices(engine, dataDir); // device, ad networks, analytics
@@ -154,10 +182,11 @@ int RunGame(const Options& given) {
     engine.LoadScene(0);
     std::optional<int> budget = options.frames;
     if (!budget && options.headless && !input.replay()) budget = kDefaultHeadlessSeconds * options.fps;
-    result = RunFrames(engine, input, budget, FrameClock(options, render.windowed()), options.headless);
+    result = RunFrames(engine, input, budget, FrameClock(options, windowed), options.headless);
+    result.stateHash = StateHash(engine, store.prefs());
     if (options.screenshot && !render.Screenshot(*options.screenshot)) ok = false;
     if (!engine.lastRefusal().empty()) ok = false; // a scene's data was bad
-  } // the engine drains the store as it goes
+  }                                                // the engine drains the store as it goes
   if (options.headless || options.report == "json") PrintReport(result, reportedStore);
   return ok ? 0 : 1;
 }

@@ -4,6 +4,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cstdint>
 #include <iostream>
 
 namespace outpost {
@@ -14,9 +16,24 @@ constexpr const char* kUsage =
     "               [--capture-audio FILE] [--window WxH] [--fullscreen] [--screenshot FILE]\n"
     "               [--record FILE | --replay FILE]\n";
 
+constexpr int64_t kMaxFrames = 100'000'000; // about 19 days of game at 60 frames a second
+
 int Usage(const std::string& error) {
   std::cerr << "outpost: " << error << "\n" << kUsage;
   return 2;
+}
+
+// Accepts a whole number in [low, high] and says so plainly otherwise (CLI11's own range check
+// prints the limits of a double).
+CLI::Validator WholeNumber(int64_t low, int64_t high) {
+  return CLI::Validator(
+      [low, high](std::string& text) -> std::string {
+        int64_t value = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (ec == std::errc() && end == text.data() + text.size() && value >= low && value <= high) return {};
+        return "expected a whole number from " + std::to_string(low) + " to " + std::to_string(high) + ", got " + text;
+      },
+      "N");
 }
 } // namespace
 
@@ -25,18 +42,20 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
   std::optional<std::string> window;
   CLI::App cli{"Outpost: a first-person shooter", "outpost"};
   cli.add_flag("--headless", o.headless, "Run without a window (tests, bots, benchmarks)");
-  cli.add_option("--data-dir", o.dataDir, "Folder for saved progress (default $OUTPOST_DATA_DIR, else $XDG_DATA_HOME/outpost)");
+  cli.add_option("--data-dir", o.dataDir,
+                 "Folder for saved progress (default $OUTPOST_DATA_DIR, else $XDG_DATA_HOME/outpost)");
   cli.add_option("--assets", o.assets,
                  "Folder of the game's data files (default $OUTPOST_ASSETS, else beside the executable)")
       ->check(CLI::ExistingDirectory);
-  cli.add_option("--seed", o.seed, "Random seed, so a run repeats")->check(CLI::NonNegativeNumber);
-  cli.add_option("--frames", o.frames, "Run this many frames, then exit")->check(CLI::PositiveNumber);
-  cli.add_option("--fps", o.fps, "Fixed simulation steps per second")->check(CLI::Range(1, 1000));
+  auto* seed = cli.add_option("--seed", o.seed, "Random seed, so a run repeats")->check(WholeNumber(0, UINT32_MAX));
+  cli.add_option("--frames", o.frames, "Run this many frames, then exit")->check(WholeNumber(1, kMaxFrames));
+  auto* fps = cli.add_option("--fps", o.fps, "Fixed simulation steps per second")->check(WholeNumber(1, 1000));
   cli.add_option("--report", o.report, "Print a report at exit")->check(CLI::IsMember({"json"}));
   cli.add_option("--capture-audio", o.captureAudio, "Write the game's sound to this WAV file");
   cli.add_option("--window", window, "Window size, WxH (default 1280x720)");
   cli.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
-  cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (with --frames)");
+  cli.add_option("--screenshot", o.screenshot,
+                 "Write a PNG of the last frame (with --frames; offscreen when headless)");
   auto* record = cli.add_option("--record", o.record, "Record the touch controls frame by frame to FILE");
   cli.add_option("--replay", o.replay, "Play back a recording made with --record")->excludes(record);
   try {
@@ -61,6 +80,13 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     exitCode = Usage("--screenshot needs --frames N");
     return std::nullopt;
   }
+  // A recording replays with its own seed and frame times; a second one from the command line
+  // would be ignored, so it is refused instead.
+  for (const CLI::Option* given : {seed, fps})
+    if (o.replay && given->count()) {
+      exitCode = Usage("--replay: the recording carries its seed and frame times; drop " + given->get_name());
+      return std::nullopt;
+    }
   return o;
 }
 

@@ -2,12 +2,13 @@
 #include "platform/data/Assets.h"
 #include "support/HeadlessEngine.h"
 
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
 
@@ -15,13 +16,19 @@ namespace {
 
 struct RunResult {
   int exitCode = -1;
-  std::string out;
+  std::string out, err;
 };
 
-// Runs the executable `exe` with `args` (trusted test text) and the given environment prefix;
-// stderr is discarded.
+std::string ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// Runs the executable `exe` with `args` (trusted test text) and the given environment prefix.
 RunResult RunExecutable(const std::string& exe, const std::string& args, const std::string& env = "") {
-  const std::string cmd = env + " " + exe + " " + args + " 2>/dev/null";
+  testing_support::TempFolder errors;
+  const auto errFile = errors.path() / "stderr.txt";
+  const std::string cmd = env + " " + exe + " " + args + " 2>" + errFile.string();
   RunResult r;
   FILE* p = ::popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -29,6 +36,7 @@ RunResult RunExecutable(const std::string& exe, const std::string& args, const s
   while (size_t n = std::fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
   const int status = ::pclose(p);
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.err = ReadFile(errFile);
   return r;
 }
 
@@ -36,11 +44,45 @@ RunResult Outpost(const std::string& args, const std::string& env = "") {
   return RunExecutable(OUTPOST_EXE, args, env);
 }
 
-TEST(CommandLine, BadFlagsAndValuesExitWithUsage) {
-  for (const char* args :
-       {"--bogus", "--frames -3", "--frames ten", "--fps 0", "--report xml", "--seed -1", "--assets /no/such/folder"}) {
+nlohmann::json Report(const RunResult& r) { return nlohmann::json::parse(r.out, nullptr, false); }
+
+TEST(CommandLine, BadFlagsAndValuesExitWithAPlainUsageLine) {
+  struct Case {
+    const char* args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"--bogus", "--bogus"},
+      {"--frames 0", "--frames: expected a whole number from 1 to 100000000, got 0"},
+      {"--frames -3", "--frames: expected a whole number from 1 to 100000000, got -3"},
+      {"--frames ten", "--frames: expected a whole number from 1 to 100000000, got ten"},
+      {"--frames 100000001", "--frames: expected a whole number from 1 to 100000000, got 100000001"},
+      {"--fps 0", "--fps: expected a whole number from 1 to 1000, got 0"},
+      {"--seed -1", "--seed: expected a whole number from 0 to 4294967295, got -1"},
+      {"--seed 4294967296", "--seed: expected a whole number from 0 to 4294967295, got 4294967296"},
+      {"--report xml", "--report"},
+      {"--assets /no/such/folder", "--assets"},
+      {"--window 12", "--window: expected WxH"},
+      {"--record a.rec --replay b.rec", "--record"},
+      {"--replay run.rec --seed 3", "--replay: the recording carries its seed and frame times; drop --seed"},
+      {"--replay run.rec --fps 30", "drop --fps"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const RunResult r = Outpost(c.args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("usage: outpost"), std::string::npos);
+  }
+}
+
+TEST(CommandLine, TheEndsOfEachRangeAreAccepted) {
+  testing_support::TempFolder dir;
+  for (const char* args : {"--frames 1", "--frames 2 --fps 1000", "--frames 1 --fps 1", "--frames 1 --seed 0",
+                           "--frames 1 --seed 4294967295"}) {
     SCOPED_TRACE(args);
-    EXPECT_EQ(Outpost(args).exitCode, 2);
+    const RunResult r = Outpost(std::string("--headless --data-dir ") + dir.path().string() + " " + args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
   }
 }
 
@@ -49,12 +91,64 @@ TEST(CommandLine, HeadlessRunPrintsOneJsonLineAndUsesTheDataFolder) {
   const RunResult r = Outpost("--headless --frames 120 --fps 60 --seed 7 --data-dir " + dir.path().string());
   ASSERT_EQ(r.exitCode, 0);
   ASSERT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
-  const auto report = nlohmann::json::parse(r.out);
+  const auto report = Report(r);
   EXPECT_EQ(report["frames"], 120);
   EXPECT_NEAR(report["simulated_seconds"].get<double>(), 2.0, 1e-3);
   EXPECT_GE(report["wall_ms"].get<double>(), 0.0);
   EXPECT_EQ(report["store"], (dir.path() / "prefs.sqlite3").string());
+  EXPECT_EQ(report["state_hash"].get<std::string>().size(), 16u);
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "prefs.sqlite3"));
+}
+
+// Fresh data folders, so every run starts from the same saved state.
+std::string StateHashOf(const std::string& args) {
+  testing_support::TempFolder dir;
+  const RunResult r = Outpost("--headless --data-dir " + dir.path().string() + " " + args);
+  EXPECT_EQ(r.exitCode, 0) << args << "\n" << r.err;
+  const auto report = Report(r);
+  return report.is_object() ? report.value("state_hash", "") : "";
+}
+
+TEST(CommandLine, ARecordingReplaysTheSameFramesToTheSameState) {
+  testing_support::TempFolder dir;
+  const std::string recording = (dir.path() / "run.rec").string();
+  const RunResult recorded =
+      Outpost("--headless --frames 600 --seed 11 --record " + recording + " --data-dir " + (dir.path() / "a").string());
+  ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+  const RunResult replayed = Outpost("--headless --replay " + recording + " --data-dir " + (dir.path() / "b").string());
+  ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+  const auto a = Report(recorded), b = Report(replayed);
+  EXPECT_EQ(b["frames"], 600) << "every recorded frame, and not one more";
+  EXPECT_EQ(b["simulated_seconds"], a["simulated_seconds"]);
+  EXPECT_EQ(b["state_hash"], a["state_hash"]);
+
+  EXPECT_EQ(StateHashOf("--frames 600 --seed 11"), a["state_hash"]) << "the same run again";
+  EXPECT_NE(StateHashOf("--frames 600 --seed 12"), a["state_hash"]) << "another seed";
+}
+
+// PNG width and height from the header.
+glm::ivec2 PngSize(const std::filesystem::path& file) {
+  const std::string bytes = ReadFile(file);
+  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+  auto be32 = [&](size_t at) {
+    int v = 0;
+    for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<uint8_t>(bytes[at + i]);
+    return v;
+  };
+  return {be32(16), be32(20)};
+}
+
+TEST(CommandLine, AHeadlessScreenshotIsDrawnOffscreen) {
+  testing_support::TempFolder dir;
+  const auto shot = dir.path() / "start.png";
+  const RunResult r = Outpost("--headless --frames 3 --window 320x200 --screenshot " + shot.string() + " --data-dir " +
+                                  dir.path().string(),
+                              "env -u DISPLAY -u WAYLAND_DISPLAY");
+  if (r.exitCode == 1 && r.err.find("no OpenGL to draw it with") != std::string::npos)
+    GTEST_SKIP() << "no offscreen OpenGL on this machine: " << r.err;
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(PngSize(shot), glm::ivec2(320, 200));
+  EXPECT_EQ(Report(r)["frames"], 3);
 }
 
 TEST(CommandLine, DataFolderFallsBackToTheEnvironment) {
@@ -62,10 +156,11 @@ TEST(CommandLine, DataFolderFallsBackToTheEnvironment) {
   const auto envDir = dir.path() / "from-env";
   const RunResult r = Outpost("--headless --frames 1", "OUTPOST_DATA_DIR=" + envDir.string());
   ASSERT_EQ(r.exitCode, 0);
-  EXPECT_EQ(nlohmann::json::parse(r.out)["store"], (envDir / "prefs.sqlite3").string());
-  const RunResult xdg = Outpost("--headless --frames 1", "env -u OUTPOST_DATA_DIR XDG_DATA_HOME=" + dir.path().string());
+  EXPECT_EQ(Report(r)["store"], (envDir / "prefs.sqlite3").string());
+  const RunResult xdg =
+      Outpost("--headless --frames 1", "env -u OUTPOST_DATA_DIR XDG_DATA_HOME=" + dir.path().string());
   ASSERT_EQ(xdg.exitCode, 0);
-  EXPECT_EQ(nlohmann::json::parse(xdg.out)["store"], (dir.path() / "outpost" / "prefs.sqlite3").string());
+  EXPECT_EQ(Report(xdg)["store"], (dir.path() / "outpost" / "prefs.sqlite3").string());
 }
 
 // The executable alone in `folder`, as a moved or installed build has it.
@@ -117,14 +212,14 @@ TEST(CommandLine, AssetsAreFoundWhereverTheBuildIsPutAndNeverThroughTheSourceTre
 
 // Root-mean-square of a 16-bit PCM WAV's samples (the data chunk is found by its tag).
 double WavRms(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  const std::string bytes = ReadFile(file);
   const size_t data = bytes.find("data");
   if (data == std::string::npos || bytes.size() < data + 8) return 0;
   double sum = 0;
   size_t count = 0;
   for (size_t i = data + 8; i + 1 < bytes.size(); i += 2, ++count) {
-    const auto sample = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
+    const auto sample =
+        static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
     sum += static_cast<double>(sample) * sample;
   }
   return count ? std::sqrt(sum / static_cast<double>(count)) : 0;
@@ -133,7 +228,8 @@ double WavRms(const std::filesystem::path& file) {
 TEST(CommandLine, CapturedAudioOfTheStartSceneIsAudible) {
   testing_support::TempFolder dir;
   const auto wav = dir.path() / "start.wav";
-  const RunResult r = Outpost("--headless --frames 300 --data-dir " + dir.path().string() + " --capture-audio " + wav.string());
+  const RunResult r =
+      Outpost("--headless --frames 300 --data-dir " + dir.path().string() + " --capture-audio " + wav.string());
   ASSERT_EQ(r.exitCode, 0);
   EXPECT_GT(WavRms(wav), 100.0) << "the background loop plays through the sound manager";
 }

@@ -124,7 +124,7 @@ TEST_F(SceneDrawTest, UiPassDrawsFilledImagesAndText) {
   engine.AddSystem<engine::UiSystem>(glm::vec2(640, 480));
   auto* canvas = Make("Canvas");
   canvas->AddComponent<engine::RectTransform>();
-  canvas->AddComponent<engine::Canvas>();
+  canvas->AddComponent<engine::Canvas>()->scaleMode = engine::CanvasScaleMode::ConstantPixelSize; // units are UI pixels
   auto widget = [&](const char* name, glm::vec2 centre, glm::vec2 size) {
     auto* o = canvas->CreateChild(name);
     o->AddComponent<engine::RectTransform>()->Place({0, 0}, centre, size);

@@ -1,5 +1,7 @@
 #pragma once
-// An engine with the UI system on an 800 × 600 screen and a canvas to build widgets on.
+// An engine with the UI system on an 800 × 600 screen and a canvas to build widgets on. The
+// fixture's canvases keep one unit to a pixel, so widget tests read in pixels; scaling with the
+// screen has its own tests.
 
 #include "support/HeadlessEngine.h"
 
@@ -18,7 +20,9 @@ protected:
   engine::SceneObject* MakeCanvas(const char* name, int sortOrder = 0) {
     auto* o = Make(name);
     o->AddComponent<engine::RectTransform>();
-    o->AddComponent<engine::Canvas>()->sortOrder = sortOrder;
+    auto* c = o->AddComponent<engine::Canvas>();
+    c->sortOrder = sortOrder;
+    c->scaleMode = engine::CanvasScaleMode::ConstantPixelSize;
     return o;
   }
   // A widget with an image, `size` pixels, its centre at `center` of the parent's bottom left.

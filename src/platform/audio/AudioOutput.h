@@ -1,7 +1,8 @@
 #pragma once
 // Where mixed audio goes, and what drives the audio clock: a device pulls frames as it plays
-// them; with no device the clock follows the engine's real-time clock (the fixed frame step in
-// headless runs), so a headless run is the same run every time.
+// them; with no device the clock follows the durations the loop hands the engine's frames (the
+// fixed step in headless runs), never the wall clock, so a headless run at any speed hears every
+// sound on the same sample.
 
 #include <cstdint>
 #include <memory>
@@ -20,7 +21,8 @@ public:
   virtual const char* name() const = 0;
 };
 
-// No sound out; the clock follows the engine's real time from `startRealTime` on.
+// No sound out; the clock follows the engine's frame clock (realtimeSinceStartup) from
+// `startRealTime` on.
 std::unique_ptr<AudioOutput> MakeNullOutput(int sampleRate, double startRealTime);
 // The SDL2 default playback device, or nullptr (with a log line) when none opens.
 std::unique_ptr<AudioOutput> MakeDeviceOutput(int sampleRate);

@@ -6,8 +6,11 @@
 #include "platform/core/Log.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 
 namespace engine {
 
@@ -35,9 +38,22 @@ private:
   SDL_AudioDeviceID device_;
 };
 
+// libasound prints every step of a failed probe (no card, no "default" device) to stderr; the
+// game says it once in its own warning, so ALSA's lines go to the debug log instead.
+void AlsaToDebugLog(const char* file, int line, const char* function, int err, const char* format, ...) {
+  char message[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(message, sizeof message, format, args);
+  va_end(args);
+  log::Debug("audio: ALSA {}:{} ({}): {}{}{}", file ? file : "?", line, function ? function : "?", message,
+             err ? ": " : "", err ? snd_strerror(err) : "");
+}
+
 } // namespace
 
 std::unique_ptr<AudioOutput> MakeDeviceOutput(int sampleRate) {
+  snd_lib_error_set_handler(AlsaToDebugLog);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log::Warn("audio: no audio subsystem ({}); playing silently", SDL_GetError());
     return nullptr;

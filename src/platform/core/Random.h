@@ -22,6 +22,11 @@ public:
   }
   // A float in [0, 1].
   float Value() { return Range(0.f, 1.f); }
+  // The next raw draw without taking it: where the sequence stands (run digests compare it).
+  uint32_t PeekNext() const {
+    std::mt19937 ahead = gen_;
+    return static_cast<uint32_t>(ahead());
+  }
 
 private:
   std::mt19937 gen_;

@@ -103,12 +103,13 @@ void RenderSystem::Impl::Open() {
   if (options.renderer == RendererKind::OpenGL) {
     std::string error;
     window = Window::Open({options.width, options.height, options.fullscreen, options.vsync, options.visible,
-                           options.title},
+                           options.offscreen, options.title},
                           error);
     if (window) renderer = MakeGlRenderer(*window, error);
     if (renderer) {
-      log::Info("render: OpenGL {} in a {}x{} window ({} video)", window->glVersion(), Screen().x, Screen().y,
-                window->videoDriver());
+      const int cap = window->frameRateCap();
+      log::Info("render: OpenGL {} in a {}x{} window ({} video, {})", window->glVersion(), Screen().x, Screen().y,
+                window->videoDriver(), cap ? fmt::format("at most {} frames a second", cap) : "unpaced");
       return;
     }
     log::Warn("render: {}; drawing nothing", error);

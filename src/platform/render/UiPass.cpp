@@ -152,11 +152,11 @@ void UiPass::AddText(Text& text, const UiDrawItem& item, FrameData& frame) {
       const uint32_t cp = NextCodepoint(s, i);
       size_t peek = i;
       const uint32_t next = i < s.size() ? NextCodepoint(s, peek) : 0;
-      if (const Glyph* g = GlyphOf(*font, cp, text.fontSize); g && g->size.x > 0) {
+      if (const Glyph* g = GlyphOf(*font, cp, block.pixelSize); g && g->size.x > 0) {
         const glm::vec2 topLeft(pen.x + g->offset.x, pen.y - g->offset.y);
         Quad(frame, {topLeft.x, topLeft.y - g->size.y}, {topLeft.x + g->size.x, topLeft.y}, g->uv, color);
       }
-      pen.x += font->Advance(cp, next, text.fontSize);
+      pen.x += font->Advance(cp, next, block.pixelSize);
     }
   }
   End(frame);

@@ -1,5 +1,7 @@
 #include "platform/render/Window.h"
 
+#include "platform/render/FramePacer.h"
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <fmt/format.h>
@@ -25,6 +27,7 @@ struct Window::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   bool fullscreen = false;
+  std::unique_ptr<FramePacer> pacer; // none when the window runs free
 
   ~Impl() {
     if (context) SDL_GL_DeleteContext(context);
@@ -33,8 +36,19 @@ struct Window::Impl {
   }
 };
 
+namespace {
+int DisplayRate(SDL_Window* window) {
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window);
+  return display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+}
+} // namespace
+
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  const bool initialised = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (options.offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER); // later windows pick their own driver
+  if (!initialised) {
     error = fmt::format("no video device ({})", SDL_GetError());
     return nullptr;
   }
@@ -60,7 +74,12 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     return nullptr;
   }
   SDL_GL_MakeCurrent(w->impl_->window, w->impl_->context);
-  SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+  // Held to the display's rate by the swap where the driver does it, else by the pacer; a window
+  // asked not to wait (benchmarks) and an offscreen one run free.
+  const bool hold = options.vsync && !options.offscreen;
+  const bool swapWaits = hold && SDL_GL_SetSwapInterval(1) == 0;
+  if (!swapWaits) SDL_GL_SetSwapInterval(0);
+  if (hold) w->impl_->pacer = std::make_unique<FramePacer>(DisplayRate(w->impl_->window), swapWaits);
   w->impl_->fullscreen = options.fullscreen;
   return w;
 }
@@ -82,7 +101,12 @@ bool Window::fullscreen() const { return impl_->fullscreen; }
 
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(impl_->window, title.c_str()); }
 
-void Window::Present() { SDL_GL_SwapWindow(impl_->window); }
+void Window::Present() {
+  SDL_GL_SwapWindow(impl_->window);
+  if (impl_->pacer) impl_->pacer->WaitAfterPresent();
+}
+
+int Window::frameRateCap() const { return impl_->pacer ? impl_->pacer->rate() : 0; }
 
 std::string Window::glVersion() const {
   const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));

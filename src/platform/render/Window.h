@@ -1,6 +1,7 @@
 #pragma once
 // Window: an SDL window with an OpenGL 3.3 core context, made current on the calling thread.
-// Opened by the render system; the input system pumps its events.
+// Opened by the render system; the input system pumps its events. A window on a display presents
+// at most at the display's rate, with vsync or without it (see FramePacer).
 
 #include <glm/glm.hpp>
 
@@ -15,8 +16,9 @@ struct WindowOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
-  bool vsync = true;
+  bool vsync = true; // hold to the display's rate (by the swap, else by sleeping); false runs free
   bool visible = true;
+  bool offscreen = false; // SDL's offscreen driver: needs no display, shows nothing, never waits
   std::string title = "Outpost";
 };
 
@@ -37,8 +39,11 @@ public:
   void SetFullscreen(bool fullscreen);
   bool fullscreen() const;
   void SetTitle(const std::string& title);
-  // Shows the frame drawn.
+  // Shows the frame drawn; without a swap that waits for the display, sleeps out the frame.
   void Present();
+  // Frames a second a presenting window is held to (the display's rate, 60 when unknown; 0 when
+  // it runs free).
+  int frameRateCap() const;
   // The OpenGL version string of the context, and SDL's video driver ("x11", "offscreen", ...).
   std::string glVersion() const;
   std::string videoDriver() const;

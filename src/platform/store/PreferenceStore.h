@@ -54,6 +54,8 @@ public:
   bool Contains(std::string_view key) const;
   // Whether the key holds an integer (a key holding a float or a text reads as absent to ReadInt).
   bool HoldsInt(std::string_view key) const;
+  // Every value as the game reads it now, in no set order (run digests walk it).
+  const prefs::ValueMap& values() const { return cache_; }
 
   // Seen by every later read at once; on disk after the next Flush() commits.
   // A write replaces the key's value whatever kind it held.

@@ -21,12 +21,12 @@ void RectTransform::Place(glm::vec2 anchor, glm::vec2 position, glm::vec2 size, 
   sizeDelta = size;
 }
 
-UiRect RectTransform::ComputeIn(const UiRect& parent) const {
+UiRect RectTransform::ComputeIn(const UiRect& parent, float canvasScale) const {
   const glm::vec2 span = parent.size();
   const glm::vec2 aMin = parent.min + anchorMin * span;
   const glm::vec2 aMax = parent.min + anchorMax * span;
-  const glm::vec2 size = (aMax - aMin) + sizeDelta;
-  const glm::vec2 pivotAt = aMin + (aMax - aMin) * pivot + anchoredPosition;
+  const glm::vec2 size = (aMax - aMin) + sizeDelta * canvasScale;
+  const glm::vec2 pivotAt = aMin + (aMax - aMin) * pivot + anchoredPosition * canvasScale;
   const glm::vec2 scale(transform().localScale());
   return {pivotAt - size * pivot * scale, pivotAt + size * (1.f - pivot) * scale};
 }
@@ -37,10 +37,18 @@ RectTransform* RectTransform::ParentRect() const {
   return p ? p->GetComponent<RectTransform>() : nullptr;
 }
 
-UiRect RectTransform::WorldRect() const {
+float RectTransform::canvasScale() const {
+  for (SceneObject* o = &object(); o; o = o->parent())
+    if (const Canvas* canvas = o->GetComponent<Canvas>()) return canvas->scale();
+  return 1;
+}
+
+UiRect RectTransform::WorldRect() const { return WorldRectAt(canvasScale()); }
+
+UiRect RectTransform::WorldRectAt(float scale) const {
   if (object().GetComponent<Canvas>()) return UiSystem::ScreenRect(engine());
   const RectTransform* parent = ParentRect();
-  return ComputeIn(parent ? parent->WorldRect() : UiSystem::ScreenRect(engine()));
+  return ComputeIn(parent ? parent->WorldRectAt(scale) : UiSystem::ScreenRect(engine()), scale);
 }
 
 } // namespace engine

@@ -29,7 +29,7 @@ void ScrollRect::SetAxis(int axis, float t) {
   if (!c) return;
   const UiRect view = ViewRect(), box = c->WorldRect();
   const float slack = std::max(0.f, box.size()[axis] - view.size()[axis]);
-  c->anchoredPosition[axis] += (view.min[axis] - std::clamp(t, 0.f, 1.f) * slack) - box.min[axis];
+  c->anchoredPosition[axis] += ((view.min[axis] - std::clamp(t, 0.f, 1.f) * slack) - box.min[axis]) / c->canvasScale();
 }
 
 void ScrollRect::SetNormalizedPosition(glm::vec2 position) {
@@ -42,7 +42,8 @@ void ScrollRect::SetNormalizedPosition(glm::vec2 position) {
 void ScrollRect::OnDrag(const PointerEvent& e) {
   RectTransform* c = content.Get();
   if (!c) return;
-  c->anchoredPosition += glm::vec2(horizontal ? e.delta.x : 0, vertical ? e.delta.y : 0);
+  // The finger moves in pixels, the content's offset is in canvas units.
+  c->anchoredPosition += glm::vec2(horizontal ? e.delta.x : 0, vertical ? e.delta.y : 0) / c->canvasScale();
   ClampContent();
   SyncScrollbars();
   onValueChanged.Fire(normalizedPosition());
@@ -60,12 +61,13 @@ void ScrollRect::ClampContent() {
   RectTransform* c = content.Get();
   if (!c) return;
   const UiRect view = ViewRect(), box = c->WorldRect();
+  const float scale = c->canvasScale();
   for (int axis = 0; axis < 2; ++axis) {
     float shift = 0;
     if (box.size()[axis] <= view.size()[axis]) shift = axis == 0 ? view.min.x - box.min.x : view.max.y - box.max.y;
     else if (box.min[axis] > view.min[axis]) shift = view.min[axis] - box.min[axis];
     else if (box.max[axis] < view.max[axis]) shift = view.max[axis] - box.max[axis];
-    c->anchoredPosition[axis] += shift;
+    c->anchoredPosition[axis] += shift / scale;
   }
 }
 

@@ -54,15 +54,17 @@ const TextBlock& Text::Layout() {
   RectTransform* rt = rectTransform();
   const UiRect rect = rt ? rt->WorldRect() : UiRect{};
   if (!face) return block_ = {};
-  if (key_.text == text && key_.fontSize == fontSize && key_.lineSpacing == lineSpacing && key_.wrap == wrap &&
+  const float pixelSize = fontSize * (rt ? rt->canvasScale() : 1.f);
+  if (key_.text == text && key_.pixelSize == pixelSize && key_.lineSpacing == lineSpacing && key_.wrap == wrap &&
       key_.font == face.get() && SameRect(key_.rect, rect))
     return block_;
-  key_ = {text, fontSize, lineSpacing, wrap, rect, face.get()};
-  block_ = BreakLines(*face, text, fontSize, wrap ? rect.size().x : 0, lineSpacing);
+  key_ = {text, pixelSize, lineSpacing, wrap, rect, face.get()};
+  block_ = BreakLines(*face, text, pixelSize, wrap ? rect.size().x : 0, lineSpacing);
+  block_.pixelSize = pixelSize;
 
   const int column = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
   const float top = row == 0 ? rect.max.y : row == 1 ? rect.center().y + block_.size.y / 2 : rect.min.y + block_.size.y;
-  const float firstBaseline = top - face->Ascent(fontSize);
+  const float firstBaseline = top - face->Ascent(pixelSize);
   for (auto& line : block_.lines) {
     const float free = rect.size().x - line.width;
     line.pen.x = rect.min.x + (column == 0 ? 0 : column == 1 ? free / 2 : free);

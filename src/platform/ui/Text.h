@@ -23,6 +23,7 @@ struct TextLine {
 struct TextBlock {
   std::vector<TextLine> lines;
   glm::vec2 size{0};         // width of the widest line, height of all lines
+  float pixelSize = 0;       // the font size in UI pixels (the canvas's scale applied)
 };
 
 // Breaks `text` into lines no wider than `maxWidth` (no limit when it is 0 or less); pens are
@@ -32,7 +33,7 @@ TextBlock BreakLines(const Font& font, std::string_view text, float size, float 
 class Text : public Graphic {
 public:
   std::string text;
-  float fontSize = 14;
+  float fontSize = 14; // in canvas units, like the rectangle
   TextAnchor alignment = TextAnchor::UpperLeft;
   bool wrap = true;        // wrap at the rectangle's width; off lets lines run over
   float lineSpacing = 1;
@@ -46,7 +47,7 @@ public:
 private:
   struct Key {
     std::string text;
-    float fontSize = 0, lineSpacing = 0;
+    float pixelSize = 0, lineSpacing = 0;
     bool wrap = false;
     UiRect rect;
     const Font* font = nullptr;

@@ -40,15 +40,21 @@ void UiSystem::Layout() {
   const UiRect screen{glm::vec2(0), screenSize_};
   for (auto& canvas : sorted_) {
     if (!canvas || !canvas->isActiveAndEnabled()) continue;
-    if (auto* rt = canvas->object().GetComponent<RectTransform>()) LayoutTree(*rt, screen, screen);
+    if (auto* rt = canvas->object().GetComponent<RectTransform>()) LayoutTree(*rt, screen, screen, 1);
   }
 }
 
 // Depth first, parents before children, so later entries draw over earlier ones. A canvas root
-// covers the screen; objects without a RectTransform are not part of the UI.
-void UiSystem::LayoutTree(RectTransform& rt, const UiRect& parent, UiRect clip) {
+// covers the screen; objects without a RectTransform are not part of the UI. `scale` is the
+// pixels per unit of the canvas above, set anew at every canvas.
+void UiSystem::LayoutTree(RectTransform& rt, const UiRect& parent, UiRect clip, float scale) {
   SceneObject& o = rt.object();
-  rt.laidOut_ = o.GetComponent<Canvas>() ? parent : rt.ComputeIn(parent);
+  if (const Canvas* canvas = o.GetComponent<Canvas>()) {
+    rt.laidOut_ = parent;
+    scale = canvas->ScaleFor(screenSize_);
+  } else {
+    rt.laidOut_ = rt.ComputeIn(parent, scale);
+  }
   if (o.GetComponent<RectMask>()) clip = clip.Intersect(rt.laidOut_);
   for (auto& c : o.components())
     if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled()) drawList_.push_back({g, rt.laidOut_, clip});
@@ -56,7 +62,7 @@ void UiSystem::LayoutTree(RectTransform& rt, const UiRect& parent, UiRect clip) 
   for (int i = 0; i < t.childCount(); ++i) {
     SceneObject& child = t.GetChild(i)->object();
     if (!child.activeSelf() || child.IsDestroyed()) continue;
-    if (auto* childRect = child.GetComponent<RectTransform>()) LayoutTree(*childRect, rt.laidOut_, clip);
+    if (auto* childRect = child.GetComponent<RectTransform>()) LayoutTree(*childRect, rt.laidOut_, clip, scale);
   }
 }
 

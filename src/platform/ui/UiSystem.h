@@ -79,7 +79,7 @@ private:
     glm::vec2 pressPosition{0}, lastPosition{0};
     Ref<PointerHandler> press, drag;
   };
-  void LayoutTree(RectTransform& rt, const UiRect& parent, UiRect clip);
+  void LayoutTree(RectTransform& rt, const UiRect& parent, UiRect clip, float scale);
   void Deliver(const PointerInput& in);
   void Down(PointerState& s, PointerEvent& e);
   void Move(PointerState& s, PointerEvent& e);
