@@ -1,14 +1,12 @@
 #include "app/App.h"
 
 #include "content/Scenes.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/StoreSystem.h"
-#include "platform/ui/UiSystem.h"
 #include "services/ServicesSetup.h"
 
 #include <nlohmann/json.hpp>
@@ -37,6 +35,17 @@ engine::AudioOptions AudioFor(const Options& options) {
   audio.output = options.headless ? engine::AudioOutputKind::None : engine::AudioOutputKind::Device;
   if (options.captureAudio) audio.capturePath = *options.captureAudio;
   return audio;
+}
+
+engine::SystemsConfig SystemsFor(const Options& options, const std::filesystem::path& dataDir,
+                                 const std::filesystem::path& storePath) {
+  return {.dataDir = dataDir,
+          .storeFile = storePath,
+          .render = {.renderer = options.headless ? engine::RendererKind::Null : engine::RendererKind::OpenGL,
+                     .width = options.window.x,
+                     .height = options.window.y,
+                     .fullscreen = options.fullscreen},
+          .audio = AudioFor(options)};
 }
 
 // The frame's real duration: fixed when headless, recorded in a replay, measured in a window.
@@ -114,20 +123,11 @@ int RunGame(const Options& given) {
   bool ok = true;
   {
     engine::Engine engine({.seed = seed});
-    auto& store = engine.AddSystem<engine::StoreSystem>(storePath);
+    InstallGameSystems(engine, SystemsFor(options, dataDir, storePath)); // with the device and ads of ads.json
+    auto& store = engine.RequireSystem<engine::StoreSystem>();
     reportedStore = store.prefs().Persistent() ? store.prefs().Path() : std::filesystem::path{};
-    // Render, then input, then UI: input sees the window, the UI gets pointer events that frame.
-    auto& render = engine.AddSystem<engine::RenderSystem>(
-        engine, engine::RenderOptions{.renderer = options.headless ? engine::RendererKind::Null : engine::RendererKind::OpenGL,
-                                      .width = options.window.x,
-                                      .height = options.window.y,
-                                      .fullscreen = options.fullscreen});
-    auto& input = engine.AddSystem<engine::InputSystem>(
-        engine, engine::InputOptions{.desktop = render.windowed(),
-                                     .bindingsFile = dataDir.empty() ? std::filesystem::path{} : dataDir / "input_bindings.json"});
-    engine.AddSystem<engine::UiSystem>(glm::vec2(render.screenSize()));
-    engine.AddSystem<engine::AudioSystem>(engine, AudioFor(options));
-    InstallServices(engine, dataDir); // device, ad networks, analytics
+    auto& render = engine.RequireSystem<engine::RenderSystem>();
+    auto& input = engine.RequireSystem<engine::InputSystem>();
 
     if (options.record) {
       std::string error;

@@ -1,15 +1,13 @@
 #pragma once
-// The gameplay scene's mission flow as the game builds it, headless, with a memory store, silent
-// audio and an analytics file in a temporary folder.
+// The gameplay scene's mission flow as the game builds it, headless, with the game's systems (a
+// memory store, silent audio) and an analytics file in a temporary folder.
 
 #include "support/HeadlessEngine.h"
 
 #include "content/Scenes.h"
 #include "levelflow/GamePlayHandler.h"
 #include "platform/analytics/AnalyticsService.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/store/StoreSystem.h"
-#include "platform/ui/UiSystem.h"
 #include "platform/ads/AdNetworkSystem.h"
 #include "services/AdsManager.h"
 #include "services/ServicesSetup.h"
@@ -26,18 +24,21 @@ namespace testing_support {
 class MissionFlow : public HeadlessEngine {
 protected:
   TempFolder data;
-  engine::PreferenceStore& prefs = engine.AddSystem<engine::StoreSystem>().prefs();
+  engine::PreferenceStore& prefs = InstallGame();
   GameManager& game = GameManager::Instance();
 
   MissionFlow() {
-    engine.AddSystem<engine::AudioSystem>(engine);
-    engine.AddSystem<engine::UiSystem>();
-    // The shipped ad configuration, as the app installs it, on a host taken to be online.
-    AdsConfig ads = LoadAdsConfig({}, DefaultAssetsFolder()).config;
-    ads.device.internetReachable = true;
-    InstallServices(engine, data.path(), ads);
     Make("AdsManager")->AddComponent<AdsManager>(InstalledAdsConfig().manager);
     content::RegisterScenes(engine);
+  }
+
+  // The game's systems as the app installs them, with the shipped ad configuration on a host
+  // taken to be online; the analytics file goes to the temporary folder.
+  engine::PreferenceStore& InstallGame() {
+    AdsConfig ads = LoadAdsConfig({}, DefaultAssetsFolder()).config;
+    ads.device.internetReachable = true;
+    InstallGameSystems(engine, {.dataDir = data.path()}, std::move(ads));
+    return engine::Prefs();
   }
 
   engine::AnalyticsSystem& analytics() { return *engine.GetSystem<engine::AnalyticsSystem>(); }
