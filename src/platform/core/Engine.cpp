@@ -9,17 +9,17 @@
 namespace engine {
 
 namespace {
-Engine* current = nullptr;
+Engine* runningEngine = nullptr;
 constexpr int kMaxStartRounds = 16;   // starts that create components that start, ...
 constexpr int kMaxDestroyRounds = 16; // destroy callbacks that destroy more, ...
 constexpr int kMaxPhysicsStepsPerFrame = 8;
 } // namespace
 
-Engine* Engine::Current() { return current; }
+Engine* Engine::Current() { return runningEngine; }
 
-Engine::Engine(EngineOptions options) : random_(options.seed), previous_(current) {
-  if (current) log::Warn("a second engine was created while one is running; the new one is current");
-  current = this;
+Engine::Engine(EngineOptions options) : random_(options.seed), previous_(runningEngine) {
+  if (runningEngine) log::Warn("a second engine was created while one is running; the new one is current");
+  runningEngine = this;
   persistent_ = std::make_unique<Scene>(*this, "Persistent", -1);
   persistent_->running_ = true;
   active_ = std::make_unique<Scene>(*this, "Empty", -1);
@@ -37,7 +37,7 @@ Engine::~Engine() {
   ForEachSystemReversed([&](System& sys) { sys.Shutdown(*this); });
   Singletons::ResetAll();
   while (!systems_.empty()) systems_.pop_back();
-  if (current == this) current = previous_;
+  if (runningEngine == this) runningEngine = previous_;
 }
 
 void Engine::SystemFault(const std::type_info& type, const char* problem) {
