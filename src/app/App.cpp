@@ -3,7 +3,6 @@
 #include "app/StateHash.h"
 
 #include "content/Scenes.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/data/Assets.h"
@@ -51,6 +50,11 @@ engine::RenderOptions RenderFor(const Options& options) {
           .height = options.window.y,
           .fullscreen = options.fullscreen && !options.headless,
           .offscreen = options.headless};
+}
+
+engine::SystemsConfig SystemsFor(const Options& options, const std::filesystem::path& dataDir,
+                                 const std::filesystem::path& storePath) {
+  return {.dataDir = dataDir, .storeFile = storePath, .render = RenderFor(options), .audio = AudioFor(options)};
 }
 
 // The frame's real duration: fixed when headless, recorded in a replay, measured in a window.
@@ -152,22 +156,16 @@ int RunGame(const Options& given) {
   bool ok = true;
   {
     engine::Engine engine({.seed = seed});
-    auto& store = engine.AddSystem<engine::StoreSystem>(storePath);
+    InstallGameSystems(engine, SystemsFor(options, dataDir, storePath)); // with the device and ads of ads.json
+    auto& store = engine.RequireSystem<engine::StoreSystem>();
     reportedStore = store.prefs().Persistent() ? store.prefs().Path() : std::filesystem::path{};
-    // Render, then input, then UI: input sees the window, the UI gets pointer events that frame.
-    auto& render = engine.AddSystem<engine::RenderSystem>(engine, RenderFor(options));
+    auto& render = engine.RequireSystem<engine::RenderSystem>();
     if (options.screenshot && !render.windowed()) {
       engine::log::Error("--screenshot {}: no OpenGL to draw it with (see the render line above)", *options.screenshot);
       return 1;
     }
     const bool windowed = render.windowed() && !options.headless; // headless screenshots draw offscreen
-    auto& input = engine.AddSystem<engine::InputSystem>(
-        engine, engine::InputOptions{.desktop = windowed,
-                                     .bindingsFile =
-                                         dataDir.empty() ? std::filesystem::path{} : dataDir / "input_bindings.json"});
-    engine.AddSystem<engine::UiSystem>(glm::vec2(render.screenSize()));
-    engine.AddSystem<engine::AudioSystem>(engine, AudioFor(options));
-    InstallServices(engine, dataDir); // device, ad networks, analytics
+    auto& input = engine.RequireSystem<engine::InputSystem>();
 
     if (options.record) {
       std::string error;

@@ -1,40 +1,38 @@
 #include "services/ServicesSetup.h"
 
-#include "platform/ads/AdNetworkSystem.h"
-#include "platform/analytics/AnalyticsService.h"
-#include "platform/core/Engine.h"
-#include "platform/device/DeviceSystem.h"
+#include "platform/core/Singletons.h"
 #include "services/AdUtility.h"
 #include "state/GameManager.h"
 
+#include <optional>
+
 namespace {
 
-// Keeps the configuration for the scene builders that place the manager and the buttons.
-class AdsConfigSystem : public engine::System {
-public:
-  explicit AdsConfigSystem(AdsConfig config) : config(std::move(config)) {}
-  AdsConfig config;
-};
+// Kept like every game singleton: reset when the engine goes, so each run and test starts clean.
+std::optional<AdsConfig>& Installed() {
+  static std::optional<AdsConfig> installed;
+  return installed;
+}
 
 } // namespace
 
-const AdsConfig& InstallServices(engine::Engine& engine, const std::filesystem::path& dataDir,
-                                 const std::filesystem::path& assetsDir) {
-  return InstallServices(engine, dataDir, LoadAdsConfig(dataDir, assetsDir).config);
+const AdsConfig& InstallGameSystems(engine::Engine& engine, engine::SystemsConfig systems,
+                                    const std::filesystem::path& assetsDir) {
+  const std::filesystem::path dataDir = systems.dataDir;
+  return InstallGameSystems(engine, std::move(systems), LoadAdsConfig(dataDir, assetsDir).config);
 }
 
-const AdsConfig& InstallServices(engine::Engine& engine, const std::filesystem::path& dataDir, AdsConfig config) {
-  auto& installed = engine.AddSystem<AdsConfigSystem>(std::move(config));
-  engine.AddSystem<engine::DeviceSystem>(installed.config.device);
-  engine.AddSystem<engine::ads::AdNetworkSystem>(installed.config.houseAds);
-  engine.AddSystem<engine::AnalyticsSystem>(dataDir);
+const AdsConfig& InstallGameSystems(engine::Engine& engine, engine::SystemsConfig systems, AdsConfig ads) {
+  systems.device = ads.device;
+  systems.houseAds = ads.houseAds;
+  engine::InstallSystems(engine, systems);
+  if (!Installed()) engine::Singletons::Register([] { Installed().reset(); });
+  Installed() = std::move(ads);
   GameManager::Instance().SetNetworkReachability([] { return AdUtility::instance().IsInternetAvailable(); });
-  return installed.config;
+  return *Installed();
 }
 
 const AdsConfig& InstalledAdsConfig() {
   static const AdsConfig defaults;
-  const engine::Engine* engine = engine::Engine::Current();
-  const auto* installed = engine ? engine->GetSystem<AdsConfigSystem>() : nullptr;
-  return installed ? installed->config : defaults;
+  return Installed() ? *Installed() : defaults;
 }

@@ -127,6 +127,22 @@ TEST_F(Lifecycle, DelayedDestroyWaitsScaledTime) {
   EXPECT_FALSE(r);
 }
 
+using RefDeathTest = Lifecycle;
+
+TEST_F(RefDeathTest, UsingAnEmptyHandleStopsTheProgramNamingItsType) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  engine::Ref<Recorder> destroyed = Add(Make("o"), "o");
+  engine.Destroy(&destroyed->object());
+  Step();
+  engine::Ref<Recorder> neverSet;
+  for (const engine::Ref<Recorder>* empty : {&neverSet, &destroyed}) {
+    EXPECT_EQ(empty->Get(), nullptr) << "asking is always safe";
+    EXPECT_FALSE(*empty);
+    EXPECT_DEATH((*empty)->Note("late"), "empty Ref<.*Recorder> was used");
+    EXPECT_DEATH((**empty).Note("late"), "empty Ref<.*Recorder> was used");
+  }
+}
+
 TEST_F(Lifecycle, FindByTypeTagAndNameSeesActiveObjectsOnly) {
   auto* a = Make("alpha");
   a->SetTag("Player");

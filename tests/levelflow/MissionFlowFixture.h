@@ -1,6 +1,6 @@
 #pragma once
-// The gameplay scene's mission flow as the game builds it, headless, with the store and the
-// analytics file in a temporary folder, and silent audio.
+// The gameplay scene's mission flow as the game builds it, headless, with the game's systems (a
+// memory store, silent audio) and an analytics file in a temporary folder.
 
 #include "support/HeadlessEngine.h"
 
@@ -8,7 +8,6 @@
 #include "levelflow/GamePlayHandler.h"
 #include "platform/ads/AdNetworkSystem.h"
 #include "platform/analytics/AnalyticsService.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/store/StoreSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -34,20 +33,25 @@ struct MissionFlowData {
 
 class MissionFlow : protected MissionFlowData, public HeadlessEngine {
 protected:
-  engine::PreferenceStore& prefs =
-      engine.AddSystem<engine::StoreSystem>(engine::PreferenceStore::FileIn(data.path())).prefs();
+  engine::PreferenceStore& prefs = InstallGame();
   GameManager& game = GameManager::Instance();
 
-  engine::AudioSystem& audio = engine.AddSystem<engine::AudioSystem>(engine);
-  engine::UiSystem& ui = engine.AddSystem<engine::UiSystem>();
+  engine::AudioSystem& audio = engine.RequireSystem<engine::AudioSystem>();
+  engine::UiSystem& ui = engine.RequireSystem<engine::UiSystem>();
 
   MissionFlow() {
-    // The shipped ad configuration, as the app installs it, on a host taken to be online.
-    AdsConfig ads = LoadAdsConfig({}, engine::Assets().folder).config;
-    ads.device.internetReachable = true;
-    InstallServices(engine, data.path(), ads);
     Make("AdsManager")->AddComponent<AdsManager>(InstalledAdsConfig().manager);
     content::RegisterScenes(engine);
+  }
+
+  // The game's systems as the app installs them, with the shipped ad configuration on a host
+  // taken to be online; the analytics file goes to the temporary folder.
+  engine::PreferenceStore& InstallGame() {
+    AdsConfig ads = LoadAdsConfig({}, engine::Assets().folder).config;
+    ads.device.internetReachable = true;
+    InstallGameSystems(engine, {.dataDir = data.path(), .storeFile = engine::PreferenceStore::FileIn(data.path())},
+                       std::move(ads));
+    return engine::Prefs();
   }
 
   engine::AnalyticsSystem& analytics() { return *engine.GetSystem<engine::AnalyticsSystem>(); }

@@ -262,8 +262,8 @@ TEST_F(AdsManagerTest, AHeadlessInterstitialRequestShowsTheHousePanelAndLogsItsC
   engine::SceneObject* panel = ads().panel().root();
   ASSERT_NE(panel, nullptr);
   EXPECT_TRUE(panel->activeInHierarchy());
-  ui.Layout();
-  ui.Tap(ads().panel().closeButton()->object().GetComponent<engine::RectTransform>()->laidOutRect().center());
+  ui().Layout();
+  ui().Tap(ads().panel().closeButton()->object().GetComponent<engine::RectTransform>()->laidOutRect().center());
   StepSeconds(0.3);
   const std::string log = ::testing::internal::GetCapturedStderr();
   EXPECT_FALSE(panel->activeSelf());

@@ -1,7 +1,7 @@
 #pragma once
-// An engine with the UI, a store on disk and the services installed from a quick test
-// configuration: house ads answer in 0.2 s and slots pause 0.3 s, so everything has loaded about
-// 5.5 s after the manager is created.
+// An engine with the game's systems and services installed from a quick test configuration:
+// house ads answer in 0.2 s and slots pause 0.3 s, so everything has loaded about 5.5 s after the
+// manager is created.
 
 #include "platform/ads/AdNetworkSystem.h"
 #include "platform/ads/HouseAdProvider.h"
@@ -42,11 +42,14 @@ struct ServicesData {
 
 class ServicesFixture : protected ServicesData, public HeadlessEngine {
 protected:
-  engine::UiSystem& ui = engine.AddSystem<engine::UiSystem>(glm::vec2(1280, 720));
-  engine::StoreSystem& store = engine.AddSystem<engine::StoreSystem>(engine::PreferenceStore::FileIn(data.path()));
+  engine::UiSystem& ui() { return engine.RequireSystem<engine::UiSystem>(); }
+  engine::StoreSystem& store() { return engine.RequireSystem<engine::StoreSystem>(); }
 
-  // Installs the services; the fixture's ads networks and device are reachable through these.
-  void Install(AdsConfig config = QuickAdsConfig()) { InstallServices(engine, {}, std::move(config)); }
+  // Installs the game's systems as the app does, with a store on disk and the services of
+  // `config`; the fixture's UI, ad networks and device are reachable through these.
+  void Install(AdsConfig config = QuickAdsConfig()) {
+    InstallGameSystems(engine, {.storeFile = engine::PreferenceStore::FileIn(data.path())}, std::move(config));
+  }
   engine::ads::AdNetworkSystem& ads() { return engine::ads::Networks(); }
   engine::DeviceSystem& device() { return engine::Device(); }
 

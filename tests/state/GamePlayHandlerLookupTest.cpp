@@ -1,12 +1,16 @@
-#include "StateTest.h"
-
 #include "levelflow/GamePlayHandler.h"
+#include "platform/systems/GameSystems.h"
+#include "state/GameManager.h"
+#include "support/HeadlessEngine.h"
 
 namespace {
 
-class GamePlayHandlerLookupTest : public StateTest {
+class GamePlayHandlerLookupTest : public testing_support::HeadlessEngine {
 protected:
+  GameManager& gm = GameManager::Instance();
+
   GamePlayHandlerLookupTest() {
+    engine::InstallSystems(engine, {}); // the flow controller reports to analytics and plays its sounds
     engine.scenes().Register("MainMenu", [](engine::SceneBuild& build) { build.scene().CreateObject("menu"); });
     engine.scenes().Register("GamePlay", [](engine::SceneBuild& build) {
       build.scene().CreateObject("x")->AddComponent<GamePlayHandler>();

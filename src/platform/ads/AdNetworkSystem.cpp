@@ -2,7 +2,6 @@
 
 #include "platform/ads/HouseAdProvider.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 
 namespace engine::ads {
 
@@ -22,15 +21,6 @@ void AdNetworkSystem::Input(Engine& engine) {
   panel_.Sync(engine, provider_);
 }
 
-AdNetworkSystem& Networks() {
-  Engine* engine = Engine::Current();
-  if (!engine) {
-    static AdNetworkSystem detached;
-    return detached;
-  }
-  if (auto* system = engine->GetSystem<AdNetworkSystem>()) return *system;
-  log::Info("ads: no ad networks were set up; using the default house ads");
-  return engine->AddSystem<AdNetworkSystem>();
-}
+AdNetworkSystem& Networks() { return Engine::CurrentSystem<AdNetworkSystem>(); }
 
 } // namespace engine::ads

@@ -3,8 +3,7 @@
 // callbacks arrive on the main thread in the input phase of a frame, and the full-screen house
 // ad is kept on screen as a panel.
 //
-//   auto& ads = engine.AddSystem<engine::ads::AdNetworkSystem>(config);
-//   ads.primary().Initialize({});
+//   engine::ads::Networks().primary().Initialize({});
 
 #include "platform/ads/HouseAdConfig.h"
 #include "platform/ads/HouseAdPanels.h"
@@ -43,7 +42,8 @@ private:
   FullScreenPanel panel_;
 };
 
-// The running engine's ad networks; default house ads are added on first use.
+// The running engine's ad networks (installed by InstallSystems; none is a set-up fault: logged,
+// then abort).
 AdNetworkSystem& Networks();
 
 } // namespace engine::ads

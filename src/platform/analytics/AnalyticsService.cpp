@@ -76,23 +76,11 @@ void AnalyticsSystem::ProgressionEvent(ProgressionStatus status, std::string_vie
   }
 }
 
-namespace {
-AnalyticsSystem& Sink() {
-  Engine* engine = Engine::Current();
-  if (!engine) {
-    static AnalyticsSystem detached{std::filesystem::path{}};
-    return detached;
-  }
-  if (auto* system = engine->GetSystem<AnalyticsSystem>()) return *system;
-  return engine->AddSystem<AnalyticsSystem>(std::filesystem::path{});
-}
-} // namespace
-
-void AnalyticsService::Initialize() { Sink().Initialize(); }
+void AnalyticsService::Initialize() { Engine::CurrentSystem<AnalyticsSystem>().Initialize(); }
 
 void AnalyticsService::ProgressionEvent(ProgressionStatus status, std::string_view text) {
-  const Engine* engine = Engine::Current();
-  Sink().ProgressionEvent(status, text, engine ? engine->time().time : 0.0);
+  AnalyticsSystem& sink = Engine::CurrentSystem<AnalyticsSystem>(); // there is an engine from here on
+  sink.ProgressionEvent(status, text, Engine::Current()->time().time);
 }
 
 } // namespace engine

@@ -15,7 +15,7 @@ enum class ProgressionStatus { Start, Complete, Fail };
 // The status as it is written ("Start", "Complete", "Fail").
 std::string_view ProgressionStatusName(ProgressionStatus status);
 
-// The sink, as an engine system: the app adds it with the data folder.
+// The sink, as an engine system: InstallSystems adds it with the data folder.
 class AnalyticsSystem : public System {
 public:
   static constexpr std::string_view FileName{"analytics.jsonl"};
@@ -39,8 +39,8 @@ private:
   bool failed_ = false; // the file could not be written; said once
 };
 
-// The game's entry points, on the running engine's sink (a log-only one is added when the app
-// gave none).
+// The game's entry points, on the running engine's sink (installed by InstallSystems; none is a
+// set-up fault: logged, then abort).
 namespace AnalyticsService {
 // Opens the sink.
 void Initialize();

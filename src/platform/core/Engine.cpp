@@ -9,17 +9,17 @@
 namespace engine {
 
 namespace {
-Engine* current = nullptr;
+Engine* runningEngine = nullptr;
 constexpr int kMaxStartRounds = 16;   // starts that create components that start, ...
 constexpr int kMaxDestroyRounds = 16; // destroy callbacks that destroy more, ...
 constexpr int kMaxPhysicsStepsPerFrame = 8;
 } // namespace
 
-Engine* Engine::Current() { return current; }
+Engine* Engine::Current() { return runningEngine; }
 
-Engine::Engine(EngineOptions options) : random_(options.seed), previous_(current) {
-  if (current) log::Warn("a second engine was created while one is running; the new one is current");
-  current = this;
+Engine::Engine(EngineOptions options) : random_(options.seed), previous_(runningEngine) {
+  if (runningEngine) log::Warn("a second engine was created while one is running; the new one is current");
+  runningEngine = this;
   persistent_ = std::make_unique<Scene>(*this, "Persistent", -1);
   persistent_->running_ = true;
   active_ = std::make_unique<Scene>(*this, "Empty", -1);
@@ -29,14 +29,21 @@ Engine::Engine(EngineOptions options) : random_(options.seed), previous_(current
 
 Engine::~Engine() {
   // Scenes go first, while the systems their components leave are still there; then the
-  // systems shut down (the store drains its queue last of all writes).
+  // systems shut down in reverse of their install order, so each can rely on the ones installed
+  // before it (the store, installed first, drains its queue after every other system is done).
   pendingLoad_.reset();
   for (Scene* s : {active_.get(), persistent_.get()})
     while (!s->roots_.empty()) DestroyNow(*s->roots_.back());
-  ForEachSystem([&](System& sys) { sys.Shutdown(*this); });
+  ForEachSystemReversed([&](System& sys) { sys.Shutdown(*this); });
   Singletons::ResetAll();
-  systems_.clear();
-  if (current == this) current = previous_;
+  while (!systems_.empty()) systems_.pop_back();
+  if (runningEngine == this) runningEngine = previous_;
+}
+
+void Engine::SystemFault(const std::type_info& type, const char* problem) {
+  log::Fatal("engine: system {} {}; engine::InstallSystems installs every system the game runs, once, "
+             "and a test that wants a single system adds it with AddSystem",
+             log::TypeName(type), problem);
 }
 
 // ---- Frame order ----------------------------------------------------------------------------
@@ -59,11 +66,15 @@ void Engine::RunFrame(float realSeconds) {
   RunPhysicsSteps();
   // Per-frame moment.
   RunPendingStarts();
-  frameList_.ForEach([](Component& c) { if (c.started_ && !c.destroyed_) c.OnFrame(); });
+  frameList_.ForEach([](Component& c) {
+    if (c.started_ && !c.destroyed_) c.OnFrame();
+  });
   // Sequences and scheduled calls that are due.
   sequences_.RunDue();
   // After every per-frame update.
-  lateList_.ForEach([](Component& c) { if (c.started_ && !c.destroyed_) c.OnLateFrame(); });
+  lateList_.ForEach([](Component& c) {
+    if (c.started_ && !c.destroyed_) c.OnLateFrame();
+  });
   // Rendering.
   ForEachSystem([&](System& sys) { sys.Render(*this); });
   // Sequences waiting for the end of the frame.
@@ -89,7 +100,8 @@ void Engine::RunPendingStarts() {
     startsScratch_.clear();
   }
   if (!pendingStarts_.empty())
-    log::Error("components kept creating components in OnFirstFrame; {} wait for the next frame", pendingStarts_.size());
+    log::Error("components kept creating components in OnFirstFrame; {} wait for the next frame",
+               pendingStarts_.size());
 }
 
 void Engine::RunPhysicsSteps() {
@@ -107,7 +119,9 @@ void Engine::RunPhysicsSteps() {
     const float frameDelta = time_.deltaTime;
     time_.deltaTime = step;
     time_.inPhysicsStep = true;
-    physicsList_.ForEach([](Component& c) { if (c.started_ && !c.destroyed_) c.OnPhysicsStep(); });
+    physicsList_.ForEach([](Component& c) {
+      if (c.started_ && !c.destroyed_) c.OnPhysicsStep();
+    });
     ForEachSystem([&](System& sys) { sys.PhysicsStep(*this, step); });
     time_.inPhysicsStep = false;
     time_.deltaTime = frameDelta;
@@ -132,8 +146,10 @@ void Engine::RefreshComponent(Component& c) {
   }
   // OnCreate may have changed anything: look again.
   const bool active = o.scene_->running_ && !c.destroyed_ && c.enabled_ && o.activeInHierarchy();
-  if (active && !c.activeAndEnabled_) ActivateComponent(c);
-  else if (!active && c.activeAndEnabled_) DeactivateComponent(c);
+  if (active && !c.activeAndEnabled_)
+    ActivateComponent(c);
+  else if (!active && c.activeAndEnabled_)
+    DeactivateComponent(c);
 }
 
 void Engine::ActivateComponent(Component& c) {
@@ -186,8 +202,10 @@ SceneObject* Engine::Spawn(const Template& t, const glm::vec3& position, const g
   std::unique_ptr<SceneObject> owned = construction_->DetachRoot(root);
   construction_->roots_.clear(); // a builder that made stray roots leaves nothing behind
   active_->AdoptRoot(std::move(owned));
-  if (parent) root->Reparent(&parent->object(), true);
-  else RefreshActive(*root);
+  if (parent)
+    root->Reparent(&parent->object(), true);
+  else
+    RefreshActive(*root);
   return root;
 }
 
@@ -244,7 +262,8 @@ void Engine::RunDelayedDestroys() {
 }
 
 void Engine::FlushDestroyed() {
-  for (int round = 0; round < kMaxDestroyRounds && !(destroyQueue_.empty() && destroyComponentQueue_.empty()); ++round) {
+  for (int round = 0; round < kMaxDestroyRounds && !(destroyQueue_.empty() && destroyComponentQueue_.empty());
+       ++round) {
     auto components = std::move(destroyComponentQueue_);
     destroyComponentQueue_.clear();
     for (auto [id, c] : components)
@@ -286,8 +305,8 @@ void Engine::DestroyNow(SceneObject& object) {
       sequences_.StopOwned(c, RoutineKind::Sequence);
       sequences_.StopOwned(c, RoutineKind::ScheduledCall);
     }
-  std::unique_ptr<SceneObject> owned = object.parent() ? object.parent()->DetachChild(&object)
-                                                       : object.scene_->DetachRoot(&object);
+  std::unique_ptr<SceneObject> owned =
+      object.parent() ? object.parent()->DetachChild(&object) : object.scene_->DetachRoot(&object);
   owned.reset();
 }
 
@@ -300,7 +319,12 @@ SceneObject* Engine::FindWithTag(std::string_view tag) const {
 }
 
 void Engine::FindObjectsWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
-  ForEachRunningObject([&](SceneObject& o) { if (o.CompareTag(tag)) out.push_back(&o); return false; }, false);
+  ForEachRunningObject(
+      [&](SceneObject& o) {
+        if (o.CompareTag(tag)) out.push_back(&o);
+        return false;
+      },
+      false);
 }
 
 SceneObject* Engine::Find(std::string_view name) const {

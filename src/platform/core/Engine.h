@@ -51,9 +51,20 @@ public:
   TemplateRegistry& templates() { return templates_; }
   SceneRegistry& scenes() { return scenes_; }
 
-  // Systems, looked up by type.
+  // Systems, looked up by type. The game installs its systems in one place, in phase order
+  // (engine::InstallSystems); every phase walks them in install order, and they shut down in
+  // reverse. A second system of a type already installed is a set-up fault (logged, then abort).
   template <typename T, typename... Args> T& AddSystem(Args&&... args);
+  // The system of type T, or nullptr.
   template <typename T> T* GetSystem() const;
+  // The system of type T; none installed is a set-up fault (logged, then abort).
+  template <typename T> T& RequireSystem() const;
+  // The running engine's system of type T, for the game's lookups (Prefs(), Device(), ...); no
+  // running engine, or no such system, is a set-up fault (logged, then abort).
+  template <typename T> static T& CurrentSystem();
+  // The installed systems, in install order.
+  size_t systemCount() const { return systems_.size(); }
+  const System& SystemAt(size_t index) const { return *systems_.at(index).second; }
 
   // Objects.
   SceneObject* CreateObject(std::string name); // a root of the active scene
@@ -118,10 +129,15 @@ private:
   void SwitchTo(std::unique_ptr<Scene> scene);
 
   std::shared_ptr<SceneLoad> StartLoad(int buildIndex);
-  // By index: a system may be added while the systems are being walked (it joins this walk).
+  // Systems are installed before the first frame; one added during a walk anyway waits for the
+  // next walk (by index, up to the count at the start, so the walk stays valid).
   template <typename Fn> void ForEachSystem(Fn&& fn) {
-    for (size_t i = 0; i < systems_.size(); ++i) fn(*systems_[i].second);
+    for (size_t i = 0, n = systems_.size(); i < n; ++i) fn(*systems_[i].second);
   }
+  template <typename Fn> void ForEachSystemReversed(Fn&& fn) {
+    for (size_t i = systems_.size(); i-- > 0;) fn(*systems_[i].second);
+  }
+  [[noreturn]] static void SystemFault(const std::type_info& type, const char* problem);
   template <typename Fn> void ForEachRunningObject(Fn&& fn, bool includeInactive) const;
 
   Time time_;
@@ -147,6 +163,7 @@ private:
 };
 
 template <typename T, typename... Args> T& Engine::AddSystem(Args&&... args) {
+  if (GetSystem<T>()) SystemFault(typeid(T), "is installed twice");
   auto sys = std::make_unique<T>(std::forward<Args>(args)...);
   T& ref = *sys;
   systems_.emplace_back(std::type_index(typeid(T)), std::move(sys));
@@ -157,6 +174,16 @@ template <typename T> T* Engine::GetSystem() const {
   for (auto& [type, sys] : systems_)
     if (type == std::type_index(typeid(T))) return static_cast<T*>(sys.get());
   return nullptr;
+}
+
+template <typename T> T& Engine::RequireSystem() const {
+  if (T* system = GetSystem<T>()) return *system;
+  SystemFault(typeid(T), "is not installed");
+}
+
+template <typename T> T& Engine::CurrentSystem() {
+  if (Engine* engine = Current()) return engine->RequireSystem<T>();
+  SystemFault(typeid(T), "was looked up with no engine running");
 }
 
 template <typename Fn> void Engine::ForEachRunningObject(Fn&& fn, bool includeInactive) const {
@@ -180,7 +207,12 @@ template <typename T> T* Engine::FindObjectOfType(bool includeInactive) const {
 }
 
 template <typename T> void Engine::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) const {
-  ForEachRunningObject([&](SceneObject& o) { o.GetComponents<T>(out); return false; }, includeInactive);
+  ForEachRunningObject(
+      [&](SceneObject& o) {
+        o.GetComponents<T>(out);
+        return false;
+      },
+      includeInactive);
 }
 
 } // namespace engine

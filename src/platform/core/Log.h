@@ -4,7 +4,9 @@
 
 #include <fmt/format.h>
 
+#include <string>
 #include <string_view>
+#include <typeinfo>
 
 namespace engine::log {
 
@@ -14,6 +16,13 @@ enum class Level { Debug, Info, Warn, Error };
 void Write(Level level, std::string_view message);
 // Lines below this level are dropped (the default is Info).
 void SetLevel(Level level);
+
+// Writes one line at the highest level, flushes the log and aborts, in every build type: for
+// faults in the program itself (an empty handle used, a system nobody installed) that must stop
+// at once rather than run on as undefined behaviour.
+[[noreturn]] void Abort(std::string_view message);
+// The readable name of a type for such lines: "engine::StoreSystem".
+std::string TypeName(const std::type_info& type);
 
 template <typename... Args> void Debug(fmt::format_string<Args...> f, Args&&... args) {
   Write(Level::Debug, fmt::format(f, std::forward<Args>(args)...));
@@ -26,6 +35,10 @@ template <typename... Args> void Warn(fmt::format_string<Args...> f, Args&&... a
 }
 template <typename... Args> void Error(fmt::format_string<Args...> f, Args&&... args) {
   Write(Level::Error, fmt::format(f, std::forward<Args>(args)...));
+}
+
+template <typename... Args> [[noreturn]] void Fatal(fmt::format_string<Args...> f, Args&&... args) {
+  Abort(fmt::format(f, std::forward<Args>(args)...));
 }
 
 } // namespace engine::log

@@ -1,5 +1,8 @@
 #include "platform/core/ObjectDB.h"
 
+#include "platform/core/Log.h"
+#include "platform/core/Ref.h"
+
 namespace engine {
 namespace {
 std::vector<uint32_t>& FreeSlots() {
@@ -30,6 +33,12 @@ void ObjectDB::Release(ObjectId id) {
   auto& gen = Generations()[id.slot];
   gen = gen + 1 == 0 ? 1 : gen + 1; // wrap past 0, which never names a live object
   FreeSlots().push_back(id.slot);
+}
+
+void detail::EmptyRefUsed(const std::type_info& type) {
+  log::Fatal("engine: an empty Ref<{}> was used: its target was destroyed or never set; test the handle, or "
+             "use Get(), where the target may be gone",
+             log::TypeName(type));
 }
 
 } // namespace engine

@@ -1,10 +1,13 @@
 #pragma once
 // TimedSequence: a component's resumable routine, as a C++20 coroutine.
 //
-//   engine::Sequence Blink(Light& l) {
-//     for (;;) { l.enabled = !l.enabled; co_await engine::Wait(0.5f); }
+//   engine::Sequence Blink(engine::Ref<Light> light) {
+//     while (light) { light->enabled = !light->enabled; co_await engine::Wait(0.5f); }
 //   }
 //   StartSequence("Blink", Blink(light));
+//
+// Take a Ref, never a raw reference or pointer, for anything the sequence touches after a wait:
+// the target may be destroyed while the sequence is parked, and the handle then reads empty.
 //
 // Every wait parks the sequence on the one SequenceScheduler of the engine; stopping a sequence
 // destroys its whole chain of frames, nested ones included, in one place.
@@ -60,7 +63,10 @@ public:
   Sequence() = default;
   Sequence(Sequence&& o) noexcept : h_(std::exchange(o.h_, {})) {}
   Sequence& operator=(Sequence&& o) noexcept {
-    if (this != &o) { Reset(); h_ = std::exchange(o.h_, {}); }
+    if (this != &o) {
+      Reset();
+      h_ = std::exchange(o.h_, {});
+    }
     return *this;
   }
   Sequence(const Sequence&) = delete;

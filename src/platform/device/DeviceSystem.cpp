@@ -158,14 +158,6 @@ void DeviceSystem::Input(Engine& engine) {
   }
 }
 
-DeviceSystem& Device() {
-  Engine* engine = Engine::Current();
-  if (!engine) {
-    static DeviceSystem detached;
-    return detached;
-  }
-  if (auto* system = engine->GetSystem<DeviceSystem>()) return *system;
-  return engine->AddSystem<DeviceSystem>();
-}
+DeviceSystem& Device() { return Engine::CurrentSystem<DeviceSystem>(); }
 
 } // namespace engine

@@ -98,7 +98,8 @@ private:
   bool toastShown_ = false; // the front toast is on screen
 };
 
-// The running engine's device services; a default one is added on first use.
+// The running engine's device services (installed by InstallSystems; none is a set-up fault:
+// logged, then abort).
 DeviceSystem& Device();
 
 } // namespace engine

@@ -32,7 +32,7 @@ private:
   std::unique_ptr<PreferenceStore> store_;
 };
 
-// The running engine's store; a memory-only one is added on first use when the app gave none.
+// The running engine's store (installed by InstallSystems; none is a set-up fault: logged, then abort).
 PreferenceStore& Prefs();
 
 } // namespace engine
