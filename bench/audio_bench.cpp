@@ -26,7 +26,7 @@ static void BM_Mixer_32Voices(benchmark::State& state) {
   }
   for (auto _ : state) audio.Mix(48000);
   state.counters["voices"] = audio.activeVoices();
-  state.counters["realtime_share"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["realtime_share"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Mixer_32Voices)->Unit(benchmark::kMillisecond);

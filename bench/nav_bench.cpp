@@ -28,7 +28,8 @@ struct Arena {
     mesh = engine::NavMesh::Bake(geometry, {});
     glm::vec3 a, b;
     while (static_cast<int>(starts.size()) < kPairs)
-      if (mesh->SamplePosition({pos(rng), 0, pos(rng)}, 0.5f, a) && mesh->SamplePosition({pos(rng), 0, pos(rng)}, 0.5f, b)) {
+      if (mesh->SamplePosition({pos(rng), 0, pos(rng)}, 0.5f, a) &&
+          mesh->SamplePosition({pos(rng), 0, pos(rng)}, 0.5f, b)) {
         starts.push_back(a);
         ends.push_back(b);
       }
@@ -98,10 +99,12 @@ void BM_NavCrowd_100Agents(benchmark::State& state) {
   int tick = 0;
   for (auto _ : state) {
     if (tick++ % 120 == 0)
-      for (size_t i = 0; i < agents.size(); ++i) agents[i]->SetDestination(a.ends[(i + static_cast<size_t>(tick)) % kPairs]);
+      for (size_t i = 0; i < agents.size(); ++i)
+        agents[i]->SetDestination(a.ends[(i + static_cast<size_t>(tick)) % kPairs]);
     nav.Tick(1.f / 60);
   }
-  state.counters["onMesh"] = static_cast<double>(std::count_if(agents.begin(), agents.end(), [](auto* g) { return g->isOnNavMesh(); }));
+  state.counters["onMesh"] =
+      static_cast<double>(std::count_if(agents.begin(), agents.end(), [](auto* g) { return g->isOnNavMesh(); }));
 }
 BENCHMARK(BM_NavCrowd_100Agents)->Unit(benchmark::kMicrosecond);
 

@@ -4,8 +4,8 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
-#include <btBulletDynamicsCommon.h>
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <memory>
 #include <random>
@@ -84,7 +84,9 @@ struct RawField {
 
 btVector3 Bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 // The far end of ray i, computed as the engine computes it, so both sides cast bit-identical rays.
-btVector3 RayEnd(const Field& f, int i) { return Bt(f.origins[i] + f.directions[i] / glm::length(f.directions[i]) * kRayLength); }
+btVector3 RayEnd(const Field& f, int i) {
+  return Bt(f.origins[i] + f.directions[i] / glm::length(f.directions[i]) * kRayLength);
+}
 
 void BM_Raycast_Engine(benchmark::State& state) {
   EngineField f;

@@ -27,7 +27,8 @@ static void BM_UiLayoutHitTest_500Widgets(benchmark::State& state) {
   int hits = 0;
   for (auto _ : state) {
     ui.Layout();
-    for (int i = 0; i < 100; ++i) hits += ui.HitTest({static_cast<float>((i * 131) % 1280), static_cast<float>((i * 71) % 720)}) ? 1 : 0;
+    for (int i = 0; i < 100; ++i)
+      hits += ui.HitTest({static_cast<float>((i * 131) % 1280), static_cast<float>((i * 71) % 720)}) ? 1 : 0;
   }
   benchmark::DoNotOptimize(hits);
   state.counters["widgets"] = static_cast<double>(ui.drawList().size());

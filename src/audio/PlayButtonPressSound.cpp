@@ -8,7 +8,9 @@ void PlayButtonPressSound::OnCreate() {
   auto* button = object().GetComponent<engine::Button>();
   if (!button) return;
   button->onClick.Add(*this, [this] {
-    if (buttonSound) SoundManager::instance().PlayButtonSound(false);
-    else SoundManager::instance().PlayPopUpSound(false);
+    if (buttonSound)
+      SoundManager::instance().PlayButtonSound(false);
+    else
+      SoundManager::instance().PlayPopUpSound(false);
   });
 }

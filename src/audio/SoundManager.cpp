@@ -41,8 +41,8 @@ void SoundManager::OnCreate() {
 
 void SoundManager::ReAssignVolume() {
   const float music = GameManager::Instance().GetMusicVolume();
-  for (auto* source : {audioSourceBG.Get(), audioSourceAirRaids.Get(), audioSourceHowling.Get(), audioSourceBarking.Get(),
-                       audioSourceRain.Get()})
+  for (auto* source : {audioSourceBG.Get(), audioSourceAirRaids.Get(), audioSourceHowling.Get(),
+                       audioSourceBarking.Get(), audioSourceRain.Get()})
     if (source) source->volume = music;
 }
 
@@ -60,7 +60,8 @@ void SoundManager::PlayRandom(const std::vector<engine::AudioClipPtr>& clips, fl
   if (!source) return;
   const bool willPlay = source->isActiveAndEnabled() && !clips.empty();
   const engine::AudioClipPtr clip =
-      willPlay ? clips[static_cast<size_t>(source->engine().random().Range(0, static_cast<int>(clips.size())))] : nullptr;
+      willPlay ? clips[static_cast<size_t>(source->engine().random().Range(0, static_cast<int>(clips.size())))]
+               : nullptr;
   PlayOneShot(clip, volume, ignoreListner);
 }
 
@@ -76,7 +77,9 @@ void SoundManager::PlayAlertSound(bool ignoreListner) {
   PlayRandom(alertSounds, GameManager::Instance().GetSoundVolume(), ignoreListner);
 }
 
-void SoundManager::PlayEnemyAlertSound(bool ignoreListner) { PlayRandom(enemyAlertSounds, kFixedEffectVolume, ignoreListner); }
+void SoundManager::PlayEnemyAlertSound(bool ignoreListner) {
+  PlayRandom(enemyAlertSounds, kFixedEffectVolume, ignoreListner);
+}
 
 void SoundManager::PlayPIckUpSound(int soundIndex, bool ignoreListner) {
   const bool inList = soundIndex >= 0 && soundIndex < static_cast<int>(pickUpSounds.size());

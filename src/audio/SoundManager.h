@@ -18,9 +18,9 @@ public:
   std::vector<engine::AudioClipPtr> buttonClickSounds;
   std::vector<engine::AudioClipPtr> popUpSounds;
   std::vector<engine::AudioClipPtr> alertSounds;
-  std::vector<engine::AudioClipPtr> pickUpSounds;     // 0 injection, 1 drink
+  std::vector<engine::AudioClipPtr> pickUpSounds; // 0 injection, 1 drink
   std::vector<engine::AudioClipPtr> enemyAlertSounds;
-  engine::Ref<engine::AudioSource> audioSource;       // the shared one-shot source
+  engine::Ref<engine::AudioSource> audioSource; // the shared one-shot source
   engine::Ref<engine::AudioSource> audioSourceBG;
   engine::Ref<engine::AudioSource> audioSourceAirRaids;
   engine::Ref<engine::AudioSource> audioSourceHowling;

@@ -8,7 +8,9 @@ namespace {
 
 namespace names = engine::clipnames;
 
-engine::AudioClipPtr Clip(const engine::AudioSystem* audio, const char* name) { return audio ? audio->clips().Get(name) : nullptr; }
+engine::AudioClipPtr Clip(const engine::AudioSystem* audio, const char* name) {
+  return audio ? audio->clips().Get(name) : nullptr;
+}
 
 engine::AudioSource* MakeLoop(engine::SceneObject& manager, const engine::AudioSystem* audio, const char* name,
                               const char* clipName, bool enabled) {

@@ -12,5 +12,6 @@ void AutoCountDownTime::OnActivate() {
 
 void AutoCountDownTime::OnFrame() {
   currentTime -= engine().time().deltaTime;
-  if (engine::Text* text = countDownTxt.Get()) text->text = fmt::format("{:02}", static_cast<int>(std::lround(currentTime)));
+  if (engine::Text* text = countDownTxt.Get())
+    text->text = fmt::format("{:02}", static_cast<int>(std::lround(currentTime)));
 }

@@ -12,7 +12,7 @@ public:
   float repeatDelay = 2;  // on
   float offDelay = 0.02f; // off
   bool useMaxRepeat = false;
-  int maxRepeat = 2;      // flashes maxRepeat + 1 times, then stays on
+  int maxRepeat = 2;                       // flashes maxRepeat + 1 times, then stays on
   engine::Ref<engine::Image> enableObject; // its own image when none is set
   bool playSound = true;
   bool playOnEnd = false;

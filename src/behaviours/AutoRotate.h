@@ -10,6 +10,7 @@ public:
 
   void OnFirstFrame() override { transform().SetLocalRotation(glm::quat(1, 0, 0, 0)); }
   void OnFrame() override {
-    transform().Rotate(rotateDegreesPerSecond.value * FrameStep(engine(), ignoreTimescale), rotateDegreesPerSecond.space);
+    transform().Rotate(rotateDegreesPerSecond.value * FrameStep(engine(), ignoreTimescale),
+                       rotateDegreesPerSecond.space);
   }
 };

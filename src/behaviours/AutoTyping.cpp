@@ -39,10 +39,16 @@ void AutoTyping::TypText(const std::string& text, const std::string& message) {
 void AutoTyping::Start() {
   if (!object().activeInHierarchy()) return;
   switch (TypingType) {
-    case TypingTextType::Forward: StartSequence("Type", TypeIn()); break;
-    case TypingTextType::Backward: StartSequence("Type", TypeOut()); break;
-    case TypingTextType::None:
-    case TypingTextType::Loop: StartSequence("Repeat", Repeat()); break;
+  case TypingTextType::Forward:
+    StartSequence("Type", TypeIn());
+    break;
+  case TypingTextType::Backward:
+    StartSequence("Type", TypeOut());
+    break;
+  case TypingTextType::None:
+  case TypingTextType::Loop:
+    StartSequence("Repeat", Repeat());
+    break;
   }
 }
 

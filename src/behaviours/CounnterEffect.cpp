@@ -24,7 +24,8 @@ engine::Sequence CounnterEffect::Count(int target, bool fireHook) {
   const int from = score;
   // Real time, so a slowed or frozen game still counts its results.
   for (float t = 0; t < duration; t += engine().time().unscaledDeltaTime) {
-    score = static_cast<int>(static_cast<float>(from) + (static_cast<float>(target) - static_cast<float>(from)) * (t / duration));
+    score = static_cast<int>(static_cast<float>(from) +
+                             (static_cast<float>(target) - static_cast<float>(from)) * (t / duration));
     ShowScore();
     co_await engine::NextFrame();
   }

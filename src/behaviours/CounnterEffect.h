@@ -11,8 +11,8 @@ class CounnterEffect : public engine::Component {
 public:
   float duration = 0.5f;
   int score = 0;
-  engine::Ref<engine::Text> ScoreCounttext;        // its own text when none is set
-  engine::Ref<engine::AudioSource> counterSound;   // its own source when none is set
+  engine::Ref<engine::Text> ScoreCounttext;      // its own text when none is set
+  engine::Ref<engine::AudioSource> counterSound; // its own source when none is set
   engine::Hooks<> onCounterComplete;
 
   // Restarts the count from the shown score to `target`.

@@ -9,11 +9,16 @@ void Drage_RotateObj::OnFirstFrame() {
 // None and All give no axis, so they do not turn.
 glm::vec3 Drage_RotateObj::Axis() const {
   switch (directionType) {
-    case DirectionType::Up: return {0, 1, 0};
-    case DirectionType::Down: return {0, -1, 0};
-    case DirectionType::Left: return {-1, 0, 0};
-    case DirectionType::Right: return {1, 0, 0};
-    default: return glm::vec3(0);
+  case DirectionType::Up:
+    return {0, 1, 0};
+  case DirectionType::Down:
+    return {0, -1, 0};
+  case DirectionType::Left:
+    return {-1, 0, 0};
+  case DirectionType::Right:
+    return {1, 0, 0};
+  default:
+    return glm::vec3(0);
   }
 }
 
@@ -28,12 +33,17 @@ void Drage_RotateObj::OnFrame() {
   }
   const glm::vec3 turn = Axis() * rotationMultiPlayer * dt;
   switch (dragType) {
-    case DragType::LeftRight: t.Rotate(turn * eventData.delta.x); break;
-    case DragType::UpDown: t.Rotate(turn * eventData.delta.y); break;
-    case DragType::Both:
-      t.Rotate(turn * eventData.delta.x);
-      t.Rotate(turn * -eventData.delta.y);
-      break;
-    case DragType::None: break;
+  case DragType::LeftRight:
+    t.Rotate(turn * eventData.delta.x);
+    break;
+  case DragType::UpDown:
+    t.Rotate(turn * eventData.delta.y);
+    break;
+  case DragType::Both:
+    t.Rotate(turn * eventData.delta.x);
+    t.Rotate(turn * -eventData.delta.y);
+    break;
+  case DragType::None:
+    break;
   }
 }

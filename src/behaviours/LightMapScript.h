@@ -13,9 +13,9 @@
 
 class Tiling : public engine::Component {
 public:
-  int LightMapIndexNumber = -1;            // baked index within its content
-  glm::vec4 LightMapOffset{1, 1, 0, 0};    // scale x, y and offset x, y
-  int lightmapIndex = -1;                  // applied: index in the scene's list
+  int LightMapIndexNumber = -1;         // baked index within its content
+  glm::vec4 LightMapOffset{1, 1, 0, 0}; // scale x, y and offset x, y
+  int lightmapIndex = -1;               // applied: index in the scene's list
   glm::vec4 lightmapScaleOffset{1, 1, 0, 0};
 };
 
@@ -29,7 +29,7 @@ class LightMapScript : public engine::Component {
 public:
   bool FillData = false;
   std::vector<LightMapRecord> J_renderer;
-  std::vector<std::string> J_Lightmap;     // the content's light-map textures
+  std::vector<std::string> J_Lightmap; // the content's light-map textures
 
   // The scene's light-map list (reset with the engine).
   static std::vector<std::string>& SceneLightmaps();

@@ -5,8 +5,10 @@ void ScoreCounter1::OnFirstFrame() {
 }
 
 void ScoreCounter1::OnPhysicsStep() {
-  if (static_cast<float>(score) < targetValue) score += 1;
-  else score = static_cast<int>(targetValue);
+  if (static_cast<float>(score) < targetValue)
+    score += 1;
+  else
+    score = static_cast<int>(targetValue);
   ShowScore();
 }
 

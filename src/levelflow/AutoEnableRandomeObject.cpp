@@ -27,7 +27,8 @@ void AutoEnableRandomeObject::DisplayRoggerAlert() {
   HideMessages();
   Schedule("ShowMessage", startDelay, [this] {
     if (!objecttoEnable.empty()) {
-      auto& pick = objecttoEnable[static_cast<size_t>(engine().random().Range(0, static_cast<int>(objecttoEnable.size())))];
+      auto& pick =
+          objecttoEnable[static_cast<size_t>(engine().random().Range(0, static_cast<int>(objecttoEnable.size())))];
       ExtentionMethodHelper::ShowPanel(pick);
     }
     Schedule("Disable", disableDelay, [this] { object().SetActive(false); });

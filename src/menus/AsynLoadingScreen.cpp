@@ -16,7 +16,9 @@ void AsynLoadingScreen::OnActivate() {
   if (LoadingFillImage) LoadingFillImage->fillAmount = 0;
 }
 
-void AsynLoadingScreen::LoadScene(const std::string& LoadingSceneName) { StartSequence("Load", Load(LoadingSceneName)); }
+void AsynLoadingScreen::LoadScene(const std::string& LoadingSceneName) {
+  StartSequence("Load", Load(LoadingSceneName));
+}
 void AsynLoadingScreen::LoadMainMenu() { LoadScene(MainMenuSceneName); }
 void AsynLoadingScreen::GamePlay() { LoadScene(GamePlaySceneName); }
 void AsynLoadingScreen::Reload() { StartSequence("Load", Load({})); }
@@ -49,10 +51,11 @@ void AsynLoadingScreen::ShowProgress() {
   progress = std::clamp(ao->progress() / 0.95f, 0.f, 1.f);
   const float fill = std::min(progress + 0.15f, 1.f); // the bar clamps its fill
   if (LoadingFillImage) LoadingFillImage->fillAmount = fill;
-  if (LoadingRotator)
-    LoadingRotator->transform().Rotate({0, 0, kSpinnerDegreesPerSecond * engine().time().deltaTime});
+  if (LoadingRotator) LoadingRotator->transform().Rotate({0, 0, kSpinnerDegreesPerSecond * engine().time().deltaTime});
   if (useLoadingInfo && LoadingPercentageText) {
-    const char* label = fill > 0.7f ? "Finalizing GamePlay ... " : fill > 0.4f ? "Loading Assets... " : "Initilizing GamePlay Assets... ";
+    const char* label = fill > 0.7f   ? "Finalizing GamePlay ... "
+                        : fill > 0.4f ? "Loading Assets... "
+                                      : "Initilizing GamePlay Assets... ";
     LoadingPercentageText->text = fmt::format("{}{}%", label, static_cast<int>(std::floor(fill * 100)));
   }
   if (fill >= kAllowActivationAt) ao->allowSceneActivation = true;

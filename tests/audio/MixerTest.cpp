@@ -51,7 +51,8 @@ TEST_P(Cadence, AlternatingScheduledSourcesKeepAStepOfExactlyTheRate) {
   const auto onsets = Onsets(Heard());
   ASSERT_EQ(onsets.size(), 12u);
   for (size_t k = 1; k < onsets.size(); ++k)
-    EXPECT_EQ(onsets[k], onsets[0] + audio.FrameAt(k * fire->rate)) << "shot " << k << " at " << GetParam() << " s/frame";
+    EXPECT_EQ(onsets[k], onsets[0] + audio.FrameAt(k * fire->rate))
+        << "shot " << k << " at " << GetParam() << " s/frame";
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, Cadence, ::testing::Values(1 / 20.f, 1 / 30.f, 1 / 60.f, 1 / 144.f));
@@ -84,14 +85,15 @@ TEST_P(ListenerFlags, DecideWhatIsHeard) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ListenerFlags,
-    ::testing::Values(ListenerCase{"Plain", 1, false, false, false, true}, ListenerCase{"Muted", 0, false, false, false, false},
-                      ListenerCase{"MutedButIgnoresVolume", 0, false, true, false, true},
-                      ListenerCase{"Paused", 1, true, false, false, false},
-                      ListenerCase{"PausedButIgnoresPause", 1, true, false, true, true},
-                      ListenerCase{"IgnoringVolumeDoesNotIgnorePause", 0, true, true, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ListenerFlags,
+                         ::testing::Values(ListenerCase{"Plain", 1, false, false, false, true},
+                                           ListenerCase{"Muted", 0, false, false, false, false},
+                                           ListenerCase{"MutedButIgnoresVolume", 0, false, true, false, true},
+                                           ListenerCase{"Paused", 1, true, false, false, false},
+                                           ListenerCase{"PausedButIgnoresPause", 1, true, false, true, true},
+                                           ListenerCase{"IgnoringVolumeDoesNotIgnorePause", 0, true, true, false,
+                                                        false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AudioFixture, FlagsChangedLaterReachAOneShotStillSounding) {
   engine::AudioListener::SetVolume(0);

@@ -16,15 +16,15 @@ TEST_F(GameAudioFixture, EffectsFollowTheStoredSoundVolumeWhileAlertsAndPickupsS
   gm.SetSoundVolume(0.3f);
   SoundManager* m = MakeManager();
   Step();
-  m->PlayButtonSound(false);      // 0.0 s
+  m->PlayButtonSound(false); // 0.0 s
   StepSeconds(0.5);
-  m->PlayEnemyAlertSound(false);  // 0.5 s
+  m->PlayEnemyAlertSound(false); // 0.5 s
   StepSeconds(0.5);
   gm.SetSoundVolume(0.8f);
   m->PlayCustomeSoundClip(Level(0.2f), false); // 1.0 s: the volume is read again on every effect
   StepSeconds(0.5);
-  m->PlayPIckUpSound(1, false);   // 1.5 s
-  m->PlayPIckUpSound(7, false);   // outside the list: nothing, no crash
+  m->PlayPIckUpSound(1, false); // 1.5 s
+  m->PlayPIckUpSound(7, false); // outside the list: nothing, no crash
   StepSeconds(0.5);
   const auto heard = Heard();
   EXPECT_NEAR(PeakIn(heard, 0, 0.45), 0.5f * 0.3f, 2e-3f);
@@ -38,7 +38,7 @@ TEST_F(GameAudioFixture, IgnoringTheListenerLetsAPopUpThroughAMuteUntilTheNextPl
   m->popUpSounds = {Level(1)}; // long enough to still sound at the next call
   Step();
   engine::AudioListener::SetVolume(0);
-  m->PlayPopUpSound(true);  // heard through the mute
+  m->PlayPopUpSound(true); // heard through the mute
   StepSeconds(0.3);
   m->PlayButtonSound(false); // silent, and the pop-up still sounding falls silent with it
   StepSeconds(0.5);
@@ -133,7 +133,8 @@ TEST_F(GameAudioFixture, PlayAuidoDelayRepeatsOnRealTimeWhileTheGameIsFrozen) {
   StepSeconds(11);
   const auto onsets = Onsets(Heard());
   ASSERT_EQ(onsets.size(), 3u);
-  for (size_t k = 1; k < onsets.size(); ++k) EXPECT_NEAR(static_cast<double>(onsets[k] - onsets[k - 1]), 5 * 48000.0, 800);
+  for (size_t k = 1; k < onsets.size(); ++k)
+    EXPECT_NEAR(static_cast<double>(onsets[k] - onsets[k - 1]), 5 * 48000.0, 800);
 }
 
 TEST_F(GameAudioFixture, IgnoreAudioListerExemptsItsSourceOnEveryActivation) {

@@ -20,7 +20,8 @@ protected:
 };
 
 // Sets `resumedAt` to the frame count at which the wait ended.
-engine::Sequence WaitThenMark(engine::detail::WaitAwaiter wait, const engine::Time& time, std::optional<uint64_t>& resumedAt) {
+engine::Sequence WaitThenMark(engine::detail::WaitAwaiter wait, const engine::Time& time,
+                              std::optional<uint64_t>& resumedAt) {
   co_await wait;
   resumedAt = time.frameCount;
 }

@@ -7,9 +7,7 @@ namespace {
 
 using testing_support::HeadlessEngine;
 
-bool Near(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
-  return glm::all(glm::epsilonEqual(a, b, eps));
-}
+bool Near(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) { return glm::all(glm::epsilonEqual(a, b, eps)); }
 
 class Transforms : public HeadlessEngine {};
 

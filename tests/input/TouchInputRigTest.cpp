@@ -37,8 +37,8 @@ protected:
 
 TEST_F(TouchInputRigTest, PressHoldAndReleaseEachShowForOneFrame) {
   input.SetScript(engine::InputScript().Hold(kFire, 1, 3).Tap(kReload, 1));
-  const std::vector<Seen> fire = {{false, false, false}, {true, true, false}, {true, false, false},
-                                  {false, false, true}, {false, false, false}};
+  const std::vector<Seen> fire = {
+      {false, false, false}, {true, true, false}, {true, false, false}, {false, false, true}, {false, false, false}};
   EXPECT_EQ(Watch(kFire, 5), fire);
 }
 

@@ -186,7 +186,8 @@ TEST_F(MissionDataFiles, GoingOnToALevelWithBadDataSaysWhyAndKeepsThePlayerWhere
                                                          "number from 1 to 3600, got -1"));
   auto* loader = flow.LoadingScreen->GetComponent<AsynLoadingScreen>();
   ASSERT_TRUE(Shown(flow.LoadingScreen));
-  EXPECT_THAT(loader->LoadingPercentageText->text, testing::StartsWith("Cannot load: levels/mode1.json: levels[level=6]"));
+  EXPECT_THAT(loader->LoadingPercentageText->text,
+              testing::StartsWith("Cannot load: levels/mode1.json: levels[level=6]"));
   StepSeconds(4);
   EXPECT_FALSE(Shown(flow.LoadingScreen)) << "the screen is given back";
   EXPECT_EQ(game.gamePlayHandler(), &flow) << "the level the player was in still runs";

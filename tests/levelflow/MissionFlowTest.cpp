@@ -88,7 +88,7 @@ TEST_F(MissionFlow, KillsRaiseTheRadioAtHalfAndSucceedAtTheLast) {
   struct Case {
     int mode, enemies;
     bool tdm;
-    int radioAtKill;   // 0: never
+    int radioAtKill; // 0: never
     bool succeeds;
   };
   for (const Case c : {Case{1, 7, false, 3, true}, Case{2, 1, false, 0, true}, Case{3, 4, false, 2, false},
@@ -155,8 +155,8 @@ TEST_F(MissionFlow, ResultSequenceKeepsItsTimingAndPaysTheReward) {
   };
   const Moment moments[] = {
       {1.9, {false, false, false}, false, false}, {2.1, {true, false, false}, false, false},
-      {4.1, {true, true, false}, false, false},  {5.9, {true, true, false}, false, false},
-      {6.1, {true, true, true}, true, false},    {8.1, {true, true, true}, true, true},
+      {4.1, {true, true, false}, false, false},   {5.9, {true, true, false}, false, false},
+      {6.1, {true, true, true}, true, false},     {8.1, {true, true, true}, true, true},
   };
   double elapsed = 0;
   for (const auto& m : moments) {

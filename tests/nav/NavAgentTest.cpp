@@ -46,11 +46,9 @@ TEST_F(NavTest, DestinationsOffTheMeshSnapWithinTheBoundOrLeaveNoPath) {
     glm::vec3 snapped;
   };
   const Case cases[] = {
-      {"on the mesh", {-5, 0, 5}, true, {-5, 0, 5}},
-      {"above the floor", {-5, 2.5f, 5}, true, {-5, 0, 5}},
+      {"on the mesh", {-5, 0, 5}, true, {-5, 0, 5}},        {"above the floor", {-5, 2.5f, 5}, true, {-5, 0, 5}},
       {"inside the wall", {0, 1, -3}, true, {0.9f, 0, -3}}, // to the floor beside it (either side)
-      {"far off the arena", {60, 0, 60}, false, {}},
-      {"not a number", {NAN, 0, 0}, false, {}},
+      {"far off the arena", {60, 0, 60}, false, {}},        {"not a number", {NAN, 0, 0}, false, {}},
   };
   for (const Case& c : cases) {
     const bool accepted = agent->SetDestination(c.target);

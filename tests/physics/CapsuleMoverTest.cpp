@@ -41,13 +41,25 @@ TEST_F(MoverTest, WalksACourseOfStepsWallsAndRamps) {
   struct Case {
     const char* name;
     void (*build)(MoverTest&, float lane);
-    bool passes;   // got past x = 3
-    float height;  // expected ground under the capsule at the end (when it stopped, 0)
+    bool passes;  // got past x = 3
+    float height; // expected ground under the capsule at the end (when it stopped, 0)
   };
   const Case cases[] = {
-      {"low step climbed", [](MoverTest& t, float z) { t.Box("Step", {5, 0.125f, z}, {6, 0.25f, 3}); }, true, 0.25f},
-      {"high step stops it", [](MoverTest& t, float z) { t.Box("Step", {5, 0.3f, z}, {6, 0.6f, 3}); }, false, 0},
-      {"wall stops it", [](MoverTest& t, float z) { t.Box("Wall", {2.1f, 1.5f, z}, {0.2f, 3, 3}); }, false, 0},
+      {"low step climbed",
+       [](MoverTest& t, float z) {
+         t.Box("Step", {5, 0.125f, z}, {6, 0.25f, 3});
+       },
+       true, 0.25f},
+      {"high step stops it",
+       [](MoverTest& t, float z) {
+         t.Box("Step", {5, 0.3f, z}, {6, 0.6f, 3});
+       },
+       false, 0},
+      {"wall stops it",
+       [](MoverTest& t, float z) {
+         t.Box("Wall", {2.1f, 1.5f, z}, {0.2f, 3, 3});
+       },
+       false, 0},
       {"gentle ramp climbed", [](MoverTest& t, float z) { t.Ramp(z, 20); }, true, -1},
       {"steep ramp stops it", [](MoverTest& t, float z) { t.Ramp(z, 60); }, false, 0},
   };
@@ -67,10 +79,12 @@ TEST_F(MoverTest, WalksACourseOfStepsWallsAndRamps) {
     const glm::vec3 p = movers[i]->transform().position();
     EXPECT_EQ(p.x > 3, c.passes) << c.name << " x=" << p.x;
     EXPECT_TRUE(movers[i]->isGrounded()) << c.name;
-    if (c.height >= 0) EXPECT_NEAR(p.y - kStand, c.height, 0.06f) << c.name;
-    else EXPECT_GT(p.y - kStand, 0.5f) << c.name; // up the ramp
+    if (c.height >= 0)
+      EXPECT_NEAR(p.y - kStand, c.height, 0.06f) << c.name;
+    else
+      EXPECT_GT(p.y - kStand, 0.5f) << c.name; // up the ramp
     if (!c.passes) {
-      EXPECT_LT(p.x, 2 - kRadius * 0.5f) << c.name; // short of the obstacle's foot at x = 2
+      EXPECT_LT(p.x, 2 - kRadius * 0.5f) << c.name;                    // short of the obstacle's foot at x = 2
       EXPECT_NEAR(p.z, 10.f * static_cast<float>(i), 1e-3f) << c.name; // straight in: no drift
       EXPECT_NE(movers[i]->lastHit().collider, nullptr) << c.name;
     }

@@ -93,8 +93,10 @@ TEST_P(TriggerOrderTest, EnterStayExitInOrderOnBothSides) {
     Step();
   }
   EXPECT_GT(visitor->transform.position().x, 4);
-  EXPECT_EQ(visitorLog->Folded(), (std::vector<std::string>{"trigger enter Volume", "trigger stay Volume", "trigger exit Volume"}));
-  EXPECT_EQ(volumeLog->Folded(), (std::vector<std::string>{"trigger enter Visitor", "trigger stay Visitor", "trigger exit Visitor"}));
+  EXPECT_EQ(visitorLog->Folded(),
+            (std::vector<std::string>{"trigger enter Volume", "trigger stay Volume", "trigger exit Volume"}));
+  EXPECT_EQ(volumeLog->Folded(),
+            (std::vector<std::string>{"trigger enter Visitor", "trigger stay Visitor", "trigger exit Visitor"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Visitors, TriggerOrderTest,
@@ -134,8 +136,8 @@ TEST_F(ContactTest, ExplosionPushesAwayWithFalloffAndSleepingBodiesWake) {
     EXPECT_TRUE(b->IsSleeping());
     b->AddExplosionForce(10, {0, 0, 0}, 10, 0, engine::ForceMode::Impulse);
   }
-  EXPECT_NEAR(near->velocity().x, 8, 1e-3f);  // 10 x (1 - 2/10)
-  EXPECT_NEAR(far->velocity().x, -4, 1e-3f);  // 10 x (1 - 6/10), away from the blast
+  EXPECT_NEAR(near->velocity().x, 8, 1e-3f); // 10 x (1 - 2/10)
+  EXPECT_NEAR(far->velocity().x, -4, 1e-3f); // 10 x (1 - 6/10), away from the blast
   EXPECT_EQ(outside->velocity(), glm::vec3(0));
   EXPECT_FALSE(near->IsSleeping());
 }

@@ -33,7 +33,9 @@ public:
 // Records the contact callbacks its object receives, one line each ("trigger enter Volume", ...).
 struct ContactRecorder : engine::Component {
   std::vector<std::string> lines;
-  void Add(const char* what, const engine::SceneObject& other) { lines.push_back(std::string(what) + " " + other.name()); }
+  void Add(const char* what, const engine::SceneObject& other) {
+    lines.push_back(std::string(what) + " " + other.name());
+  }
   void OnTriggerEnter(engine::Collider& c) override { Add("trigger enter", c.object()); }
   void OnTriggerStay(engine::Collider& c) override { Add("trigger stay", c.object()); }
   void OnTriggerExit(engine::Collider& c) override { Add("trigger exit", c.object()); }

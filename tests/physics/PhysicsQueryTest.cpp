@@ -19,7 +19,7 @@ struct QueryCase {
   Kind kind;
   uint32_t mask;
   QueryTriggers triggers;
-  float reach;                      // max distance, or the line's end z
+  float reach;                       // max distance, or the line's end z
   std::vector<std::string> expected; // names of what is hit, nearest first
 };
 
@@ -55,7 +55,8 @@ protected:
       }
       break;
     case Kind::Sphere:
-      if (world.SphereCast(origin, 0.5f, forward, hit, c.reach, c.mask, c.triggers)) names.push_back(hit.object->name());
+      if (world.SphereCast(origin, 0.5f, forward, hit, c.reach, c.mask, c.triggers))
+        names.push_back(hit.object->name());
       break;
     case Kind::Line:
       if (world.Linecast(origin, {0, 0, c.reach}, &hit, c.mask, c.triggers)) names.push_back(hit.object->name());
@@ -75,7 +76,12 @@ TEST_F(QueryTest, MasksTriggersAndOrder) {
       {"closest on the enemy layer", Kind::Closest, enemies, QueryTriggers::Collide, far, {"Enemy"}},
       {"closest out of reach", Kind::Closest, byDefault, QueryTriggers::Ignore, 4.8f, {}},
       {"all hits, every layer", Kind::All, all, QueryTriggers::Ignore, far, {"Crate", "Enemy", "Glass", "Ball"}},
-      {"all hits, default mask", Kind::All, byDefault, QueryTriggers::Collide, far, {"Volume", "Crate", "Enemy", "Ball"}},
+      {"all hits, default mask",
+       Kind::All,
+       byDefault,
+       QueryTriggers::Collide,
+       far,
+       {"Volume", "Crate", "Enemy", "Ball"}},
       {"all hits, bounded", Kind::All, all, QueryTriggers::Collide, 9, {"Volume", "Crate", "Enemy"}},
       {"sphere cast on enemies", Kind::Sphere, enemies, QueryTriggers::Ignore, far, {"Enemy"}},
       {"sphere cast skips the trigger", Kind::Sphere, byDefault, QueryTriggers::Ignore, far, {"Crate"}},

@@ -6,8 +6,8 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 
-#include <gmock/gmock.h>
 #include <glm/gtc/epsilon.hpp>
+#include <gmock/gmock.h>
 
 namespace {
 

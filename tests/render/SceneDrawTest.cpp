@@ -1,7 +1,7 @@
 // Drawing a known scene in a real window (Xvfb and Mesa's software OpenGL) and reading the PNG.
 
-#include "support/HeadlessEngine.h"
 #include "VirtualDisplay.h"
+#include "support/HeadlessEngine.h"
 
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -45,7 +45,8 @@ protected:
     std::string why;
     if (!testing_support::EnsureDisplay(why)) GTEST_SKIP() << "render test skipped: " << why;
     render = &engine.AddSystem<engine::RenderSystem>(
-        engine, engine::RenderOptions{.renderer = engine::RendererKind::OpenGL, .width = 320, .height = 240, .vsync = false});
+        engine,
+        engine::RenderOptions{.renderer = engine::RendererKind::OpenGL, .width = 320, .height = 240, .vsync = false});
     if (!render->windowed()) GTEST_SKIP() << "render test skipped: no OpenGL window could be opened";
     camera = Make("Camera")->AddComponent<engine::Camera>();
     camera->object().SetTag("MainCamera");

@@ -37,8 +37,8 @@ std::string StartXvfb(const std::string& binary, std::string& why) {
   int fds[2];
   if (pipe(fds) != 0) return why = "no pipe for Xvfb", "";
   const std::string fd = std::to_string(fds[1]);
-  const char* argv[] = {binary.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24",
-                        "-nolisten", "tcp", "-noreset", nullptr};
+  const char* argv[] = {binary.c_str(), "-displayfd", fd.c_str(), "-screen",  "0",
+                        "1280x720x24",  "-nolisten",  "tcp",      "-noreset", nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addclose(&actions, fds[0]);

@@ -48,18 +48,53 @@ TEST_F(StatisticsTest, TotalsAddChoicesStoreAndTheScoreFollows) {
     bool isFloat = false;
   };
   const Case cases[] = {
-      {"totalCoins", [&] { stats.SetTotalCoins(10); stats.SetTotalCoins(5); }, 15},
+      {"totalCoins",
+       [&] {
+         stats.SetTotalCoins(10);
+         stats.SetTotalCoins(5);
+       },
+       15},
       {"totalScore", [] {}, 15}, // the coins fed the score
-      {"ModeSelection", [&] { stats.SetModeSelection(3); stats.SetModeSelection(3); }, 3},
+      {"ModeSelection",
+       [&] {
+         stats.SetModeSelection(3);
+         stats.SetModeSelection(3);
+       },
+       3},
       {"totalScore", [] {}, 21}, // so did each mode choice
-      {"slidevalue", [&] { stats.SetSlideValue(0.25f); stats.SetSlideValue(0.5f); }, 0.75f, true},
-      {"timesPlayedString", [&] { stats.SetTimesPlayed(); stats.SetTimesPlayed(); }, 2},
-      {"totalDeaths", [&] { stats.SetTotalDeaths(2); stats.SetTotalDeaths(-5); }, -3},
-      {"heavySelectIndex", [&] { stats.SetheavySelectIndex(4); stats.SetheavySelectIndex(2); }, 2},
+      {"slidevalue",
+       [&] {
+         stats.SetSlideValue(0.25f);
+         stats.SetSlideValue(0.5f);
+       },
+       0.75f, true},
+      {"timesPlayedString",
+       [&] {
+         stats.SetTimesPlayed();
+         stats.SetTimesPlayed();
+       },
+       2},
+      {"totalDeaths",
+       [&] {
+         stats.SetTotalDeaths(2);
+         stats.SetTotalDeaths(-5);
+       },
+       -3},
+      {"heavySelectIndex",
+       [&] {
+         stats.SetheavySelectIndex(4);
+         stats.SetheavySelectIndex(2);
+       },
+       2},
       {"assult2GunPurchase", [&] { stats.setAssult2GunPurchase(1); }, 1},
       {"GyroSensitivity", [&] { stats.setGyroSensitivity(6); }, 6},
       {"MusicSensitivity", [&] { stats.setMusicSensitivity(0.3f); }, 0.3f, true},
-      {"levels", [&] { stats.totalLevelKey = "levels"; stats.SetTotalLevels(4); }, 4}, // renamed by the scene
+      {"levels",
+       [&] {
+         stats.totalLevelKey = "levels";
+         stats.SetTotalLevels(4);
+       },
+       4}, // renamed by the scene
   };
   for (const Case& c : cases) {
     c.act();

@@ -48,7 +48,8 @@ TEST_F(UiFixture, HitTestFindsTheTopmostTargetAndSkipsWhatCannotBeHit) {
   label->GetComponent<engine::Image>()->raycastTarget = false;
   ui.Layout();
   EXPECT_EQ(ui.HitTest({260, 260}), front->GetComponent<engine::Graphic>());
-  EXPECT_EQ(ui.HitTest({170, 170}), front->GetComponent<engine::Graphic>()) << "a non-target child lets the touch through";
+  EXPECT_EQ(ui.HitTest({170, 170}), front->GetComponent<engine::Graphic>())
+      << "a non-target child lets the touch through";
   EXPECT_EQ(ui.HitTest({120, 120}), back->GetComponent<engine::Graphic>());
   EXPECT_EQ(ui.HitTest({700, 500}), nullptr);
 

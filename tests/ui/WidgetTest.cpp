@@ -17,7 +17,9 @@ protected:
   engine::SceneObject* object = Widget("Button", canvas, {100, 100}, {80, 40});
   engine::Button* button = object->AddComponent<engine::Button>();
   int clicks = 0;
-  void SetUp() override { button->onClick.Add([this] { ++clicks; }); }
+  void SetUp() override {
+    button->onClick.Add([this] { ++clicks; });
+  }
 };
 
 TEST_F(Buttons, ATapOnAnInteractableButtonClicksOnceAndThroughItsLabel) {
@@ -150,12 +152,18 @@ struct FillCase {
 TEST(ImageFill, CoversWhatTheMethodOriginAndAmountSay) {
   using engine::FillMethod;
   const FillCase cases[] = {
-      {FillMethod::Horizontal, 0, true, 0.3f, {0.2f, 0.5f}, true},  {FillMethod::Horizontal, 0, true, 0.3f, {0.4f, 0.5f}, false},
-      {FillMethod::Horizontal, 1, true, 0.3f, {0.8f, 0.5f}, true},  {FillMethod::Vertical, 0, true, 0.5f, {0.5f, 0.4f}, true},
-      {FillMethod::Vertical, 1, true, 0.5f, {0.5f, 0.4f}, false},   {FillMethod::Radial360, 2, true, 0.25f, {0.8f, 0.8f}, true},
-      {FillMethod::Radial360, 2, true, 0.25f, {0.2f, 0.8f}, false}, {FillMethod::Radial360, 2, false, 0.25f, {0.2f, 0.8f}, true},
-      {FillMethod::Radial360, 0, true, 0.5f, {0.2f, 0.5f}, true},   {FillMethod::Radial360, 0, true, 0.5f, {0.8f, 0.5f}, false},
-      {FillMethod::Horizontal, 0, true, 0.f, {0.f, 0.f}, false},    {FillMethod::Radial360, 0, true, 1.f, {0.9f, 0.5f}, true},
+      {FillMethod::Horizontal, 0, true, 0.3f, {0.2f, 0.5f}, true},
+      {FillMethod::Horizontal, 0, true, 0.3f, {0.4f, 0.5f}, false},
+      {FillMethod::Horizontal, 1, true, 0.3f, {0.8f, 0.5f}, true},
+      {FillMethod::Vertical, 0, true, 0.5f, {0.5f, 0.4f}, true},
+      {FillMethod::Vertical, 1, true, 0.5f, {0.5f, 0.4f}, false},
+      {FillMethod::Radial360, 2, true, 0.25f, {0.8f, 0.8f}, true},
+      {FillMethod::Radial360, 2, true, 0.25f, {0.2f, 0.8f}, false},
+      {FillMethod::Radial360, 2, false, 0.25f, {0.2f, 0.8f}, true},
+      {FillMethod::Radial360, 0, true, 0.5f, {0.2f, 0.5f}, true},
+      {FillMethod::Radial360, 0, true, 0.5f, {0.8f, 0.5f}, false},
+      {FillMethod::Horizontal, 0, true, 0.f, {0.f, 0.f}, false},
+      {FillMethod::Radial360, 0, true, 1.f, {0.9f, 0.5f}, true},
   };
   engine::Engine engine;
   auto* image = engine.CreateObject("Bar")->AddComponent<engine::Image>();
@@ -165,8 +173,8 @@ TEST(ImageFill, CoversWhatTheMethodOriginAndAmountSay) {
     image->fillOrigin = c.origin;
     image->fillClockwise = c.clockwise;
     image->fillAmount = c.amount;
-    EXPECT_EQ(image->FillCovers(c.uv), c.covered)
-        << "method " << static_cast<int>(c.method) << " origin " << c.origin << " amount " << c.amount << " at " << c.uv.x << "," << c.uv.y;
+    EXPECT_EQ(image->FillCovers(c.uv), c.covered) << "method " << static_cast<int>(c.method) << " origin " << c.origin
+                                                  << " amount " << c.amount << " at " << c.uv.x << "," << c.uv.y;
   }
 }
 

@@ -11,8 +11,8 @@ namespace engine {
 struct AudioClip {
   std::string name;
   int sampleRate = 48000;
-  int channels = 1;            // 1 or 2
-  std::vector<float> samples;  // interleaved frames
+  int channels = 1;           // 1 or 2
+  std::vector<float> samples; // interleaved frames
 
   int64_t frames() const { return channels > 0 ? static_cast<int64_t>(samples.size()) / channels : 0; }
   // Length in seconds at the clip's own rate.

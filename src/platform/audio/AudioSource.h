@@ -14,16 +14,16 @@ enum class RolloffMode { Logarithmic, Linear };
 
 class AudioSource : public Component {
 public:
-  AudioClipPtr clip;                 // the main clip for Play and PlayScheduled
-  float volume = 1;                  // 0..1
-  float pitch = 1;                   // playback speed; 0 holds the sound
-  float panStereo = 0;               // -1 left .. 1 right, for the 2-D part
-  bool loop = false;                 // the main clip repeats
-  bool mute = false;                 // silent, but keeps playing
-  bool playOnEnable = false;         // enabling the source plays the main clip
-  float spatialBlend = 0;            // 0 = 2-D, 1 = fully 3-D
-  float minDistance = 1;             // 3-D roll-off starts beyond this distance
-  float maxDistance = 500;           // and ends at this distance
+  AudioClipPtr clip;         // the main clip for Play and PlayScheduled
+  float volume = 1;          // 0..1
+  float pitch = 1;           // playback speed; 0 holds the sound
+  float panStereo = 0;       // -1 left .. 1 right, for the 2-D part
+  bool loop = false;         // the main clip repeats
+  bool mute = false;         // silent, but keeps playing
+  bool playOnEnable = false; // enabling the source plays the main clip
+  float spatialBlend = 0;    // 0 = 2-D, 1 = fully 3-D
+  float minDistance = 1;     // 3-D roll-off starts beyond this distance
+  float maxDistance = 500;   // and ends at this distance
   RolloffMode rolloffMode = RolloffMode::Logarithmic;
   bool ignoreListenerVolume = false; // plays through a listener volume of 0
   bool ignoreListenerPause = false;  // keeps playing while the listener is paused

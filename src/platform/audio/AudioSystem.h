@@ -28,8 +28,8 @@ enum class AudioOutputKind { None, Device };
 struct AudioOptions {
   AudioOutputKind output = AudioOutputKind::None; // Device falls back to None without a device
   int sampleRate = 48000;
-  std::filesystem::path capturePath{};            // when set, everything mixed is written here
-  bool proceduralClips = true;                    // make the game's clip library at start-up
+  std::filesystem::path capturePath{}; // when set, everything mixed is written here
+  bool proceduralClips = true;         // make the game's clip library at start-up
 };
 
 class AudioSystem : public System {

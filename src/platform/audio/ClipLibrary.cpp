@@ -14,8 +14,8 @@ namespace engine {
 
 namespace {
 
-constexpr int kShotRate = 44100;  // one-shots
-constexpr int kLoopRate = 22050;  // ambiences: soft content, half the memory
+constexpr int kShotRate = 44100; // one-shots
+constexpr int kLoopRate = 22050; // ambiences: soft content, half the memory
 constexpr float kTau = 2 * std::numbers::pi_v<float>;
 
 // A deterministic noise source, so the library is the same on every run.
@@ -41,9 +41,7 @@ struct LowPass {
   }
 };
 
-float Envelope(float t, float attack, float decay) {
-  return t < attack ? t / attack : std::exp(-(t - attack) / decay);
-}
+float Envelope(float t, float attack, float decay) { return t < attack ? t / attack : std::exp(-(t - attack) / decay); }
 
 using Samples = std::vector<float>;
 
@@ -143,42 +141,53 @@ Samples Seamless(Samples s, float fadeSeconds, int rate) {
 
 // A slow minor progression (Am F C G), pad and bass, for the menus and levels.
 Samples BackgroundMusic() {
-  static constexpr float kChords[4][3] = {{220.f, 261.63f, 329.63f}, {174.61f, 220.f, 261.63f},
-                                          {196.f, 261.63f, 329.63f}, {196.f, 246.94f, 293.66f}};
+  static constexpr float kChords[4][3] = {
+      {220.f, 261.63f, 329.63f}, {174.61f, 220.f, 261.63f}, {196.f, 261.63f, 329.63f}, {196.f, 246.94f, 293.66f}};
   LowPass lp;
-  return Seamless(Render(kLoopRate, 8.25f, [=](float t, size_t) mutable {
-    const int chord = static_cast<int>(t / 2) % 4;
-    const float inChord = std::fmod(t, 2.f);
-    float pad = 0;
-    for (float f : kChords[chord]) pad += std::sin(kTau * f * t) + 0.3f * std::sin(kTau * 2 * f * t);
-    const float bass = std::sin(kTau * kChords[chord][0] * 0.5f * t) * Envelope(std::fmod(t, 0.5f), 0.01f, 0.18f);
-    const float swell = 0.6f + 0.4f * std::sin(std::numbers::pi_v<float> * inChord / 2);
-    return 0.22f * (lp.Run(pad, 1200, kLoopRate) * 0.35f * swell + 0.6f * bass);
-  }), 0.25f, kLoopRate);
+  return Seamless(Render(kLoopRate, 8.25f,
+                         [=](float t, size_t) mutable {
+                           const int chord = static_cast<int>(t / 2) % 4;
+                           const float inChord = std::fmod(t, 2.f);
+                           float pad = 0;
+                           for (float f : kChords[chord])
+                             pad += std::sin(kTau * f * t) + 0.3f * std::sin(kTau * 2 * f * t);
+                           const float bass = std::sin(kTau * kChords[chord][0] * 0.5f * t) *
+                                              Envelope(std::fmod(t, 0.5f), 0.01f, 0.18f);
+                           const float swell = 0.6f + 0.4f * std::sin(std::numbers::pi_v<float> * inChord / 2);
+                           return 0.22f * (lp.Run(pad, 1200, kLoopRate) * 0.35f * swell + 0.6f * bass);
+                         }),
+                  0.25f, kLoopRate);
 }
 
 Samples AirRaid() {
   float phase = 0;
-  return Seamless(Render(kLoopRate, 6.5f, [=](float t, size_t) mutable {
-    phase += kTau * (480 + 260 * std::sin(kTau * t / 6)) / kLoopRate;
-    return 0.35f * (std::sin(phase) + 0.3f * std::sin(2 * phase) + 0.15f * std::sin(3 * phase));
-  }), 0.5f, kLoopRate);
+  return Seamless(Render(kLoopRate, 6.5f,
+                         [=](float t, size_t) mutable {
+                           phase += kTau * (480 + 260 * std::sin(kTau * t / 6)) / kLoopRate;
+                           return 0.35f * (std::sin(phase) + 0.3f * std::sin(2 * phase) + 0.15f * std::sin(3 * phase));
+                         }),
+                  0.5f, kLoopRate);
 }
 
 Samples Howling() {
   Noise noise(11);
   LowPass wind;
   float phase = 0;
-  return Seamless(Render(kLoopRate, 8.5f, [=](float t, size_t) mutable {
-    const float gust = 0.5f + 0.5f * std::sin(kTau * t / 4.25f);
-    float s = 0.5f * gust * wind.Run(noise.Next(), 300 + 500 * gust, kLoopRate);
-    if (t > 2 && t < 5) { // one howl, gliding up and down with a slow vibrato
-      const float u = (t - 2) / 3;
-      phase += kTau * (420 + 280 * std::sin(std::numbers::pi_v<float> * u) + 8 * std::sin(kTau * 5 * t)) / kLoopRate;
-      s += 0.3f * std::sin(std::numbers::pi_v<float> * u) * std::sin(phase);
-    }
-    return s;
-  }), 0.5f, kLoopRate);
+  return Seamless(Render(kLoopRate, 8.5f,
+                         [=](float t, size_t) mutable {
+                           const float gust = 0.5f + 0.5f * std::sin(kTau * t / 4.25f);
+                           float s = 0.5f * gust * wind.Run(noise.Next(), 300 + 500 * gust, kLoopRate);
+                           if (t > 2 && t < 5) { // one howl, gliding up and down with a slow vibrato
+                             const float u = (t - 2) / 3;
+                             phase +=
+                                 kTau *
+                                 (420 + 280 * std::sin(std::numbers::pi_v<float> * u) + 8 * std::sin(kTau * 5 * t)) /
+                                 kLoopRate;
+                             s += 0.3f * std::sin(std::numbers::pi_v<float> * u) * std::sin(phase);
+                           }
+                           return s;
+                         }),
+                  0.5f, kLoopRate);
 }
 
 Samples Barking() {
@@ -197,12 +206,14 @@ Samples Barking() {
 Samples Rain() {
   Noise noise(31), drops(37);
   LowPass lp;
-  return Seamless(Render(kLoopRate, 4.5f, [=](float, size_t) mutable {
-    const float n = noise.Next();
-    const float hiss = n - lp.Run(n, 1500, kLoopRate);
-    const float drop = drops.Next() > 0.9993f ? 0.5f : 0.f;
-    return 0.22f * hiss + drop;
-  }), 0.5f, kLoopRate);
+  return Seamless(Render(kLoopRate, 4.5f,
+                         [=](float, size_t) mutable {
+                           const float n = noise.Next();
+                           const float hiss = n - lp.Run(n, 1500, kLoopRate);
+                           const float drop = drops.Next() > 0.9993f ? 0.5f : 0.f;
+                           return 0.22f * hiss + drop;
+                         }),
+                  0.5f, kLoopRate);
 }
 
 // Scales a sound down to a safe peak, so loud layers never clip in the mixer.
@@ -217,14 +228,19 @@ Samples Limit(Samples s, float maxPeak = 0.9f) {
 ClipLibrary Synthesise() {
   namespace n = clipnames;
   ClipLibrary lib;
-  auto add = [&](const char* name, Samples s, int rate = kShotRate) { lib.Add(MakeClip(name, rate, 1, Limit(std::move(s)))); };
+  auto add = [&](const char* name, Samples s, int rate = kShotRate) {
+    lib.Add(MakeClip(name, rate, 1, Limit(std::move(s))));
+  };
   add(n::kUiClick, Blip(1800, 1400, 0.06f, 0.012f, 0.5f));
   add(n::kUiPopUp, Blip(500, 1100, 0.18f, 0.06f, 0.5f));
-  add(n::kAlert, Sequence({Blip(880, 880, 0.15f, 0.05f, 0.5f, true), Blip(1320, 1320, 0.2f, 0.07f, 0.5f, true)}, 0.12f));
-  add(n::kEnemyAlert, Sequence({Blip(300, 520, 0.22f, 0.08f, 0.6f, true), Blip(300, 520, 0.22f, 0.08f, 0.6f, true)}, 0.16f));
+  add(n::kAlert,
+      Sequence({Blip(880, 880, 0.15f, 0.05f, 0.5f, true), Blip(1320, 1320, 0.2f, 0.07f, 0.5f, true)}, 0.12f));
+  add(n::kEnemyAlert,
+      Sequence({Blip(300, 520, 0.22f, 0.08f, 0.6f, true), Blip(300, 520, 0.22f, 0.08f, 0.6f, true)}, 0.16f));
   add(n::kPickUpInjection, Sequence({Blip(660, 990, 0.12f, 0.05f, 0.5f), Blip(990, 1320, 0.16f, 0.06f, 0.5f)}, 0.08f));
   add(n::kPickUpDrink, Sequence({Blip(400, 600, 0.1f, 0.04f, 0.5f), Blip(600, 800, 0.1f, 0.04f, 0.5f),
-                                 Blip(800, 1000, 0.14f, 0.05f, 0.5f)}, 0.07f));
+                                 Blip(800, 1000, 0.14f, 0.05f, 0.5f)},
+                                0.07f));
   add(n::kPickUpWeapon, Sequence({Click(0.8f, 900, 3), Blip(700, 1400, 0.15f, 0.05f, 0.45f)}, 0.05f));
   add(n::kTyping, Click(0.45f, 2500, 9));
   add(n::kCounter, Blip(2200, 2200, 0.04f, 0.01f, 0.3f, true));

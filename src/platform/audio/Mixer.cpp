@@ -19,7 +19,8 @@ float Rolloff(const AudioSource& s, float distance) {
   const float minD = std::max(s.minDistance, 1e-3f);
   const float maxD = std::max(s.maxDistance, minD);
   if (distance <= minD) return 1;
-  if (s.rolloffMode == RolloffMode::Linear) return std::clamp((maxD - distance) / std::max(maxD - minD, 1e-3f), 0.f, 1.f);
+  if (s.rolloffMode == RolloffMode::Linear)
+    return std::clamp((maxD - distance) / std::max(maxD - minD, 1e-3f), 0.f, 1.f);
   return minD / std::min(distance, maxD);
 }
 
@@ -49,8 +50,10 @@ Mixer::Voice* Mixer::FreeVoice() {
     if (!v.active) return &v;
     if (!v.main && (!oldestOneShot || v.serial < oldestOneShot->serial)) oldestOneShot = &v;
   }
-  if (oldestOneShot) log::Debug("audio: all {} voices busy; the oldest one-shot gives way", kMaxVoices);
-  else log::Warn("audio: all {} voices hold main clips; a sound is dropped", kMaxVoices);
+  if (oldestOneShot)
+    log::Debug("audio: all {} voices busy; the oldest one-shot gives way", kMaxVoices);
+  else
+    log::Warn("audio: all {} voices hold main clips; a sound is dropped", kMaxVoices);
   return oldestOneShot;
 }
 

@@ -47,18 +47,20 @@ private:
     AudioClipPtr clip;
     AudioSource* source = nullptr;
     ObjectId sourceId;
-    double position = 0;   // in clip frames
+    double position = 0; // in clip frames
     int64_t startFrame = 0;
-    uint64_t serial = 0;   // start order, to steal the oldest one-shot when the pool is full
+    uint64_t serial = 0; // start order, to steal the oldest one-shot when the pool is full
     float volumeScale = 1;
     float gainLeft = 0, gainRight = 0; // at the end of the last block
     bool main = false;
     bool paused = false;
     bool active = false;
-    bool started = false;  // has played at least one frame (the ramp starts from its gains)
+    bool started = false; // has played at least one frame (the ramp starts from its gains)
   };
   Voice* FreeVoice();
-  bool Owns(const Voice& v, const AudioSource& s) const { return v.active && v.source == &s && v.sourceId == ObjectIdOf(s); }
+  bool Owns(const Voice& v, const AudioSource& s) const {
+    return v.active && v.source == &s && v.sourceId == ObjectIdOf(s);
+  }
   static ObjectId ObjectIdOf(const AudioSource& s);
   void Render(Voice& v, float* out, int frames, int64_t blockStart, const ListenerPose& listener);
 

@@ -65,10 +65,12 @@ AudioClipPtr ReadWav(const std::filesystem::path& path, std::string* error) {
       haveFormat = true;
     } else if (!std::memcmp(&bytes[at], "data", 4)) {
       if (!haveFormat) return FailClip(error, path, "data chunk before the fmt chunk");
-      if (f.channels < 1 || f.channels > 2 || f.rate == 0) return FailClip(error, path, "field channels/rate out of range");
+      if (f.channels < 1 || f.channels > 2 || f.rate == 0)
+        return FailClip(error, path, "field channels/rate out of range");
       std::vector<float> samples;
       if (!Decode(f, body, avail, samples))
-        return FailClip(error, path, fmt::format("format {} with {} bits is not read (16-bit PCM or 32-bit float)", f.tag, f.bits));
+        return FailClip(error, path,
+                        fmt::format("format {} with {} bits is not read (16-bit PCM or 32-bit float)", f.tag, f.bits));
       samples.resize(samples.size() - samples.size() % f.channels);
       return MakeClip(path.stem().string(), static_cast<int>(f.rate), f.channels, std::move(samples));
     }
@@ -114,8 +116,13 @@ void WavWriter::WriteHeader() {
   const uint32_t dataBytes = static_cast<uint32_t>(frames_ * channels_ * 2);
   const uint16_t blockAlign = static_cast<uint16_t>(channels_ * 2);
   uint8_t h[44];
-  auto put32 = [&](int at, uint32_t v) { for (int i = 0; i < 4; ++i) h[at + i] = static_cast<uint8_t>(v >> (8 * i)); };
-  auto put16 = [&](int at, uint16_t v) { h[at] = static_cast<uint8_t>(v); h[at + 1] = static_cast<uint8_t>(v >> 8); };
+  auto put32 = [&](int at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) h[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  auto put16 = [&](int at, uint16_t v) {
+    h[at] = static_cast<uint8_t>(v);
+    h[at + 1] = static_cast<uint8_t>(v >> 8);
+  };
   std::memcpy(h, "RIFF", 4);
   put32(4, 36 + dataBytes);
   std::memcpy(h + 8, "WAVEfmt ", 8);

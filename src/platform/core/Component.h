@@ -88,7 +88,7 @@ private:
   bool started_ = false;
   bool startQueued_ = false;
   bool activeAndEnabled_ = false;
-  bool destroyed_ = false; // marked for the end of the frame
+  bool destroyed_ = false;         // marked for the end of the frame
   std::vector<uint32_t> routines_; // slots in the scheduler
 };
 

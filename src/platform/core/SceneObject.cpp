@@ -7,7 +7,8 @@
 
 namespace engine {
 
-SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), id_(ObjectDB::Acquire()), name_(std::move(name)) {}
+SceneObject::SceneObject(Scene& scene, std::string name)
+    : scene_(&scene), id_(ObjectDB::Acquire()), name_(std::move(name)) {}
 
 SceneObject::~SceneObject() {
   // Children and components go first, while this object still exists for them.
@@ -63,7 +64,8 @@ std::unique_ptr<SceneObject> SceneObject::DetachChild(SceneObject* child) {
 namespace {
 void SetSceneOfSubtree(SceneObject& o, Scene& scene, auto& setter) {
   setter(o, scene);
-  for (int i = 0; i < o.transform.childCount(); ++i) SetSceneOfSubtree(o.transform.GetChild(i)->object(), scene, setter);
+  for (int i = 0; i < o.transform.childCount(); ++i)
+    SetSceneOfSubtree(o.transform.GetChild(i)->object(), scene, setter);
 }
 } // namespace
 

@@ -13,7 +13,9 @@ namespace {
 // Frames are 64-byte classes up to 2 KiB; larger ones go to the heap.
 constexpr std::size_t kClassBytes = 64;
 constexpr std::size_t kClasses = 32;
-struct FreeBlock { FreeBlock* next; };
+struct FreeBlock {
+  FreeBlock* next;
+};
 thread_local std::array<FreeBlock*, kClasses> freeLists{};
 } // namespace
 
@@ -24,7 +26,7 @@ void* AllocateFrame(std::size_t size) {
     freeLists[cls - 1] = b->next;
     return b;
   }
-  return ::operator new(cls * kClassBytes);
+  return ::operator new(cls* kClassBytes);
 }
 
 void FreeFrame(void* p, std::size_t size) {
@@ -124,11 +126,27 @@ void SequenceScheduler::Park(uint32_t slot, std::coroutine_handle<> resumeAt, Wa
   r.resumeAt = resumeAt;
   const Entry e{0, order_++, time_.frameCount, slot, r.generation, ++r.parkToken, target};
   switch (kind) {
-  case WaitKind::NextFrame: nextFrame_.push_back(e); break;
-  case WaitKind::EndOfFrame: endOfFrame_.push_back(e); break;
-  case WaitKind::PhysicsStep: physics_.push_back(e); break;
-  case WaitKind::Scaled: { Entry s = e; s.due = time_.time + std::max(0.0, seconds); Push(scaled_, s); break; }
-  case WaitKind::Real: { Entry s = e; s.due = time_.realtimeSinceStartup + std::max(0.0, seconds); Push(real_, s); break; }
+  case WaitKind::NextFrame:
+    nextFrame_.push_back(e);
+    break;
+  case WaitKind::EndOfFrame:
+    endOfFrame_.push_back(e);
+    break;
+  case WaitKind::PhysicsStep:
+    physics_.push_back(e);
+    break;
+  case WaitKind::Scaled: {
+    Entry s = e;
+    s.due = time_.time + std::max(0.0, seconds);
+    Push(scaled_, s);
+    break;
+  }
+  case WaitKind::Real: {
+    Entry s = e;
+    s.due = time_.realtimeSinceStartup + std::max(0.0, seconds);
+    Push(real_, s);
+    break;
+  }
   case WaitKind::Sequence:
     // Waiting on something already over resumes next frame: the waiter is told, never left hanging.
     (IsRunning(target) ? waitingOnOthers_ : nextFrame_).push_back(e);
@@ -204,8 +222,10 @@ void SequenceScheduler::RunHeap(std::vector<Entry>& heap, double now) {
     std::pop_heap(heap.begin(), heap.end(), Later{});
     const Entry e = heap.back();
     heap.pop_back();
-    if (e.frame == time_.frameCount) deferred_.push_back(e); // parked this frame: next frame at the soonest
-    else Resume(e);
+    if (e.frame == time_.frameCount)
+      deferred_.push_back(e); // parked this frame: next frame at the soonest
+    else
+      Resume(e);
   }
   for (const Entry& e : deferred_) Push(heap, e);
   deferred_.clear();

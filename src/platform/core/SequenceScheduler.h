@@ -35,9 +35,9 @@ public:
   size_t RunningCount() const { return running_; }
 
   // Frame phases.
-  void RunDue();          // next-frame waits, then scaled and real waits that are due
-  void RunPhysicsStep();  // waits for the physics step
-  void RunEndOfFrame();   // waits for the end of the frame
+  void RunDue();         // next-frame waits, then scaled and real waits that are due
+  void RunPhysicsStep(); // waits for the physics step
+  void RunEndOfFrame();  // waits for the end of the frame
 
   // Called by the awaiters.
   void Park(uint32_t slot, std::coroutine_handle<> resumeAt, WaitKind kind, double seconds, SequenceHandle target);
@@ -65,9 +65,7 @@ private:
     SequenceHandle target{};
   };
   struct Later {
-    bool operator()(const Entry& a, const Entry& b) const {
-      return a.due != b.due ? a.due > b.due : a.order > b.order;
-    }
+    bool operator()(const Entry& a, const Entry& b) const { return a.due != b.due ? a.due > b.due : a.order > b.order; }
   };
 
   void Resume(const Entry& e);

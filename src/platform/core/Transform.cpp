@@ -61,19 +61,35 @@ void Transform::UpdateWorld() const {
 }
 
 glm::vec3 Transform::localEulerAngles() const { return ToEuler(localRotation_); }
-void Transform::SetLocalPosition(const glm::vec3& p) { localPosition_ = p; MarkDirty(); }
-void Transform::SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); MarkDirty(); }
-void Transform::SetLocalScale(const glm::vec3& s) { localScale_ = s; MarkDirty(); }
+void Transform::SetLocalPosition(const glm::vec3& p) {
+  localPosition_ = p;
+  MarkDirty();
+}
+void Transform::SetLocalRotation(const glm::quat& q) {
+  localRotation_ = glm::normalize(q);
+  MarkDirty();
+}
+void Transform::SetLocalScale(const glm::vec3& s) {
+  localScale_ = s;
+  MarkDirty();
+}
 void Transform::SetLocalEulerAngles(const glm::vec3& d) { SetLocalRotation(Euler(d)); }
 
-glm::vec3 Transform::position() const { UpdateWorld(); return worldPosition_; }
-glm::quat Transform::rotation() const { UpdateWorld(); return worldRotation_; }
-glm::vec3 Transform::lossyScale() const { UpdateWorld(); return worldScale_; }
+glm::vec3 Transform::position() const {
+  UpdateWorld();
+  return worldPosition_;
+}
+glm::quat Transform::rotation() const {
+  UpdateWorld();
+  return worldRotation_;
+}
+glm::vec3 Transform::lossyScale() const {
+  UpdateWorld();
+  return worldScale_;
+}
 glm::vec3 Transform::eulerAngles() const { return ToEuler(rotation()); }
 
-void Transform::SetPosition(const glm::vec3& p) {
-  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
-}
+void Transform::SetPosition(const glm::vec3& p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 
 void Transform::SetRotation(const glm::quat& q) {
   SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
@@ -110,8 +126,10 @@ void Transform::Translate(const glm::vec3& delta, Space space) {
 
 void Transform::Rotate(const glm::vec3& eulerDegrees, Space space) {
   const glm::quat r = Euler(eulerDegrees);
-  if (space == Space::Self) SetLocalRotation(localRotation_ * r);
-  else SetRotation(r * rotation());
+  if (space == Space::Self)
+    SetLocalRotation(localRotation_ * r);
+  else
+    SetRotation(r * rotation());
 }
 
 void Transform::RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees) {
@@ -145,7 +163,10 @@ Transform* Transform::Find(std::string_view path) const {
     const std::string_view part = path.substr(0, slash);
     const Transform* next = nullptr;
     for (Transform* child : at->children_)
-      if (child->owner_.name() == part) { next = child; break; }
+      if (child->owner_.name() == part) {
+        next = child;
+        break;
+      }
     at = next;
     path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
   }

@@ -22,13 +22,29 @@ inline constexpr std::string_view kLookX = "Joystick Look X", kLookY = "Joystick
 inline constexpr std::string_view kMouseX = "Mouse X", kMouseY = "Mouse Y";
 inline constexpr std::string_view kLeftTrigger = "Xbox L Trigger", kRightTrigger = "Xbox R Trigger";
 
-inline constexpr std::array<std::string_view, 20> kButtonNames = {
-    kLeft, kRight, kForward, kBack, kFire, kZoom, kReload, kFireMode, kJump, kCrouch,
-    kProne, kSprint, kUse, kToggleCamera, kThrowGrenade, kDropWeapon, kSelectNextWeapon, kSelectNextGrenade, kBackKey,
-    "Frame Time Overlay"};
+inline constexpr std::array<std::string_view, 20> kButtonNames = {kLeft,
+                                                                  kRight,
+                                                                  kForward,
+                                                                  kBack,
+                                                                  kFire,
+                                                                  kZoom,
+                                                                  kReload,
+                                                                  kFireMode,
+                                                                  kJump,
+                                                                  kCrouch,
+                                                                  kProne,
+                                                                  kSprint,
+                                                                  kUse,
+                                                                  kToggleCamera,
+                                                                  kThrowGrenade,
+                                                                  kDropWeapon,
+                                                                  kSelectNextWeapon,
+                                                                  kSelectNextGrenade,
+                                                                  kBackKey,
+                                                                  "Frame Time Overlay"};
 inline constexpr std::string_view kFrameTimeOverlay = kButtonNames[19];
 
-inline constexpr std::array<std::string_view, 8> kAxisNames = {kMoveX, kMoveY, kLookX, kLookY,
+inline constexpr std::array<std::string_view, 8> kAxisNames = {kMoveX,  kMoveY,  kLookX,       kLookY,
                                                                kMouseX, kMouseY, kLeftTrigger, kRightTrigger};
 
 } // namespace engine::input

@@ -34,10 +34,18 @@ void InputScript::Apply(uint64_t frame, TouchInputRig& rig) const {
   for (const Step& s : steps_) {
     if (s.frame != frame) continue;
     switch (s.kind) {
-    case Kind::Press: rig.SetButton(s.index, InputSource::Script, true); break;
-    case Kind::Release: rig.SetButton(s.index, InputSource::Script, false); break;
-    case Kind::Axis: rig.SetAxis(s.index, InputSource::Script, s.value); break;
-    case Kind::Delta: rig.AddAxisDelta(s.index, s.value); break;
+    case Kind::Press:
+      rig.SetButton(s.index, InputSource::Script, true);
+      break;
+    case Kind::Release:
+      rig.SetButton(s.index, InputSource::Script, false);
+      break;
+    case Kind::Axis:
+      rig.SetAxis(s.index, InputSource::Script, s.value);
+      break;
+    case Kind::Delta:
+      rig.AddAxisDelta(s.index, s.value);
+      break;
     }
   }
 }

@@ -95,8 +95,10 @@ void InputSystem::PointerDown(int pointerId, const glm::vec2& pixel) {
 }
 
 void InputSystem::PointerMove(int pointerId, const glm::vec2& pixel) {
-  if (const int slot = UiSlot(pointerId); slot >= 0) UiSystem::Of(engine_)->PointerMove(slot, ToUi(pixel));
-  else if (OnScreenControl* c = Holder(pointerId)) c->Move(pixel);
+  if (const int slot = UiSlot(pointerId); slot >= 0)
+    UiSystem::Of(engine_)->PointerMove(slot, ToUi(pixel));
+  else if (OnScreenControl* c = Holder(pointerId))
+    c->Move(pixel);
 }
 
 void InputSystem::PointerUp(int pointerId, const glm::vec2& pixel) {
@@ -136,12 +138,14 @@ void InputSystem::KeyChanged(InputCode code, bool down) {
   if (code < 0 || code >= kInputCodeCount) return;
   codesDown_[static_cast<size_t>(code)] = down;
   auto anyDown = [&](const std::vector<InputCode>& codes) {
-    return std::any_of(codes.begin(), codes.end(), [&](InputCode c) { return c >= 0 && codesDown_[static_cast<size_t>(c)]; });
+    return std::any_of(codes.begin(), codes.end(),
+                       [&](InputCode c) { return c >= 0 && codesDown_[static_cast<size_t>(c)]; });
   };
   const bool mouse = code >= kMouseCodeBase;
   const InputSource source = mouse ? InputSource::Mouse : InputSource::Keyboard;
   for (const auto& b : bindings_.buttons)
-    if (std::find(b.codes.begin(), b.codes.end(), code) != b.codes.end()) rig_.SetButton(b.button, source, anyDown(b.codes));
+    if (std::find(b.codes.begin(), b.codes.end(), code) != b.codes.end())
+      rig_.SetButton(b.button, source, anyDown(b.codes));
   for (const auto& a : bindings_.axes)
     rig_.SetAxis(a.axis, InputSource::Keyboard,
                  static_cast<float>(anyDown(a.positive)) - static_cast<float>(anyDown(a.negative)));
@@ -164,16 +168,20 @@ void InputSystem::PumpEvents(Engine& engine) {
   if (window) SDL_GetWindowSize(window, &ww, &wh);
   // Window coordinates run from the top left and may differ from the drawable's pixels.
   auto toPixels = [&](float x, float y) {
-    return glm::vec2(x * screen.x / static_cast<float>(std::max(ww, 1)), screen.y - y * screen.y / static_cast<float>(std::max(wh, 1)));
+    return glm::vec2(x * screen.x / static_cast<float>(std::max(ww, 1)),
+                     screen.y - y * screen.y / static_cast<float>(std::max(wh, 1)));
   };
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-    case SDL_QUIT: engine.Quit(); break;
+    case SDL_QUIT:
+      engine.Quit();
+      break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (e.key.repeat) break;
-      if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_TAB) rig_.SetCursorLocked(!rig_.cursorLocked());
+      if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_TAB)
+        rig_.SetCursorLocked(!rig_.cursorLocked());
       if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
         rig_.SetCursorLocked(false);
         if (UiSystem* ui = UiSystem::Of(engine)) ui->PressBack();
@@ -183,8 +191,10 @@ void InputSystem::PumpEvents(Engine& engine) {
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break; // touches arrive as finger events
       if (rig_.cursorLocked()) {
-        rig_.AddAxisDelta(TouchInputRig::AxisIndex(input::kMouseX), static_cast<float>(e.motion.xrel) * bindings_.mouseSensitivity);
-        rig_.AddAxisDelta(TouchInputRig::AxisIndex(input::kMouseY), -static_cast<float>(e.motion.yrel) * bindings_.mouseSensitivity);
+        rig_.AddAxisDelta(TouchInputRig::AxisIndex(input::kMouseX),
+                          static_cast<float>(e.motion.xrel) * bindings_.mouseSensitivity);
+        rig_.AddAxisDelta(TouchInputRig::AxisIndex(input::kMouseY),
+                          -static_cast<float>(e.motion.yrel) * bindings_.mouseSensitivity);
       } else {
         PointerMove(kMousePointer, toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
       }
@@ -192,7 +202,8 @@ void InputSystem::PumpEvents(Engine& engine) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID) break;
-      if (rig_.cursorLocked()) KeyChanged(kMouseCodeBase + e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
+      if (rig_.cursorLocked())
+        KeyChanged(kMouseCodeBase + e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
       else if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT)
         PointerDown(kMousePointer, toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
       else if (e.button.button == SDL_BUTTON_LEFT)
@@ -203,9 +214,12 @@ void InputSystem::PumpEvents(Engine& engine) {
     case SDL_FINGERUP: {
       const int id = static_cast<int>(e.tfinger.fingerId & 0x7FFFFFFF);
       const glm::vec2 p(e.tfinger.x * screen.x, (1 - e.tfinger.y) * screen.y);
-      if (e.type == SDL_FINGERDOWN) PointerDown(id, p);
-      else if (e.type == SDL_FINGERMOTION) PointerMove(id, p);
-      else PointerUp(id, p);
+      if (e.type == SDL_FINGERDOWN)
+        PointerDown(id, p);
+      else if (e.type == SDL_FINGERMOTION)
+        PointerMove(id, p);
+      else
+        PointerUp(id, p);
       break;
     }
     case SDL_WINDOWEVENT:
@@ -215,7 +229,8 @@ void InputSystem::PumpEvents(Engine& engine) {
         rig_.ReleaseSource(InputSource::Mouse);
       }
       break;
-    default: break;
+    default:
+      break;
     }
   }
 }

@@ -30,7 +30,8 @@ void OnScreenStick::OnLateFrame() {
   const float knob = std::min(a.z, a.w) * 0.35f;
   const glm::vec2 centre = glm::vec2(a.x + a.z * 0.5f, a.y + a.w * 0.5f) + value_ * std::min(a.z, a.w) * 0.5f;
   DrawRect(a, {1, 1, 1, 0.12f});
-  DrawRect({centre.x - knob * 0.5f, centre.y - knob * 0.5f, knob, knob}, {1, 1, 1, pointer() == kNoPointer ? 0.3f : 0.6f});
+  DrawRect({centre.x - knob * 0.5f, centre.y - knob * 0.5f, knob, knob},
+           {1, 1, 1, pointer() == kNoPointer ? 0.3f : 0.6f});
 }
 
 } // namespace engine

@@ -16,7 +16,9 @@ constexpr uint64_t kOpenCount = std::numeric_limits<uint64_t>::max(); // the rec
 constexpr uint64_t kFlushFrames = 60;
 constexpr size_t kRecordSize = sizeof(float) + sizeof(uint64_t) + sizeof(float) * kRigAxisCount;
 
-template <typename T> void Put(std::ofstream& out, T value) { out.write(reinterpret_cast<const char*>(&value), sizeof value); }
+template <typename T> void Put(std::ofstream& out, T value) {
+  out.write(reinterpret_cast<const char*>(&value), sizeof value);
+}
 
 void PutString(std::ofstream& out, std::string_view s) {
   Put<uint32_t>(out, static_cast<uint32_t>(s.size()));

@@ -80,16 +80,16 @@ void TouchInputRig::SetButton(std::string_view name, InputSource source, bool he
 void TouchInputRig::SetAxis(std::string_view name, InputSource source, float value) {
   SetAxis(KnownAxis(name), source, value);
 }
-void TouchInputRig::AddAxisDelta(std::string_view name, float delta) {
-  AddAxisDelta(KnownAxis(name), delta);
-}
+void TouchInputRig::AddAxisDelta(std::string_view name, float delta) { AddAxisDelta(KnownAxis(name), delta); }
 
 void TouchInputRig::SetButton(int index, InputSource source, bool held) {
   if (index < 0 || index >= static_cast<int>(kRigButtonCount)) return;
   Button& b = buttons_[static_cast<size_t>(index)];
   const auto bit = static_cast<uint8_t>(1u << static_cast<unsigned>(source));
-  if (held) b.sources |= bit, b.tapped = true;
-  else b.sources &= static_cast<uint8_t>(~bit);
+  if (held)
+    b.sources |= bit, b.tapped = true;
+  else
+    b.sources &= static_cast<uint8_t>(~bit);
 }
 
 void TouchInputRig::SetAxis(int index, InputSource source, float value) {

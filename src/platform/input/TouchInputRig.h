@@ -35,11 +35,11 @@ public:
   TouchInputRig();
 
   // Queries by name, stable for the whole frame. An unknown name reads false / 0 (logged once).
-  bool GetButton(std::string_view name) const;      // held
-  bool GetButtonDown(std::string_view name) const;  // pressed this frame
-  bool GetButtonUp(std::string_view name) const;    // released this frame
-  float GetAxis(std::string_view name) const;       // smoothed
-  float GetAxisRaw(std::string_view name) const;    // as written
+  bool GetButton(std::string_view name) const;     // held
+  bool GetButtonDown(std::string_view name) const; // pressed this frame
+  bool GetButtonUp(std::string_view name) const;   // released this frame
+  float GetAxis(std::string_view name) const;      // smoothed
+  float GetAxisRaw(std::string_view name) const;   // as written
 
   // Writers. Button and level axis values persist until changed; deltas (mouse and drag
   // movement) add up until the next latch and then start again from zero.

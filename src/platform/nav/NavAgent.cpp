@@ -26,8 +26,10 @@ bool NavAgent::Accept(const glm::vec3& v, const char* what) const {
 }
 
 void NavAgent::OnActivate() {
-  if (NavSystem* s = engine().GetSystem<NavSystem>()) s->Add(*this);
-  else log::Warn("navigation: agent on '{}' found no NavSystem", object().name());
+  if (NavSystem* s = engine().GetSystem<NavSystem>())
+    s->Add(*this);
+  else
+    log::Warn("navigation: agent on '{}' found no NavSystem", object().name());
 }
 
 void NavAgent::OnDeactivate() {
@@ -86,7 +88,8 @@ void NavAgent::ResetPath() {
 bool NavAgent::Warp(const glm::vec3& position) {
   if (!Accept(position, "warp position") || !system_ || !system_->mesh()) return false;
   glm::vec3 at;
-  if (!system_->mesh()->SamplePosition(position - glm::vec3(0, baseOffset, 0), system_->placementRadius, at)) return false;
+  if (!system_->mesh()->SamplePosition(position - glm::vec3(0, baseOffset, 0), system_->placementRadius, at))
+    return false;
   hasDestination_ = false;
   arrived_ = false;
   return system_->Place(*this, position);

@@ -21,10 +21,10 @@ public:
   float radius() const { return radius_; }
   void SetRadius(float metres);
   float height = 1.8f;
-  float angularSpeed = 120;     // turning toward the walking direction, degrees per second
-  float stoppingDistance = 0;   // arrival this close to the destination ends the path
-  bool updateRotation = true;   // face the walking direction
-  float baseOffset = 0;         // height of the object's origin above the mesh
+  float angularSpeed = 120;   // turning toward the walking direction, degrees per second
+  float stoppingDistance = 0; // arrival this close to the destination ends the path
+  bool updateRotation = true; // face the walking direction
+  float baseOffset = 0;       // height of the object's origin above the mesh
 
   // Sets the goal; an off-mesh goal goes to the nearest mesh point within the system's bound,
   // else the agent is left without a path and this returns false.
@@ -61,8 +61,8 @@ private:
   bool hasDestination_ = false;
   bool arrived_ = false;
   glm::vec3 destination_{0};
-  glm::vec3 placed_{0};     // where the system last put the object
-  int crowdIndex_ = -1;     // slot in the crowd, -1 when off the mesh
+  glm::vec3 placed_{0}; // where the system last put the object
+  int crowdIndex_ = -1; // slot in the crowd, -1 when off the mesh
   NavSystem* system_ = nullptr;
   mutable bool warnedBadInput_ = false;
   bool warnedOffMesh_ = false;

@@ -169,8 +169,11 @@ bool ReadCache(const std::filesystem::path& file, uint64_t key, std::vector<unsi
 void WriteCache(const std::filesystem::path& file, uint64_t key, const std::vector<unsigned char>& data) {
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
-  const CacheHeader h{{kCacheMagic[0], kCacheMagic[1], kCacheMagic[2], kCacheMagic[3]}, kCacheVersion, key,
-                      data.size(), Checksum(data)};
+  const CacheHeader h{{kCacheMagic[0], kCacheMagic[1], kCacheMagic[2], kCacheMagic[3]},
+                      kCacheVersion,
+                      key,
+                      data.size(),
+                      Checksum(data)};
   // Written aside and renamed, so a crash mid-write never leaves a half file under the real name.
   std::filesystem::path temp = file;
   temp += ".tmp";
@@ -216,7 +219,8 @@ namespace {
 std::vector<unsigned char> CheckedBake(const TriangleMesh& g, const NavBakeSettings& s, std::atomic<float>* progress) {
   if (progress) progress->store(0);
   if (g.TriangleCount() == 0 || !SaneSettings(s)) {
-    log::Error("navigation: nothing to bake ({} triangles{})", g.TriangleCount(), SaneSettings(s) ? "" : ", bad settings");
+    log::Error("navigation: nothing to bake ({} triangles{})", g.TriangleCount(),
+               SaneSettings(s) ? "" : ", bad settings");
     return {};
   }
   std::vector<unsigned char> data = BakeData(g, s, progress);
@@ -280,7 +284,8 @@ bool NavMesh::FindPath(const glm::vec3& start, const glm::vec3& end, std::vector
   int ncorners = 0;
   m.query->findStraightPath(startPos, endPos, m.polys.data(), npolys, m.straight.data(), nullptr, nullptr, &ncorners,
                             kMaxPathPolys);
-  for (int i = 0; i < ncorners; ++i) corners.emplace_back(m.straight[3 * i], m.straight[3 * i + 1], m.straight[3 * i + 2]);
+  for (int i = 0; i < ncorners; ++i)
+    corners.emplace_back(m.straight[3 * i], m.straight[3 * i + 1], m.straight[3 * i + 2]);
   return ncorners > 0;
 }
 

@@ -15,15 +15,15 @@
 namespace engine {
 
 struct NavBakeSettings {
-  float agentRadius = 0.4f;   // walls are kept this far away
-  float agentHeight = 1.8f;   // lowest clearance walked under
-  float maxClimb = 0.4f;      // highest ledge stepped up
-  float maxSlope = 45;        // steepest walkable slope, degrees
-  float cellSize = 0.2f;      // horizontal voxel size
-  float cellHeight = 0.1f;    // vertical voxel size
-  float minRegionSize = 2;    // islands smaller than this (metres across) are dropped
-  float mergeRegionSize = 4;  // regions smaller than this are merged into neighbours
-  float maxEdgeLength = 12;   // longest polygon edge along walls
+  float agentRadius = 0.4f;  // walls are kept this far away
+  float agentHeight = 1.8f;  // lowest clearance walked under
+  float maxClimb = 0.4f;     // highest ledge stepped up
+  float maxSlope = 45;       // steepest walkable slope, degrees
+  float cellSize = 0.2f;     // horizontal voxel size
+  float cellHeight = 0.1f;   // vertical voxel size
+  float minRegionSize = 2;   // islands smaller than this (metres across) are dropped
+  float mergeRegionSize = 4; // regions smaller than this are merged into neighbours
+  float maxEdgeLength = 12;  // longest polygon edge along walls
 };
 
 class NavMesh {

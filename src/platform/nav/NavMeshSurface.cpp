@@ -13,8 +13,10 @@ void NavMeshSurface::SetMesh(std::shared_ptr<NavMesh> mesh) {
 }
 
 void NavMeshSurface::Install() {
-  if (NavSystem* nav = engine().GetSystem<NavSystem>()) nav->SetMesh(mesh_);
-  else log::Warn("navigation: mesh surface on '{}' found no NavSystem", object().name());
+  if (NavSystem* nav = engine().GetSystem<NavSystem>())
+    nav->SetMesh(mesh_);
+  else
+    log::Warn("navigation: mesh surface on '{}' found no NavSystem", object().name());
 }
 
 void NavMeshSurface::OnActivate() { Install(); }
@@ -29,10 +31,11 @@ std::shared_ptr<NavBakeJob> AddNavMeshBake(SceneBuild& build, const NavBakeSetti
   auto job = std::make_shared<NavBakeJob>();
   // Scene objects are read on the main thread only; the worker sees a copy of the triangles.
   build.Then([job, layerMask](Scene& scene) { CollectStaticTriangles(scene, job->geometry, layerMask); });
-  build.OnWorker([job, settings, folder = std::move(cacheFolder)] {
-    job->mesh = NavMesh::LoadOrBake(job->geometry, settings, folder, &job->progress);
-  },
-  [job](Scene& scene) { scene.CreateObject("NavMesh")->AddComponent<NavMeshSurface>()->SetMesh(job->mesh); });
+  build.OnWorker(
+      [job, settings, folder = std::move(cacheFolder)] {
+        job->mesh = NavMesh::LoadOrBake(job->geometry, settings, folder, &job->progress);
+      },
+      [job](Scene& scene) { scene.CreateObject("NavMesh")->AddComponent<NavMeshSurface>()->SetMesh(job->mesh); });
   return job;
 }
 

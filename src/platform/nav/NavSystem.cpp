@@ -50,7 +50,8 @@ bool NavSystem::AcceptQuery(const glm::vec3& a, const glm::vec3& b, const std::s
   return false;
 }
 
-bool NavSystem::SamplePosition(const glm::vec3& point, float maxDistance, NavHit& hit, std::source_location where) const {
+bool NavSystem::SamplePosition(const glm::vec3& point, float maxDistance, NavHit& hit,
+                               std::source_location where) const {
   if (!AcceptQuery(point, glm::vec3(maxDistance), where) || !mesh_) return false;
   glm::vec3 found;
   if (!mesh_->SamplePosition(point, maxDistance, found)) return false;
@@ -70,7 +71,8 @@ void NavSystem::Tick(float dt) {
   if (!crowd_ || !(dt > 0)) return;
   // An object moved by hand since the last tick takes its agent along.
   for (NavAgent* a : agents_)
-    if (a->crowdIndex_ >= 0 && glm::distance(a->transform().position(), a->placed_) > 1e-3f) a->Warp(a->transform().position());
+    if (a->crowdIndex_ >= 0 && glm::distance(a->transform().position(), a->placed_) > 1e-3f)
+      a->Warp(a->transform().position());
   crowd_->crowd->update(dt, nullptr);
   for (NavAgent* a : agents_)
     if (a->crowdIndex_ >= 0) Follow(*a, dt);

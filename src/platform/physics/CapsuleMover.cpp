@@ -27,8 +27,9 @@ struct MoverSweep final : btCollisionWorld::ClosestConvexResultCallback {
     return impl.LayersCollide(self.object().layer(), e->layer) && !impl.PairIgnored(self, *e->collider);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-    const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                           : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    const btVector3 n = normalInWorldSpace
+                            ? r.m_hitNormalLocal
+                            : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     if (n.dot(dir) >= -1e-4f) return m_closestHitFraction;
     return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
   }
@@ -63,10 +64,10 @@ bool CapsuleMover::Sweep(const glm::vec3& from, const glm::vec3& to, RaycastHit&
   MoverSweep cb(ToBt(from), ToBt(to), *world_->impl_, *this);
   world_->impl_->world.convexSweepTest(shape, btTransform(upright, ToBt(from)), btTransform(upright, ToBt(to)), cb);
   if (!cb.hasHit()) return false;
-  world_->impl_->ToHit(cb.m_hitCollisionObject, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * length, hit);
+  world_->impl_->ToHit(cb.m_hitCollisionObject, cb.m_hitPointWorld, cb.m_hitNormalWorld,
+                       cb.m_closestHitFraction * length, hit);
   return true;
 }
-
 
 // Moves the capsule centre along `motion`, sliding along what it meets. A lateral move treats
 // unwalkable slopes as upright walls, so it never climbs them.
@@ -80,9 +81,12 @@ glm::vec3 CapsuleMover::Slide(glm::vec3 p, glm::vec3 motion, bool lateral, Attem
     p += dir * travel;
     glm::vec3 n = hit.normal;
     const bool ground = Walkable(n) || (!lateral && OnLedge(hit, p, a.highestLedge));
-    if (ground) a.flags |= kCollidedBelow;
-    else if (n.y < -0.3f) a.flags |= kCollidedAbove;
-    else a.flags |= kCollidedSides;
+    if (ground)
+      a.flags |= kCollidedBelow;
+    else if (n.y < -0.3f)
+      a.flags |= kCollidedAbove;
+    else
+      a.flags |= kCollidedSides;
     Note(a.block, hit, lateral && !ground);
     if (!lateral && ground) return p; // landed
     if (lateral && !Walkable(n) && std::abs(n.y) < 0.999f) n = glm::normalize(glm::vec3(n.x, 0, n.z));

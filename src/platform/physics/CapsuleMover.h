@@ -42,7 +42,7 @@ private:
   struct Attempt {
     glm::vec3 position{0};
     uint8_t flags = 0;
-    RaycastHit block;   // what stopped the move sideways, else the ground or ceiling
+    RaycastHit block;          // what stopped the move sideways, else the ground or ceiling
     bool steepLanding = false; // a lifted move came down on an unwalkable surface
     float highestLedge = 0;    // the top of a step it may stand on
   };

@@ -11,7 +11,8 @@ namespace engine {
 void Collider::OnActivate() {
   PhysicsWorld* world = engine().GetSystem<PhysicsWorld>();
   if (!world) {
-    log::Warn("physics: collider on '{}' found no PhysicsWorld system; add one before building scenes", object().name());
+    log::Warn("physics: collider on '{}' found no PhysicsWorld system; add one before building scenes",
+              object().name());
     return;
   }
   world->Register(*this);

@@ -7,7 +7,7 @@ namespace engine {
 
 constexpr int kLayerCount = 32;
 constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
-constexpr int kIgnoreRaycastLayer = 2;                                // skipped by the default query mask
+constexpr int kIgnoreRaycastLayer = 2; // skipped by the default query mask
 constexpr uint32_t kDefaultRaycastLayers = ~(1u << kIgnoreRaycastLayer);
 
 // The mask bit of one layer (0 for a layer outside 0..31).

@@ -30,9 +30,9 @@ struct PhysicsEntry {
   ObjectId id;
   Rigidbody* body = nullptr; // set when a Rigidbody drives it
   Motion motion = Motion::Static;
-  size_t index = 0; // in Impl::entries
+  size_t index = 0;   // in Impl::entries
   glm::vec3 scale{1}; // the object's scale the shape was built for
-  int layer = 0;       // the object's layer as of the last step; its bit is the proxy's filter group
+  int layer = 0;      // the object's layer as of the last step; its bit is the proxy's filter group
   std::unique_ptr<btCollisionShape> childShape; // the collider's own shape, when offset inside `shape`
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btTriangleIndexVertexArray> meshArrays;
@@ -47,7 +47,9 @@ inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion ToBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
 inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
 inline bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-inline bool Finite(const glm::quat& q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+inline bool Finite(const glm::quat& q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
 inline PhysicsEntry* EntryOf(const btCollisionObject* o) { return static_cast<PhysicsEntry*>(o->getUserPointer()); }
 
 // What a query lets through: a layer mask, triggers or not, and one collider to skip. It reads the

@@ -3,8 +3,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsInternal.h"
 
-#include <utility>
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -13,7 +13,8 @@ namespace {
 // A Bullet result callback that asks the query's layer and trigger filter before each candidate.
 template <typename Base> struct Filtered : Base {
   QueryFilter filter;
-  template <typename... Args> explicit Filtered(const QueryFilter& f, Args&&... args) : Base(std::forward<Args>(args)...), filter(f) {}
+  template <typename... Args>
+  explicit Filtered(const QueryFilter& f, Args&&... args) : Base(std::forward<Args>(args)...), filter(f) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Passes(proxy); }
 };
 
@@ -29,8 +30,9 @@ struct AllRay final : Filtered<btCollisionWorld::RayResultCallback> {
          std::vector<RaycastHit>& out)
       : Filtered(f), impl(i), from(a), to(b), length(len), hits(out) {}
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    const btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    const btVector3 normal = normalInWorldSpace
+                                 ? r.m_hitNormalLocal
+                                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     hits.emplace_back();
     impl.ToHit(r.m_collisionObject, from.lerp(to, r.m_hitFraction), normal, r.m_hitFraction * length, hits.back());
     m_collisionObject = r.m_collisionObject;
@@ -41,11 +43,13 @@ struct AllRay final : Filtered<btCollisionWorld::RayResultCallback> {
 struct Overlap final : Filtered<btCollisionWorld::ContactResultCallback> {
   const btCollisionObject* probe;
   std::vector<Collider*>& out;
-  Overlap(const QueryFilter& f, const btCollisionObject* p, std::vector<Collider*>& o) : Filtered(f), probe(p), out(o) {}
+  Overlap(const QueryFilter& f, const btCollisionObject* p, std::vector<Collider*>& o)
+      : Filtered(f), probe(p), out(o) {}
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                            const btCollisionObjectWrapper* b, int, int) override {
     if (cp.getDistance() > 0) return 0;
-    const btCollisionObject* other = a->getCollisionObject() == probe ? b->getCollisionObject() : a->getCollisionObject();
+    const btCollisionObject* other =
+        a->getCollisionObject() == probe ? b->getCollisionObject() : a->getCollisionObject();
     Collider* c = EntryOf(other)->collider;
     if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
     return 0;
@@ -107,10 +111,12 @@ int PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction
   scratch.clear();
   AllRay cb(from, to, length, impl_->Filter(layerMask, triggers, queriesHitTriggers), *impl_, scratch);
   impl_->world.rayTest(from, to, cb);
-  std::sort(scratch.begin(), scratch.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  std::sort(scratch.begin(), scratch.end(),
+            [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
   // A mesh can be crossed more than once: each collider reports its nearest hit only.
   for (const RaycastHit& h : scratch)
-    if (std::none_of(out.begin(), out.end(), [&](const RaycastHit& o) { return o.collider == h.collider; })) out.push_back(h);
+    if (std::none_of(out.begin(), out.end(), [&](const RaycastHit& o) { return o.collider == h.collider; }))
+      out.push_back(h);
   return static_cast<int>(out.size());
 }
 

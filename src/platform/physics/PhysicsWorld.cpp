@@ -15,8 +15,8 @@
 namespace engine {
 
 namespace {
-constexpr float kTouchSlop = 0.005f;   // a contact this far apart still counts as touching
-constexpr float kMinExtent = 0.001f;   // shapes never collapse to nothing
+constexpr float kTouchSlop = 0.005f; // a contact this far apart still counts as touching
+constexpr float kMinExtent = 0.001f; // shapes never collapse to nothing
 constexpr float kScaleTolerance = 1e-4f;
 
 bool Solid(const PhysicsEntry& e) { return !e.collider->isTrigger(); }
@@ -234,8 +234,7 @@ void PhysicsWorld::Impl::Remove(PhysicsEntry& e) {
       e.body->pendingVelocity_ = ToGlm(rb->getLinearVelocity());
       e.body->pendingAngularVelocity_ = ToGlm(rb->getAngularVelocity());
       world.removeRigidBody(rb);
-    }
-    else {
+    } else {
       world.removeCollisionObject(e.object.get());
     }
   }
@@ -273,7 +272,8 @@ void PhysicsWorld::Impl::PushPoses() {
     const glm::vec3 p = t.position();
     const glm::quat q = t.rotation();
     if (!Finite(p) || !Finite(q)) {
-      if (!c.warnedBadPose_) log::Warn("physics: '{}' has a non-finite pose; its collider stays put", c.object().name());
+      if (!c.warnedBadPose_)
+        log::Warn("physics: '{}' has a non-finite pose; its collider stays put", c.object().name());
       c.warnedBadPose_ = true;
       continue;
     }
@@ -338,8 +338,9 @@ void PhysicsWorld::Impl::FindContacts() {
   }
   auto byKey = [](const Pair& x, const Pair& y) { return x.key < y.key; };
   std::sort(current.begin(), current.end(), byKey);
-  current.erase(std::unique(current.begin(), current.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
-                current.end());
+  current.erase(
+      std::unique(current.begin(), current.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
+      current.end());
 
   // Merge with the last step's pairs: new ones enter, kept ones stay, missing ones exit.
   events.clear();
@@ -356,8 +357,10 @@ void PhysicsWorld::Impl::FindContacts() {
     events.push_back(ev);
   };
   while (i < previous.size() || j < current.size()) {
-    if (j == current.size() || (i < previous.size() && previous[i].key < current[j].key)) push(EventKind::Exit, previous[i++]);
-    else if (i == previous.size() || current[j].key < previous[i].key) push(EventKind::Enter, current[j++]);
+    if (j == current.size() || (i < previous.size() && previous[i].key < current[j].key))
+      push(EventKind::Exit, previous[i++]);
+    else if (i == previous.size() || current[j].key < previous[i].key)
+      push(EventKind::Enter, current[j++]);
     else {
       push(EventKind::Stay, current[j++]);
       ++i;
@@ -376,9 +379,12 @@ void PhysicsWorld::Impl::Deliver() {
     if (p.trigger) {
       auto send = [&](Collider& self, Collider& other) {
         SendToObject(self.object(), [&](Component& c) {
-          if (ev.kind == EventKind::Enter) c.OnTriggerEnter(other);
-          else if (ev.kind == EventKind::Stay) c.OnTriggerStay(other);
-          else c.OnTriggerExit(other);
+          if (ev.kind == EventKind::Enter)
+            c.OnTriggerEnter(other);
+          else if (ev.kind == EventKind::Stay)
+            c.OnTriggerStay(other);
+          else
+            c.OnTriggerExit(other);
         });
       };
       send(*p.a, *p.b);
@@ -387,9 +393,12 @@ void PhysicsWorld::Impl::Deliver() {
     }
     auto send = [&](Collider& self, const Collision& info) {
       SendToObject(self.object(), [&](Component& c) {
-        if (ev.kind == EventKind::Enter) c.OnCollisionEnter(info);
-        else if (ev.kind == EventKind::Stay) c.OnCollisionStay(info);
-        else c.OnCollisionExit(info);
+        if (ev.kind == EventKind::Enter)
+          c.OnCollisionEnter(info);
+        else if (ev.kind == EventKind::Stay)
+          c.OnCollisionStay(info);
+        else
+          c.OnCollisionExit(info);
       });
     };
     send(*p.a, ev.forA);

@@ -66,8 +66,8 @@ public:
                 uint32_t layerMask = kDefaultRaycastLayers, QueryTriggers triggers = QueryTriggers::UseGlobal,
                 std::source_location where = std::source_location::current()) const;
   // Every collider touching or inside a sphere; `out` is cleared first. Returns the count.
-  int OverlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& out,
-                    uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::UseGlobal,
+  int OverlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& out, uint32_t layerMask = kAllLayers,
+                    QueryTriggers triggers = QueryTriggers::UseGlobal,
                     std::source_location where = std::source_location::current()) const;
   // Whether a mesh collider marked as terrain is in the world.
   bool HasTerrain() const;

@@ -112,8 +112,10 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
   btRigidBody* b = Body(entry());
   if (!Accept(force, "force") || !b || isKinematic_) return;
   const btVector3 f = Scaled(force, mode, mass_);
-  if (Instant(mode)) b->applyCentralImpulse(f);
-  else b->applyCentralForce(f);
+  if (Instant(mode))
+    b->applyCentralImpulse(f);
+  else
+    b->applyCentralForce(f);
   b->activate(true);
 }
 
@@ -126,8 +128,10 @@ void Rigidbody::AddForceAtPosition(const glm::vec3& force, const glm::vec3& poin
   if (!Accept(force, "force") || !Accept(point, "force position") || !b || isKinematic_) return;
   const btVector3 f = Scaled(force, mode, mass_);
   const btVector3 arm = ToBt(point) - b->getCenterOfMassPosition();
-  if (Instant(mode)) b->applyImpulse(f, arm);
-  else b->applyForce(f, arm);
+  if (Instant(mode))
+    b->applyImpulse(f, arm);
+  else
+    b->applyForce(f, arm);
   b->activate(true);
 }
 
@@ -138,8 +142,10 @@ void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
   // The massless modes mean an angular acceleration or spin change: scale by the inertia tensor.
   if (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange)
     t = b->getInvInertiaTensorWorld().inverse() * t;
-  if (Instant(mode)) b->applyTorqueImpulse(t);
-  else b->applyTorque(t);
+  if (Instant(mode))
+    b->applyTorqueImpulse(t);
+  else
+    b->applyTorque(t);
   b->activate(true);
 }
 

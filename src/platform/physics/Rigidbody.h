@@ -16,10 +16,10 @@ struct PhysicsEntry;
 
 // How AddForce and its kin read their vector.
 enum class ForceMode {
-  Force,          // newtons, over the step
-  Acceleration,   // metres per second squared, over the step, mass ignored
-  Impulse,        // newton-seconds, at once
-  VelocityChange  // metres per second, at once, mass ignored
+  Force,         // newtons, over the step
+  Acceleration,  // metres per second squared, over the step, mass ignored
+  Impulse,       // newton-seconds, at once
+  VelocityChange // metres per second, at once, mass ignored
 };
 
 class Rigidbody final : public Component {
@@ -32,9 +32,9 @@ public:
   // A kinematic body follows its transform and pushes dynamic bodies without being pushed.
   bool isKinematic() const { return isKinematic_; }
   void SetKinematic(bool kinematic);
-  float drag = 0;                  // linear velocity loss: v /= 1 + drag * dt each step
-  float angularDrag = 0.05f;       // the same for spin
-  float maxAngularVelocity = 7;    // radians per second; spin is clamped to it each step
+  float drag = 0;               // linear velocity loss: v /= 1 + drag * dt each step
+  float angularDrag = 0.05f;    // the same for spin
+  float maxAngularVelocity = 7; // radians per second; spin is clamped to it each step
 
   // Velocity in world space (zero while not in a world).
   glm::vec3 velocity() const;

@@ -33,7 +33,8 @@ void AddRound(TriangleMesh& out, float radius, float halfCylinder, const glm::ma
     // Rings from the bottom pole to the top pole; the two middle rings bound the cylinder.
     const bool upper = i > kCapRings;
     const int k = upper ? i - kCapRings - 1 : i;
-    const float phi = std::numbers::pi_v<float> / 2 * (static_cast<float>(k) / kCapRings) - (upper ? 0 : std::numbers::pi_v<float> / 2);
+    const float phi = std::numbers::pi_v<float> / 2 * (static_cast<float>(k) / kCapRings) -
+                      (upper ? 0 : std::numbers::pi_v<float> / 2);
     const float y = radius * std::sin(phi) + (upper ? halfCylinder : -halfCylinder);
     ringAt(y, radius * std::cos(phi), ring);
     if (!first)
@@ -75,9 +76,9 @@ void TriangleMesh::AddTriangle(const glm::vec3& a, const glm::vec3& b, const glm
 
 void TriangleMesh::AddBox(const glm::vec3& center, const glm::vec3& h, const glm::mat4& toWorld) {
   // Each face: outward normal n and tangents u, v with u x v = n, so triangles wind outward.
-  static constexpr glm::vec3 kFaces[6][3] = {
-      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
-      {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}};
+  static constexpr glm::vec3 kFaces[6][3] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+                                             {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+                                             {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}};
   auto at = [&](const glm::vec3& local) { return glm::vec3(toWorld * glm::vec4(center + local, 1)); };
   for (const auto& f : kFaces) {
     const glm::vec3 n = f[0] * h, u = f[1] * h, v = f[2] * h;

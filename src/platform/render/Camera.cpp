@@ -5,7 +5,6 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-
 namespace engine {
 
 namespace {
@@ -24,12 +23,17 @@ Camera* Camera::Main(const Engine& engine) {
 }
 
 glm::ivec2 Camera::screenSize() const { return ScreenSize(engine()); }
-int Camera::pixelWidth() const { return std::max(1, static_cast<int>(rect.width * static_cast<float>(screenSize().x))); }
-int Camera::pixelHeight() const { return std::max(1, static_cast<int>(rect.height * static_cast<float>(screenSize().y))); }
+int Camera::pixelWidth() const {
+  return std::max(1, static_cast<int>(rect.width * static_cast<float>(screenSize().x)));
+}
+int Camera::pixelHeight() const {
+  return std::max(1, static_cast<int>(rect.height * static_cast<float>(screenSize().y)));
+}
 float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
 
 glm::mat4 Camera::viewMatrix() const {
-  const glm::mat4 cameraToWorld = glm::translate(glm::mat4(1), transform().position()) * glm::mat4_cast(transform().rotation());
+  const glm::mat4 cameraToWorld =
+      glm::translate(glm::mat4(1), transform().position()) * glm::mat4_cast(transform().rotation());
   return glm::scale(glm::mat4(1), glm::vec3(1, 1, -1)) * glm::inverse(cameraToWorld);
 }
 

@@ -82,12 +82,8 @@ struct FrameData {
   std::vector<TextDraw> texts;
   std::string text;
 
-  void Clear() {
-    lights.clear(), views.clear(), meshes.clear(), effects.clear(), uiVertices.clear(), ui.clear();
-  }
-  void ClearScreen() {
-    screenRects.clear(), texts.clear(), text.clear();
-  }
+  void Clear() { lights.clear(), views.clear(), meshes.clear(), effects.clear(), uiVertices.clear(), ui.clear(); }
+  void ClearScreen() { screenRects.clear(), texts.clear(), text.clear(); }
 };
 
 // A renderer draws a frame into the back buffer and shows it.

@@ -174,8 +174,8 @@ GLuint Link(const char* vertex, const char* fragment, std::string& error) {
 
 struct MeshProgram {
   GLuint id = 0;
-  GLint model, viewProjection, normalMatrix, color, emission, texture, unlit, lightCount, lightPosition,
-      lightDirection, lightColor, ambient, camera, fogMode, fogColor, fog;
+  GLint model, viewProjection, normalMatrix, color, emission, texture, unlit, lightCount, lightPosition, lightDirection,
+      lightColor, ambient, camera, fogMode, fogColor, fog;
 
   void Locate() {
     auto at = [&](const char* name) { return glGetUniformLocation(id, name); };
@@ -250,11 +250,15 @@ void VertexLayout(GLuint vao, GLuint vbo, bool flat) {
   glBindVertexArray(vao);
   glBindBuffer(GL_ARRAY_BUFFER, vbo);
   if (flat) {
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<void*>(offsetof(FlatVertex, position)));
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<void*>(offsetof(FlatVertex, color)));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<void*>(offsetof(FlatVertex, uv)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
+                          reinterpret_cast<void*>(offsetof(FlatVertex, position)));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
+                          reinterpret_cast<void*>(offsetof(FlatVertex, color)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
+                          reinterpret_cast<void*>(offsetof(FlatVertex, uv)));
   } else {
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
   }
@@ -266,7 +270,8 @@ GLuint MakeTexture(int width, int height, GLenum format, const void* pixels) {
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, format == GL_RED ? GL_R8 : GL_RGBA8, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+  glTexImage2D(GL_TEXTURE_2D, 0, format == GL_RED ? GL_R8 : GL_RGBA8, width, height, 0, format, GL_UNSIGNED_BYTE,
+               pixels);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -312,9 +317,8 @@ void GlRenderer::LoadFont() {
   std::ifstream in(kFontPath, std::ios::binary);
   std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<unsigned char> atlas(kAtlasSize * kAtlasSize, 0);
-  if (ttf.empty() ||
-      stbtt_BakeFontBitmap(ttf.data(), 0, kFontPixels, atlas.data(), kAtlasSize, kAtlasSize, kFirstGlyph,
-                           kGlyphCount, glyphs_.data()) <= 0) {
+  if (ttf.empty() || stbtt_BakeFontBitmap(ttf.data(), 0, kFontPixels, atlas.data(), kAtlasSize, kAtlasSize, kFirstGlyph,
+                                          kGlyphCount, glyphs_.data()) <= 0) {
     log::Warn("render: no font at {}; screen text is not drawn", kFontPath);
     return;
   }

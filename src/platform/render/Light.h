@@ -18,8 +18,8 @@ public:
   LightType type = LightType::Directional;
   glm::vec4 color{1};
   float intensity = 1;
-  float range = 10;      // point and spot
-  float spotAngle = 30;  // full cone, degrees
+  float range = 10;     // point and spot
+  float spotAngle = 30; // full cone, degrees
 };
 
 } // namespace engine

@@ -18,8 +18,10 @@ void Material::SetColor(std::string_view name, const glm::vec4& value) {
     return;
   }
   auto it = FindProperty(colors_, name);
-  if (it != colors_.end()) it->value = value;
-  else colors_.push_back({std::string(name), value});
+  if (it != colors_.end())
+    it->value = value;
+  else
+    colors_.push_back({std::string(name), value});
 }
 
 glm::vec4 Material::GetColor(std::string_view name) const {
@@ -30,8 +32,10 @@ glm::vec4 Material::GetColor(std::string_view name) const {
 
 void Material::SetFloat(std::string_view name, float value) {
   auto it = FindProperty(floats_, name);
-  if (it != floats_.end()) it->value = value;
-  else floats_.push_back({std::string(name), value});
+  if (it != floats_.end())
+    it->value = value;
+  else
+    floats_.push_back({std::string(name), value});
 }
 
 float Material::GetFloat(std::string_view name) const {
@@ -44,9 +48,7 @@ bool Material::HasProperty(std::string_view name) const {
          FindProperty(floats_, name) != floats_.end();
 }
 
-glm::vec4 Material::DrawColor() const {
-  return colors_.empty() ? color : color * GetColor("_TintColor");
-}
+glm::vec4 Material::DrawColor() const { return colors_.empty() ? color : color * GetColor("_TintColor"); }
 
 MaterialPtr MakeMaterial(const glm::vec4& color, TexturePtr texture) {
   return std::make_shared<Material>(color, std::move(texture));

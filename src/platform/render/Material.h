@@ -18,16 +18,16 @@ public:
   Material() = default;
   explicit Material(const glm::vec4& color, TexturePtr texture = nullptr) : color(color), texture(std::move(texture)) {}
 
-  glm::vec4 color{1};       // "_Color"; alpha below 1 draws blended
-  TexturePtr texture;        // multiplied by the colour; none is white
-  bool unlit = false;        // ignores the lights and the fog (sky domes, effects)
-  glm::vec4 emission{0};     // added after lighting
+  glm::vec4 color{1};    // "_Color"; alpha below 1 draws blended
+  TexturePtr texture;    // multiplied by the colour; none is white
+  bool unlit = false;    // ignores the lights and the fog (sky domes, effects)
+  glm::vec4 emission{0}; // added after lighting
 
   // Named properties; "_Color" is `color` itself.
   void SetColor(std::string_view name, const glm::vec4& value);
   glm::vec4 GetColor(std::string_view name) const; // white when never set
   void SetFloat(std::string_view name, float value);
-  float GetFloat(std::string_view name) const;     // 0 when never set
+  float GetFloat(std::string_view name) const; // 0 when never set
   bool HasProperty(std::string_view name) const;
 
   // The colour drawn: "_Color" times "_TintColor" (the tint of effect materials).

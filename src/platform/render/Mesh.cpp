@@ -107,8 +107,8 @@ void Mesh::RecalculateBounds() {
 }
 
 std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type) {
-  static const std::array<std::shared_ptr<Mesh>, 6> shared = {
-      Box(glm::vec3(1)), Sphere(0.5f), Capsule(0.5f, 2.f), Cylinder(0.5f, 2.f), Plane(10, 10), Quad(1, 1)};
+  static const std::array<std::shared_ptr<Mesh>, 6> shared = {Box(glm::vec3(1)),   Sphere(0.5f),  Capsule(0.5f, 2.f),
+                                                              Cylinder(0.5f, 2.f), Plane(10, 10), Quad(1, 1)};
   return shared[static_cast<size_t>(type)];
 }
 
@@ -123,8 +123,7 @@ std::shared_ptr<Mesh> Mesh::Box(const glm::vec3& size) {
       const glm::vec3 u = axes[(axis + 1) % 3], v = glm::cross(n, u);
       const auto base = static_cast<uint32_t>(vertices.size());
       const glm::vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-      for (const glm::vec2& c : corners)
-        vertices.push_back({(n + u * c.x + v * c.y) * h, n, (c + 1.f) * 0.5f});
+      for (const glm::vec2& c : corners) vertices.push_back({(n + u * c.x + v * c.y) * h, n, (c + 1.f) * 0.5f});
       AddOutwardTriangle(indices, vertices, base, base + 1, base + 2);
       AddOutwardTriangle(indices, vertices, base, base + 2, base + 3);
     }
@@ -147,9 +146,12 @@ std::shared_ptr<Mesh> Mesh::Capsule(float radius, float height, int segments, in
 std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments) {
   const float h = height * 0.5f;
   const std::vector<ProfilePoint> profile = {
-      {0, h, {0, 1}, 0},          {radius, h, {0, 1}, 0.25f},         // top cap
-      {radius, h, {1, 0}, 0.25f, true}, {radius, -h, {1, 0}, 0.75f}, // side
-      {radius, -h, {0, -1}, 0.75f, true}, {0, -h, {0, -1}, 1},       // bottom cap
+      {0, h, {0, 1}, 0},
+      {radius, h, {0, 1}, 0.25f}, // top cap
+      {radius, h, {1, 0}, 0.25f, true},
+      {radius, -h, {1, 0}, 0.75f}, // side
+      {radius, -h, {0, -1}, 0.75f, true},
+      {0, -h, {0, -1}, 1}, // bottom cap
   };
   return Lathe(profile, std::max(segments, 3));
 }

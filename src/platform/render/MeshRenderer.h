@@ -1,9 +1,9 @@
 #pragma once
 // MeshRenderer: draws a mesh with a material at its object's transform while enabled.
 
-#include "platform/render/RenderComponent.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/RenderComponent.h"
 
 namespace engine {
 
@@ -18,7 +18,10 @@ public:
 
   // The material shared with other renderers, as assigned.
   const MaterialPtr& sharedMaterial() const { return material_; }
-  void SetSharedMaterial(MaterialPtr material) { material_ = std::move(material); ownsMaterial_ = false; }
+  void SetSharedMaterial(MaterialPtr material) {
+    material_ = std::move(material);
+    ownsMaterial_ = false;
+  }
   // This renderer's own material: the first call copies the shared one, so changes stay here.
   Material& material();
 

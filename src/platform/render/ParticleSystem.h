@@ -21,18 +21,18 @@ struct Particle {
 
 class ParticleSystem : public RenderComponent<ParticleSystem> {
 public:
-  bool playOnAwake = true;        // starts playing before its first frame
+  bool playOnAwake = true; // starts playing before its first frame
   bool looping = true;
-  float duration = 5;             // a system that does not loop emits for this long
-  float emissionRate = 10;        // particles per second while playing
-  float startLifetime = 1;        // seconds
-  float startSpeed = 2;           // units per second
-  float startSize = 0.2f;         // billboard width at birth
-  float endSize = 0.2f;           // and at the end of its life
+  float duration = 5;      // a system that does not loop emits for this long
+  float emissionRate = 10; // particles per second while playing
+  float startLifetime = 1; // seconds
+  float startSpeed = 2;    // units per second
+  float startSize = 0.2f;  // billboard width at birth
+  float endSize = 0.2f;    // and at the end of its life
   glm::vec4 startColor{1};
   glm::vec4 endColor{1, 1, 1, 0};
-  float gravityModifier = 0;      // times 9.81 downward
-  float coneAngle = 25;           // half angle, degrees
+  float gravityModifier = 0; // times 9.81 downward
+  float coneAngle = 25;      // half angle, degrees
   int maxParticles = 500;
 
   // Starts (or restarts) emitting at the rate.

@@ -12,9 +12,9 @@ struct RenderSettings {
   bool fog = false;
   FogMode fogMode = FogMode::Linear;
   glm::vec4 fogColor{0.5f, 0.5f, 0.5f, 1};
-  float fogStartDistance = 10;  // linear
-  float fogEndDistance = 200;   // linear
-  float fogDensity = 0.01f;     // exponential
+  float fogStartDistance = 10; // linear
+  float fogEndDistance = 200;  // linear
+  float fogDensity = 0.01f;    // exponential
 };
 
 } // namespace engine

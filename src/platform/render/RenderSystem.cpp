@@ -56,7 +56,8 @@ bool BoxVisible(const std::array<glm::vec4, 6>& planes, const Bounds& b) {
 }
 
 void PushQuad(std::vector<FlatVertex>& out, const glm::vec3 (&corner)[4], const glm::vec4& c0, const glm::vec4& c1) {
-  const FlatVertex a{corner[0], c0, {0, 0}}, b{corner[1], c0, {1, 0}}, c{corner[2], c1, {1, 1}}, d{corner[3], c1, {0, 1}};
+  const FlatVertex a{corner[0], c0, {0, 0}}, b{corner[1], c0, {1, 0}}, c{corner[2], c1, {1, 1}},
+      d{corner[3], c1, {0, 1}};
   out.insert(out.end(), {a, b, c, a, c, d});
 }
 
@@ -283,7 +284,8 @@ void RenderSystem::Impl::BuildView(Camera& camera) {
     (material->transparent() ? blended : frame.meshes).push_back(draw);
   }
   view.opaque.end = frame.meshes.size();
-  std::sort(blended.begin(), blended.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
+  std::sort(blended.begin(), blended.end(),
+            [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
   view.transparent = {frame.meshes.size(), frame.meshes.size() + blended.size()};
   frame.meshes.insert(frame.meshes.end(), blended.begin(), blended.end());
   stats.meshesDrawn += static_cast<int>(view.opaque.size() + view.transparent.size());
@@ -350,8 +352,10 @@ void RenderSystem::Impl::AddOverlay() {
   const float left = 8, bottom = top - 8 - kPanelHeight;
   const size_t shown = std::min(frameCount > 0 ? frameCount - 1 : 0, kFrameHistory);
   float sum = 0, worst = 0;
-  const glm::vec3 panel[4] = {{left, bottom, 0}, {left + kBarWidth * kFrameHistory, bottom, 0},
-                              {left + kBarWidth * kFrameHistory, top - 8, 0}, {left, top - 8, 0}};
+  const glm::vec3 panel[4] = {{left, bottom, 0},
+                              {left + kBarWidth * kFrameHistory, bottom, 0},
+                              {left + kBarWidth * kFrameHistory, top - 8, 0},
+                              {left, top - 8, 0}};
   PushQuad(frame.screenRects, panel, {0, 0, 0, 0.55f}, {0, 0, 0, 0.55f});
   for (size_t i = 0; i < shown; ++i) {
     const float ms = frameMs[(frameCount - shown + i) % kFrameHistory];
@@ -359,12 +363,15 @@ void RenderSystem::Impl::AddOverlay() {
     const float h = std::min(ms * kMsScale, kPanelHeight - 24);
     const float x = left + kBarWidth * static_cast<float>(i);
     const glm::vec4 color = ms > 17.f ? glm::vec4(1, 0.4f, 0.2f, 0.9f) : glm::vec4(0.3f, 1, 0.4f, 0.9f);
-    const glm::vec3 bar[4] = {{x, bottom, 0}, {x + kBarWidth - 0.5f, bottom, 0}, {x + kBarWidth - 0.5f, bottom + h, 0}, {x, bottom + h, 0}};
+    const glm::vec3 bar[4] = {
+        {x, bottom, 0}, {x + kBarWidth - 0.5f, bottom, 0}, {x + kBarWidth - 0.5f, bottom + h, 0}, {x, bottom + h, 0}};
     PushQuad(frame.screenRects, bar, color, color);
   }
   const float target = bottom + 16.7f * kMsScale;
-  const glm::vec3 line[4] = {{left, target, 0}, {left + kBarWidth * kFrameHistory, target, 0},
-                             {left + kBarWidth * kFrameHistory, target + 1, 0}, {left, target + 1, 0}};
+  const glm::vec3 line[4] = {{left, target, 0},
+                             {left + kBarWidth * kFrameHistory, target, 0},
+                             {left + kBarWidth * kFrameHistory, target + 1, 0},
+                             {left, target + 1, 0}};
   PushQuad(frame.screenRects, line, {1, 1, 1, 0.6f}, {1, 1, 1, 0.6f});
   const float last = shown ? frameMs[(frameCount - 1) % kFrameHistory] : 0.f;
   std::array<char, 96> text{};

@@ -33,9 +33,9 @@ struct RenderOptions {
   int width = 1280;                           // window, or the nominal screen when null
   int height = 720;
   bool fullscreen = false;
-  bool vsync = true;                          // hold the window to the display's rate
-  bool visible = true;                        // false: a hidden window (offscreen captures)
-  bool offscreen = false;                     // draw with no display (headless screenshots)
+  bool vsync = true;      // hold the window to the display's rate
+  bool visible = true;    // false: a hidden window (offscreen captures)
+  bool offscreen = false; // draw with no display (headless screenshots)
   std::string title = "Outpost";
 };
 

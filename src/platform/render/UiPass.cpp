@@ -25,22 +25,26 @@ glm::vec2 BoxEdge(glm::vec2 h, float a) {
 } // namespace
 
 UiPass::UiPass()
-    : glyphAtlas_(std::make_shared<Texture>(kAtlasSize, kAtlasSize, std::vector<uint8_t>(kAtlasSize * kAtlasSize * 4, 0))) {}
+    : glyphAtlas_(
+          std::make_shared<Texture>(kAtlasSize, kAtlasSize, std::vector<uint8_t>(kAtlasSize * kAtlasSize * 4, 0))) {}
 UiPass::~UiPass() = default;
 
 void UiPass::Build(UiSystem& ui, glm::ivec2 screen, FrameData& frame) {
   scale_ = glm::vec2(screen) / glm::max(ui.screenSize(), glm::vec2(1));
   for (const UiDrawItem& item : ui.drawList()) {
     if (!item.graphic || !item.graphic->isActiveAndEnabled()) continue;
-    if (auto* image = dynamic_cast<const Image*>(item.graphic)) AddImage(*image, item, frame);
-    else if (auto* text = dynamic_cast<Text*>(item.graphic)) AddText(*text, item, frame);
+    if (auto* image = dynamic_cast<const Image*>(item.graphic))
+      AddImage(*image, item, frame);
+    else if (auto* text = dynamic_cast<Text*>(item.graphic))
+      AddText(*text, item, frame);
   }
 }
 
 void UiPass::Begin(FrameData& frame, const Texture* texture, const UiDrawItem& item) {
   const glm::vec2 min = item.clip.min * scale_, max = item.clip.max * scale_;
   const glm::ivec2 a(glm::floor(min)), b(glm::ceil(max));
-  frame.ui.push_back({{frame.uiVertices.size(), frame.uiVertices.size()}, texture,
+  frame.ui.push_back({{frame.uiVertices.size(), frame.uiVertices.size()},
+                      texture,
                       {a.x, a.y, std::max(b.x - a.x, 0), std::max(b.y - a.y, 0)}});
 }
 
@@ -85,11 +89,13 @@ void UiPass::AddImage(const Image& image, const UiDrawItem& item, FrameData& fra
     const float sweep = glm::two_pi<float>() * fill * (image.fillClockwise ? -1.f : 1.f);
     auto vertexAt = [&](glm::vec2 p) {
       const glm::vec2 t = (p - item.rect.min) / glm::max(item.rect.size(), glm::vec2(1e-6f));
-      return FlatVertex{{p.x * scale_.x, p.y * scale_.y, 0}, color, {glm::mix(uv.x, uv.z, t.x), glm::mix(uv.w, uv.y, t.y)}};
+      return FlatVertex{
+          {p.x * scale_.x, p.y * scale_.y, 0}, color, {glm::mix(uv.x, uv.z, t.x), glm::mix(uv.w, uv.y, t.y)}};
     };
     const int steps = std::max(1, static_cast<int>(kRadialSteps * fill));
     for (int i = 0; i < steps; ++i) {
-      const float a0 = start + sweep * static_cast<float>(i) / steps, a1 = start + sweep * static_cast<float>(i + 1) / steps;
+      const float a0 = start + sweep * static_cast<float>(i) / steps,
+                  a1 = start + sweep * static_cast<float>(i + 1) / steps;
       frame.uiVertices.insert(frame.uiVertices.end(), {vertexAt(centre), vertexAt(centre + BoxEdge(half, a0)),
                                                        vertexAt(centre + BoxEdge(half, a1))});
     }
@@ -99,13 +105,19 @@ void UiPass::AddImage(const Image& image, const UiDrawItem& item, FrameData& fra
       const bool horizontal = image.fillMethod == FillMethod::Horizontal;
       const int axis = horizontal ? 0 : 1;
       const float length = (max[axis] - min[axis]) * fill;
-      if (image.fillOrigin == 0) max[axis] = min[axis] + length;
-      else min[axis] = max[axis] - length;
+      if (image.fillOrigin == 0)
+        max[axis] = min[axis] + length;
+      else
+        min[axis] = max[axis] - length;
       // uv.y is the top row of the sprite and uv.w the bottom one.
-      if (horizontal && image.fillOrigin == 0) uv.z = glm::mix(uv.x, uv.z, fill);
-      else if (horizontal) uv.x = glm::mix(uv.z, uv.x, fill);
-      else if (image.fillOrigin == 0) uv.y = glm::mix(uv.w, uv.y, fill);
-      else uv.w = glm::mix(uv.y, uv.w, fill);
+      if (horizontal && image.fillOrigin == 0)
+        uv.z = glm::mix(uv.x, uv.z, fill);
+      else if (horizontal)
+        uv.x = glm::mix(uv.z, uv.x, fill);
+      else if (image.fillOrigin == 0)
+        uv.y = glm::mix(uv.w, uv.y, fill);
+      else
+        uv.w = glm::mix(uv.y, uv.w, fill);
     }
     Quad(frame, min, max, uv, color);
   }
@@ -133,7 +145,8 @@ const UiPass::Glyph* UiPass::GlyphOf(const Font& font, uint32_t codepoint, float
   glyphAtlas_->MarkChanged();
   const float s = 1.f / kAtlasSize;
   Glyph g{{shelf_.x * s, shelf_.y * s, (shelf_.x + bitmap.width) * s, (shelf_.y + bitmap.height) * s},
-          glm::vec2(bitmap.offsetX, bitmap.offsetY), glm::vec2(bitmap.width, bitmap.height)};
+          glm::vec2(bitmap.offsetX, bitmap.offsetY),
+          glm::vec2(bitmap.width, bitmap.height)};
   shelf_.x += bitmap.width + 1;
   shelfHeight_ = std::max(shelfHeight_, bitmap.height);
   return &glyphs_.emplace(key, g).first->second;

@@ -60,7 +60,8 @@ float Font::Advance(uint32_t codepoint, uint32_t next, float size) const {
     stbtt_GetCodepointHMetrics(&face_->info, static_cast<int>(codepoint), &advance, &bearing);
     it = advances_.emplace(codepoint, advance).first;
   }
-  const int kern = next ? stbtt_GetCodepointKernAdvance(&face_->info, static_cast<int>(codepoint), static_cast<int>(next)) : 0;
+  const int kern =
+      next ? stbtt_GetCodepointKernAdvance(&face_->info, static_cast<int>(codepoint), static_cast<int>(next)) : 0;
   return (it->second + kern) * stbtt_ScaleForMappingEmToPixels(&face_->info, size);
 }
 

@@ -13,12 +13,12 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 class Image : public Graphic {
 public:
-  SpritePtr sprite;                // none draws a plain rectangle
+  SpritePtr sprite; // none draws a plain rectangle
   ImageType type = ImageType::Simple;
   FillMethod fillMethod = FillMethod::Horizontal;
   int fillOrigin = 0;
   bool fillClockwise = true;
-  float fillAmount = 1;            // 0..1, used when type is Filled
+  float fillAmount = 1; // 0..1, used when type is Filled
 
   // Whether the point `uv` (0..1 across the rectangle, y up) is drawn under the fill.
   bool FillCovers(glm::vec2 uv) const;

@@ -10,9 +10,9 @@ namespace engine {
 
 struct PointerEvent {
   int pointerId = 0;
-  glm::vec2 position{0};       // UI space
-  glm::vec2 delta{0};          // movement since the previous event of this pointer
-  glm::vec2 pressPosition{0};  // where the touch went down
+  glm::vec2 position{0};      // UI space
+  glm::vec2 delta{0};         // movement since the previous event of this pointer
+  glm::vec2 pressPosition{0}; // where the touch went down
 };
 
 enum PointerKinds : int {

@@ -20,11 +20,11 @@ struct UiRect {
 
 class RectTransform : public Component {
 public:
-  glm::vec2 anchorMin{0.5f};       // in the parent's rectangle, 0..1
+  glm::vec2 anchorMin{0.5f}; // in the parent's rectangle, 0..1
   glm::vec2 anchorMax{0.5f};
-  glm::vec2 pivot{0.5f};           // in this rectangle, 0..1
-  glm::vec2 anchoredPosition{0};   // pivot offset from the anchors' reference point, canvas units
-  glm::vec2 sizeDelta{100, 100};   // size beyond the anchors' span, canvas units
+  glm::vec2 pivot{0.5f};         // in this rectangle, 0..1
+  glm::vec2 anchoredPosition{0}; // pivot offset from the anchors' reference point, canvas units
+  glm::vec2 sizeDelta{100, 100}; // size beyond the anchors' span, canvas units
 
   // Stretch to fill the parent, with insets (left, bottom) and (right, top).
   void Stretch(glm::vec2 insetMin = glm::vec2(0), glm::vec2 insetMax = glm::vec2(0));

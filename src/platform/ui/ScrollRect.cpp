@@ -64,9 +64,12 @@ void ScrollRect::ClampContent() {
   const float scale = c->canvasScale();
   for (int axis = 0; axis < 2; ++axis) {
     float shift = 0;
-    if (box.size()[axis] <= view.size()[axis]) shift = axis == 0 ? view.min.x - box.min.x : view.max.y - box.max.y;
-    else if (box.min[axis] > view.min[axis]) shift = view.min[axis] - box.min[axis];
-    else if (box.max[axis] < view.max[axis]) shift = view.max[axis] - box.max[axis];
+    if (box.size()[axis] <= view.size()[axis])
+      shift = axis == 0 ? view.min.x - box.min.x : view.max.y - box.max.y;
+    else if (box.min[axis] > view.min[axis])
+      shift = view.min[axis] - box.min[axis];
+    else if (box.max[axis] < view.max[axis])
+      shift = view.max[axis] - box.max[axis];
     c->anchoredPosition[axis] += shift / scale;
   }
 }

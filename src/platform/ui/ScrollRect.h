@@ -13,7 +13,7 @@ namespace engine {
 class ScrollRect : public PointerHandler {
 public:
   Ref<RectTransform> content;
-  Ref<RectTransform> viewport;  // its own rectangle when none is set
+  Ref<RectTransform> viewport; // its own rectangle when none is set
   bool horizontal = true, vertical = true;
   Ref<Scrollbar> horizontalScrollbar, verticalScrollbar;
   Hooks<glm::vec2> onValueChanged;

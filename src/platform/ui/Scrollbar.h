@@ -17,10 +17,10 @@ public:
   Hooks<float> onValueChanged;
 
   float value() const { return value_; }
-  void SetValue(float v);               // clamped; fires onValueChanged on change
+  void SetValue(float v); // clamped; fires onValueChanged on change
   void SetValueWithoutNotify(float v);
   float size() const { return size_; }
-  void SetSize(float s);                // 0..1 of the track
+  void SetSize(float s); // 0..1 of the track
 
   int PointerKindsHandled() const override { return kPointerPress | kPointerDrag; }
   void OnPointerDown(const PointerEvent& e) override;

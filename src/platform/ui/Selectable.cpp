@@ -28,7 +28,8 @@ void Selectable::OnPointerUp(const PointerEvent&) {
 void Selectable::OnDeactivate() { pressed_ = false; }
 
 void Selectable::RefreshTint() {
-  if (Graphic* g = targetGraphic.Get()) g->tint = !interactable_ ? disabledColor : pressed_ ? pressedColor : normalColor;
+  if (Graphic* g = targetGraphic.Get())
+    g->tint = !interactable_ ? disabledColor : pressed_ ? pressedColor : normalColor;
 }
 
 } // namespace engine

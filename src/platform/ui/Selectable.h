@@ -11,7 +11,7 @@ namespace engine {
 
 class Selectable : public PointerHandler {
 public:
-  Ref<Graphic> targetGraphic;           // its own object's graphic when none is set
+  Ref<Graphic> targetGraphic; // its own object's graphic when none is set
   glm::vec4 normalColor{1};
   glm::vec4 pressedColor{0.78f, 0.78f, 0.78f, 1};
   glm::vec4 disabledColor{0.78f, 0.78f, 0.78f, 0.5f};

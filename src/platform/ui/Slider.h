@@ -15,8 +15,8 @@ public:
   float minValue = 0, maxValue = 1;
   bool wholeNumbers = false;
   SliderDirection direction = SliderDirection::LeftToRight;
-  Ref<RectTransform> fillRect;    // stretched from the start to the value
-  Ref<RectTransform> handleRect;  // placed at the value
+  Ref<RectTransform> fillRect;   // stretched from the start to the value
+  Ref<RectTransform> handleRect; // placed at the value
   Hooks<float> onValueChanged;
 
   float value() const { return value_; }

@@ -23,7 +23,7 @@ struct SpriteTexture {
 struct Sprite {
   std::string name;
   std::shared_ptr<const SpriteTexture> texture;
-  glm::vec4 rect{0};               // x, y (from the top left), width, height in texture pixels
+  glm::vec4 rect{0}; // x, y (from the top left), width, height in texture pixels
 };
 
 using SpritePtr = std::shared_ptr<const Sprite>;

@@ -12,18 +12,28 @@
 
 namespace engine {
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
 
 struct TextLine {
   size_t begin = 0, end = 0; // byte range of the text, without the break
   float width = 0;
-  glm::vec2 pen{0};          // where the line starts on its baseline, in UI space
+  glm::vec2 pen{0}; // where the line starts on its baseline, in UI space
 };
 
 struct TextBlock {
   std::vector<TextLine> lines;
-  glm::vec2 size{0};         // width of the widest line, height of all lines
-  float pixelSize = 0;       // the font size in UI pixels (the canvas's scale applied)
+  glm::vec2 size{0};   // width of the widest line, height of all lines
+  float pixelSize = 0; // the font size in UI pixels (the canvas's scale applied)
 };
 
 // Breaks `text` into lines no wider than `maxWidth` (no limit when it is 0 or less); pens are
@@ -35,9 +45,9 @@ public:
   std::string text;
   float fontSize = 14; // in canvas units, like the rectangle
   TextAnchor alignment = TextAnchor::UpperLeft;
-  bool wrap = true;        // wrap at the rectangle's width; off lets lines run over
+  bool wrap = true; // wrap at the rectangle's width; off lets lines run over
   float lineSpacing = 1;
-  FontPtr font;            // none uses the default font
+  FontPtr font; // none uses the default font
 
   // The lines placed in the current rectangle (recomputed only when something changed).
   const TextBlock& Layout();

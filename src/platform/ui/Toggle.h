@@ -8,7 +8,7 @@ namespace engine {
 
 class Toggle : public Selectable {
 public:
-  Ref<Graphic> graphic;  // the check mark, enabled while on
+  Ref<Graphic> graphic; // the check mark, enabled while on
   Hooks<bool> onValueChanged;
 
   bool isOn() const { return isOn_; }

@@ -16,8 +16,12 @@ UiRect UiSystem::ScreenRect(const Engine& engine) {
   return {glm::vec2(0), ui ? ui->screenSize_ : glm::vec2(1280, 720)};
 }
 
-void UiSystem::PointerDown(int pointerId, glm::vec2 position) { queued_.push_back({InputKind::Down, pointerId, position}); }
-void UiSystem::PointerMove(int pointerId, glm::vec2 position) { queued_.push_back({InputKind::Move, pointerId, position}); }
+void UiSystem::PointerDown(int pointerId, glm::vec2 position) {
+  queued_.push_back({InputKind::Down, pointerId, position});
+}
+void UiSystem::PointerMove(int pointerId, glm::vec2 position) {
+  queued_.push_back({InputKind::Move, pointerId, position});
+}
 void UiSystem::PointerUp(int pointerId, glm::vec2 position) { queued_.push_back({InputKind::Up, pointerId, position}); }
 
 void UiSystem::Tap(glm::vec2 position, int pointerId) {
@@ -57,7 +61,8 @@ void UiSystem::LayoutTree(RectTransform& rt, const UiRect& parent, UiRect clip, 
   }
   if (o.GetComponent<RectMask>()) clip = clip.Intersect(rt.laidOut_);
   for (auto& c : o.components())
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled()) drawList_.push_back({g, rt.laidOut_, clip});
+    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled())
+      drawList_.push_back({g, rt.laidOut_, clip});
   Transform& t = o.transform;
   for (int i = 0; i < t.childCount(); ++i) {
     SceneObject& child = t.GetChild(i)->object();
@@ -75,7 +80,8 @@ Graphic* UiSystem::HitTest(glm::vec2 position) const {
 PointerHandler* UiSystem::FindHandler(Graphic* hit, int kinds) {
   for (SceneObject* o = hit ? &hit->object() : nullptr; o; o = o->parent())
     for (auto& c : o->components())
-      if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && h->isActiveAndEnabled() && (h->PointerKindsHandled() & kinds))
+      if (auto* h = dynamic_cast<PointerHandler*>(c.get());
+          h && h->isActiveAndEnabled() && (h->PointerKindsHandled() & kinds))
         return h;
   return nullptr;
 }
@@ -97,9 +103,15 @@ void UiSystem::Deliver(const PointerInput& in) {
   PointerState& s = pointers_[static_cast<size_t>(in.pointerId)];
   PointerEvent e{in.pointerId, in.position, in.position - s.lastPosition, s.pressPosition};
   switch (in.kind) {
-    case InputKind::Down: Down(s, e); break;
-    case InputKind::Move: Move(s, e); break;
-    case InputKind::Up: Up(s, e); break;
+  case InputKind::Down:
+    Down(s, e);
+    break;
+  case InputKind::Move:
+    Move(s, e);
+    break;
+  case InputKind::Up:
+    Up(s, e);
+    break;
   }
   s.lastPosition = in.position;
 }
