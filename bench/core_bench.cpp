@@ -33,7 +33,7 @@ void BM_Sequences_10k(benchmark::State& state) {
   for (int i = 0; i < 10000; ++i) e.CreateObject("waiter")->AddComponent<Waiter>();
   e.RunFrames(10, 1.f / 60.f);
   for (auto _ : state) e.RunFrame(1.f / 60.f);
-  state.counters["running"] = static_cast<double>(e.sequences().RunningCount());
+  state.counters["running"] = static_cast<double>(e.sequences().runningCount());
 }
 BENCHMARK(BM_Sequences_10k)->Unit(benchmark::kMicrosecond);
 

@@ -111,7 +111,7 @@ BENCHMARK(BM_NavCrowd_100Agents)->Unit(benchmark::kMicrosecond);
 void BM_NavBake_Arena(benchmark::State& state) {
   const Arena& a = TheArena();
   for (auto _ : state) benchmark::DoNotOptimize(engine::NavMesh::Bake(a.geometry, {}));
-  state.counters["polygons"] = a.mesh->PolygonCount();
+  state.counters["polygons"] = a.mesh->polygonCount();
 }
 BENCHMARK(BM_NavBake_Arena)->Unit(benchmark::kMillisecond);
 

@@ -169,7 +169,7 @@ void BM_PhysicsStep_200Bodies(benchmark::State& state) {
     world.PhysicsStep(e, 0.02f);
   }
   int awake = 0;
-  for (auto* b : bodies) awake += !b->IsSleeping();
+  for (auto* b : bodies) awake += !b->isSleeping();
   state.counters["awake"] = awake;
 }
 BENCHMARK(BM_PhysicsStep_200Bodies)->Unit(benchmark::kMicrosecond);

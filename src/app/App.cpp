@@ -62,7 +62,7 @@ class FrameClock {
 public:
   FrameClock(const Options& o, bool realTime) : step_(1.f / static_cast<float>(o.fps)), realTime_(realTime) {}
   float Next(const engine::InputSystem& input) {
-    if (const auto* replay = input.replay()) return replay->NextFrameSeconds();
+    if (const auto* replay = input.replay()) return replay->nextFrameSeconds();
     if (!realTime_) return step_;
     const auto now = std::chrono::steady_clock::now();
     const float seconds = std::chrono::duration<float>(now - last_).count();
@@ -158,7 +158,7 @@ int RunGame(const Options& given) {
     engine::Engine engine({.seed = seed});
     InstallGameSystems(engine, SystemsFor(options, dataDir, storePath)); // with the device and ads of ads.json
     auto& store = engine.RequireSystem<engine::StoreSystem>();
-    reportedStore = store.prefs().Persistent() ? store.prefs().Path() : std::filesystem::path{};
+    reportedStore = store.prefs().persistent() ? store.prefs().path() : std::filesystem::path{};
     auto& render = engine.RequireSystem<engine::RenderSystem>();
     if (options.screenshot && !render.windowed()) {
       engine::log::Error("--screenshot {}: no OpenGL to draw it with (see the render line above)", *options.screenshot);

@@ -67,7 +67,7 @@ void AddStore(Digest& d, const engine::PreferenceStore& prefs) {
 
 // Depth first, parents before children, in creation order; inactive branches are left out.
 void AddObject(Digest& d, engine::SceneObject& o) {
-  if (o.IsDestroyed() || !o.activeSelf()) return;
+  if (o.isDestroyed() || !o.activeSelf()) return;
   d.Text(o.name());
   const glm::vec3 p = o.transform.position();
   for (int axis = 0; axis < 3; ++axis) d.Quantised(p[axis], kPositionStep);

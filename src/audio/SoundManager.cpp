@@ -17,7 +17,7 @@ void SetIgnoreFlags(engine::AudioSource& source, bool ignoreListner) {
 
 SoundManager& SoundManager::instance() {
   if (_instance) return *_instance;
-  engine::Engine* running = engine::Engine::Current();
+  engine::Engine* running = engine::Engine::current();
   if (!running) {
     // Only reached outside a running game; a detached manager has no source and plays nothing.
     static SoundManager* detached = new SoundManager(); // never attached, never destroyed

@@ -18,7 +18,7 @@ public:
   glm::quat startRotation{1, 0, 0, 0};
   engine::PointerEvent eventData;
 
-  int PointerKindsHandled() const override { return engine::kPointerDrag; }
+  int pointerKindsHandled() const override { return engine::kPointerDrag; }
   void OnBeginDrag(const engine::PointerEvent& e) override { eventData = e, isDrag = true; }
   void OnDrag(const engine::PointerEvent& e) override { eventData = e, isDrag = true; }
   void OnEndDrag(const engine::PointerEvent& e) override { eventData = e, isDrag = false; }

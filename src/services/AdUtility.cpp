@@ -34,18 +34,18 @@ bool AdUtility::IsDeveiceSupport() const {
   return !GetDeviceName(kBlockedModel);
 }
 
-float AdUtility::GetDeviceRamSize() const { return engine::Device().Facts().memoryMB; }
+float AdUtility::GetDeviceRamSize() const { return engine::Device().facts().memoryMB; }
 
 bool AdUtility::GetDeviceName(std::string_view deviceName) const {
   return Upper(GetDeviceModel()).find(Upper(deviceName)) != std::string::npos;
 }
 
-std::string AdUtility::GetDeviceName() const { return engine::Device().Facts().name; }
+std::string AdUtility::GetDeviceName() const { return engine::Device().facts().name; }
 
-std::string AdUtility::GetDeviceModel() const { return engine::Device().Facts().model; }
+std::string AdUtility::GetDeviceModel() const { return engine::Device().facts().model; }
 
 int AdUtility::GetapiLevel() const {
-  const std::string& system = engine::Device().Facts().systemDescription;
+  const std::string& system = engine::Device().facts().systemDescription;
   const size_t dash = system.find('-');
   if (dash == std::string::npos) return 0;
   std::string_view digits = std::string_view(system).substr(dash + 1, 3);
@@ -56,7 +56,7 @@ int AdUtility::GetapiLevel() const {
 }
 
 bool AdUtility::IsValidSDK() const {
-  return engine::Device().Facts().systemDescription.substr(0, 16) != "Android OS 8.1.0";
+  return engine::Device().facts().systemDescription.substr(0, 16) != "Android OS 8.1.0";
 }
 
-bool AdUtility::IsInternetAvailable() const { return engine::Device().IsInternetReachable(); }
+bool AdUtility::IsInternetAvailable() const { return engine::Device().isInternetReachable(); }

@@ -139,10 +139,10 @@ engine::Sequence AdsManager::AwaitSecondaryThenInitializePrimary() {
 void AdsManager::InitializeSecondary() {
   if (!IsInternetAvailabel()) return;
   auto& network = Secondary();
-  if (!network.IsSupported()) return;
+  if (!network.isSupported()) return;
   secondaryAds._interstitialId = Trim(secondaryAds.interstitialId);
   secondaryAds._rewardedId = Trim(secondaryAds.rewardedId);
-  if (network.IsInitialized()) return;
+  if (network.isInitialized()) return;
   secondaryAds.isStillLoading = true;
   network.Initialize(Trim(secondaryAds.gameId), secondaryAds.useTestMode, listener_);
   LoadSecondaryAds();
@@ -259,7 +259,7 @@ engine::Sequence AdsManager::SubscribeRewardedDelay() {
     if (handler.isRewardedAdLoaded) continue;
     if (!handler.isCallbackInitialized) {
       // Every slot subscribes to the one shared object, so its events reach every subscribed slot.
-      slots[i].rewardBasedVideo = Primary().RewardedVideo();
+      slots[i].rewardBasedVideo = Primary().rewardedVideo();
       auto& ad = *slots[i].rewardBasedVideo;
       ad.onAdLoaded.Add(*this, [this, i] {
         primaryAds.rewardedVideoAds.rewardedIds[i].rewardedCallBacksHandler.HandleRewardBasedVideoLoaded();
@@ -378,7 +378,7 @@ engine::Sequence AdsManager::CheckingInterstitial() {
       co_await engine::NextFrame();
       continue;
     }
-    if (!slots[i].interstitial || !slots[i].interstitial->IsLoaded()) continue;
+    if (!slots[i].interstitial || !slots[i].interstitial->isLoaded()) continue;
     slots[i].interstitial->Show();
     slots[i].interstialCallBacksHandler.isInterstitialLoaded = false;
     co_return;
@@ -433,7 +433,7 @@ void AdsManager::ShowRewardedSecondaryFirst() {
 bool AdsManager::IsPrimaryRewardedAvailable() const {
   if (skipDevice) return false;
   for (const auto& slot : primaryAds.rewardedVideoAds.rewardedIds)
-    if (slot.rewardedCallBacksHandler.isRewardedAdLoaded && slot.rewardBasedVideo && slot.rewardBasedVideo->IsLoaded())
+    if (slot.rewardedCallBacksHandler.isRewardedAdLoaded && slot.rewardBasedVideo && slot.rewardBasedVideo->isLoaded())
       return true;
   return false;
 }
@@ -464,7 +464,7 @@ engine::Sequence AdsManager::CheckingRewarded() {
       co_await engine::NextFrame();
       continue;
     }
-    if (!slots[i].rewardBasedVideo || !slots[i].rewardBasedVideo->IsLoaded()) continue;
+    if (!slots[i].rewardBasedVideo || !slots[i].rewardBasedVideo->isLoaded()) continue;
     slots[i].rewardBasedVideo->Show();
     slots[i].rewardedCallBacksHandler.isRewardedAdLoaded = false;
     co_return;

@@ -128,6 +128,6 @@ private:
 template <typename Handler> Handler* GameManager::gamePlayHandler() {
   // An empty cache, or one whose controller went with its scene: search the running scenes.
   if (!_gamePlayHandler)
-    if (engine::Engine* running = engine::Engine::Current()) _gamePlayHandler = running->FindObjectOfType<Handler>();
+    if (engine::Engine* running = engine::Engine::current()) _gamePlayHandler = running->FindObjectOfType<Handler>();
   return _gamePlayHandler.Get();
 }

@@ -88,10 +88,10 @@ TEST_F(HouseAdTest, ALoadAnswersAfterItsLatencyInsideAFrame) {
   EXPECT_TRUE(journal.events.empty()); // never from inside the request
   StepSeconds(kLatency - 0.1);
   EXPECT_TRUE(journal.events.empty());
-  EXPECT_FALSE(ad->IsLoaded());
+  EXPECT_FALSE(ad->isLoaded());
   StepSeconds(0.15);
   EXPECT_EQ(journal.events, std::vector<std::string>{"loaded"});
-  EXPECT_TRUE(ad->IsLoaded());
+  EXPECT_TRUE(ad->isLoaded());
 }
 
 struct LoadCase {
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HouseAdTest, AnInterstitialIsAFullScreenPanelClosedByItsButton) {
   auto ad = LoadedInterstitial();
   ad->Show();
-  EXPECT_FALSE(ad->IsLoaded()); // used up by the show
+  EXPECT_FALSE(ad->isLoaded()); // used up by the show
   Step();
   EXPECT_EQ(journal.events, std::vector<std::string>{"opening"});
   engine::SceneObject* panel = ads.panel().root();
@@ -143,11 +143,11 @@ TEST_F(HouseAdTest, AnInterstitialIsAFullScreenPanelClosedByItsButton) {
   EXPECT_TRUE(panel->activeInHierarchy());
 
   StepSeconds(10); // an interstitial waits for its player
-  EXPECT_NE(ads.ShownAd(), nullptr);
+  EXPECT_NE(ads.shownAd(), nullptr);
   Tap(ads.panel().closeButton());
   Step();
   EXPECT_EQ(journal.events, (std::vector<std::string>{"opening", "closed"}));
-  EXPECT_EQ(ads.ShownAd(), nullptr);
+  EXPECT_EQ(ads.shownAd(), nullptr);
   EXPECT_FALSE(panel->activeSelf());
 }
 
@@ -157,7 +157,7 @@ TEST_F(HouseAdTest, ShowingWithoutALoadedAdFails) {
   ad->Show();
   Step();
   EXPECT_EQ(journal.events, std::vector<std::string>{"show failed"});
-  EXPECT_EQ(ads.ShownAd(), nullptr);
+  EXPECT_EQ(ads.shownAd(), nullptr);
 }
 
 struct WatchCase {
@@ -169,7 +169,7 @@ struct WatchCase {
 class RewardedWatchTest : public HouseAdTest, public ::testing::WithParamInterface<WatchCase> {};
 
 TEST_P(RewardedWatchTest, ARewardedVideoPaysOnlyWhenWatchedToTheEnd) {
-  auto& video = *ads.primary().RewardedVideo();
+  auto& video = *ads.primary().rewardedVideo();
   RecordShow(video);
   video.onAdRewarded.Add([this](const Reward&) { journal.events.push_back("rewarded"); });
   video.LoadAd({}, "rewarded");

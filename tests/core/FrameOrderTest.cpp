@@ -120,7 +120,7 @@ TEST_F(SystemsDeathTest, AMissingOrDoubledSystemStopsTheProgramNamingIt) {
 
 TEST(SystemsWithoutEngineDeathTest, ALookupWithNoEngineRunningStopsTheProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  ASSERT_EQ(engine::Engine::Current(), nullptr);
+  ASSERT_EQ(engine::Engine::current(), nullptr);
   EXPECT_DEATH(engine::Engine::CurrentSystem<FirstSystem>(), "FirstSystem was looked up with no engine running");
 }
 

@@ -146,7 +146,7 @@ TEST_F(Sequences, StoppedOrDeactivatedSequencesNeverResume) {
   EXPECT_EQ(byHandle, 2);
   EXPECT_EQ(byDeactivation, 2);
   EXPECT_EQ(kept, 12);
-  EXPECT_EQ(engine.sequences().RunningCount(), 1u);
+  EXPECT_EQ(engine.sequences().runningCount(), 1u);
 }
 
 engine::Sequence Inner(std::vector<std::string>& log, const char* name) {
@@ -174,7 +174,7 @@ TEST_F(Sequences, NestedSequencesRunInOrderAndStopTogether) {
   host->StopSequence("outer"); // stopped while its nested sequence waits
   StepSeconds(0.5);
   EXPECT_EQ(log, (std::vector<std::string>{"a:begin"}));
-  EXPECT_EQ(engine.sequences().RunningCount(), 0u);
+  EXPECT_EQ(engine.sequences().runningCount(), 0u);
 }
 
 TEST_F(Sequences, AWaiterOnAStoppedSequenceIsToldAndResumes) {
@@ -201,7 +201,7 @@ TEST_F(Sequences, DestroyingTheOwnerFreesItsSequencesAndCalls) {
   engine.Destroy(&host->object());
   Step();
   EXPECT_FALSE(ref);
-  EXPECT_EQ(engine.sequences().RunningCount(), 0u);
+  EXPECT_EQ(engine.sequences().runningCount(), 0u);
   StepSeconds(1);
   EXPECT_EQ(ticks, 0);
   EXPECT_EQ(calls, 0);

@@ -78,8 +78,8 @@ TEST_F(StorePageTest, IsTheStoreSchemeWithThePackageIdentifier) {
   engine::DeviceConfig config;
   config.packageIdentifier = "com.example.outpost";
   auto& device = engine.AddSystem<engine::DeviceSystem>(config);
-  EXPECT_EQ(device.PackageIdentifier(), "com.example.outpost");
-  EXPECT_EQ(device.StorePageAddress(), "market://details?id=com.example.outpost");
+  EXPECT_EQ(device.packageIdentifier(), "com.example.outpost");
+  EXPECT_EQ(device.storePageAddress(), "market://details?id=com.example.outpost");
 }
 
 // The default opener: SDL_OpenURL starts the host's opener (xdg-open) directly. A stand-in

@@ -69,7 +69,7 @@ TEST_F(AnalyticsTest, ALaterRunAppendsToTheSameFile) {
 TEST_F(AnalyticsTest, WithoutADataFolderEventsOnlyReachTheLog) {
   engine::AnalyticsSystem sink{std::filesystem::path{}};
   sink.ProgressionEvent(engine::ProgressionStatus::Start, "Multiplayer", 0);
-  EXPECT_TRUE(sink.Path().empty());
+  EXPECT_TRUE(sink.path().empty());
 }
 
 } // namespace

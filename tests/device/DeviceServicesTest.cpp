@@ -45,8 +45,8 @@ TEST_F(DeviceTest, ToastsShowOnScreenOneAfterAnotherForTheirLength) {
   ToastHelper::ShowToast("Calling interstitial...", false);
   ToastHelper::ShowToast("Loading Game with less coverage ", true);
   Step();
-  ASSERT_NE(device.CurrentToast(), nullptr);
-  EXPECT_EQ(*device.CurrentToast(), "Calling interstitial...");
+  ASSERT_NE(device.currentToast(), nullptr);
+  EXPECT_EQ(*device.currentToast(), "Calling interstitial...");
   engine::SceneObject* view = engine.Find("Toast");
   ASSERT_NE(view, nullptr);
   auto* text = view->GetComponentInChildren<engine::Text>();
@@ -54,12 +54,12 @@ TEST_F(DeviceTest, ToastsShowOnScreenOneAfterAnotherForTheirLength) {
   EXPECT_EQ(text->text, "Calling interstitial...");
 
   StepSeconds(engine::DeviceSystem::kShortToastSeconds + 0.1);
-  ASSERT_NE(device.CurrentToast(), nullptr);
+  ASSERT_NE(device.currentToast(), nullptr);
   EXPECT_EQ(text->text, "Loading Game with less coverage ");
   StepSeconds(engine::DeviceSystem::kLongToastSeconds - 0.3);
-  EXPECT_NE(device.CurrentToast(), nullptr); // a long toast stays longer
+  EXPECT_NE(device.currentToast(), nullptr); // a long toast stays longer
   StepSeconds(0.4);
-  EXPECT_EQ(device.CurrentToast(), nullptr);
+  EXPECT_EQ(device.currentToast(), nullptr);
   EXPECT_FALSE(view->activeSelf());
 }
 
@@ -72,7 +72,7 @@ TEST_F(DeviceTest, AVibrationPatternRunsTheMotorOnItsOnEntries) {
   EXPECT_NEAR(runs[0].at, 0.1, 0.02);
   EXPECT_EQ(runs[1].ms, 400);
   EXPECT_NEAR(runs[1].at, 0.6, 0.02);
-  EXPECT_FALSE(engine::Device().IsVibrating());
+  EXPECT_FALSE(engine::Device().isVibrating());
 }
 
 TEST_F(DeviceTest, ARepeatingPatternLoopsUntilCancelled) {
@@ -84,7 +84,7 @@ TEST_F(DeviceTest, ARepeatingPatternLoopsUntilCancelled) {
   EXPECT_EQ(stops, 1);
   StepSeconds(1);
   EXPECT_EQ(runs.size(), 5u);
-  EXPECT_FALSE(device.IsVibrating());
+  EXPECT_FALSE(device.isVibrating());
 }
 
 TEST_F(DeviceTest, ASingleVibrationStartsAtOnce) {
@@ -101,7 +101,7 @@ TEST_F(DeviceTest, ReachabilityIsTheSettingWhenThereIsOneElseTheHost) {
   device.SetInternetReachable(true);
   EXPECT_TRUE(AdUtility::instance().IsInternetAvailable());
   device.SetInternetReachable(std::nullopt);
-  EXPECT_EQ(device.IsInternetReachable(), engine::HostHasNetworkInterfaceUp());
+  EXPECT_EQ(device.isInternetReachable(), engine::HostHasNetworkInterfaceUp());
 }
 
 TEST_F(DeviceTest, FactsComeFromTheHostUnlessConfigured) {

@@ -76,8 +76,8 @@ TEST_F(RigRecordingTest, ReplayReachesTheSameStateAfterNFrames) {
   input.StartReplay(std::move(replay));
   auto* tally = replayed.CreateObject("Tally")->AddComponent<Tally>();
   for (int i = 0; i < kFrames; ++i) {
-    EXPECT_FLOAT_EQ(input.replay()->NextFrameSeconds(), testing_support::kFrame);
-    replayed.RunFrame(input.replay()->NextFrameSeconds());
+    EXPECT_FLOAT_EQ(input.replay()->nextFrameSeconds(), testing_support::kFrame);
+    replayed.RunFrame(input.replay()->nextFrameSeconds());
   }
   EXPECT_EQ(input.rig().current(), recordedFrame);
   EXPECT_EQ(tally->totals, recorded);

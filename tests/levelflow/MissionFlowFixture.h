@@ -55,7 +55,7 @@ protected:
   }
 
   engine::AnalyticsSystem& analytics() { return *engine.GetSystem<engine::AnalyticsSystem>(); }
-  static bool AdOnScreen() { return engine::ads::Networks().ShownAd() != nullptr; }
+  static bool AdOnScreen() { return engine::ads::Networks().shownAd() != nullptr; }
 
   // Loads the gameplay scene for a mode and level and runs its first frame.
   GamePlayHandler& Start(int mode, int level, bool tdm = false, int enemies = 8) {
@@ -97,7 +97,7 @@ protected:
   // absent), e.g. "i:5".
   std::string Saved(const std::string& key) {
     prefs.WaitDurable();
-    const store_test::RawRows rows = store_test::ReadRawRows(prefs.Path());
+    const store_test::RawRows rows = store_test::ReadRawRows(prefs.path());
     const auto it = rows.find(key);
     return it == rows.end() ? "" : it->second;
   }
@@ -107,7 +107,7 @@ protected:
 
   std::vector<std::string> AnalyticsTexts() {
     std::vector<std::string> texts;
-    std::ifstream in(analytics().Path());
+    std::ifstream in(analytics().path());
     for (std::string line; std::getline(in, line);) texts.push_back(nlohmann::json::parse(line).at("text"));
     return texts;
   }

@@ -106,7 +106,7 @@ TEST_F(NavTest, AgentsWaitOffTheMeshUntilOneIsInstalled) {
   nav.SetMesh(engine::NavMesh::Bake(geometry, {}));
   EXPECT_TRUE(agent->isOnNavMesh());
   agent->object().SetActive(false);
-  EXPECT_EQ(nav.AgentCount(), 0);
+  EXPECT_EQ(nav.agentCount(), 0);
   agent->object().SetActive(true);
   EXPECT_TRUE(agent->isOnNavMesh());
   nav.SetMesh(nullptr);

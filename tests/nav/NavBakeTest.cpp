@@ -37,7 +37,7 @@ TEST_F(NavTest, CacheIsReusedAndABadFileIsRebuiltWithOneLine) {
   std::shared_ptr<engine::NavMesh> again;
   EXPECT_EQ(RebakeLines([&] { again = engine::NavMesh::LoadOrBake(geometry, settings, folder.path()); }), 0);
   ASSERT_TRUE(again);
-  EXPECT_EQ(again->PolygonCount(), first->PolygonCount());
+  EXPECT_EQ(again->polygonCount(), first->polygonCount());
   EXPECT_EQ(std::filesystem::last_write_time(file), written); // read, not rewritten
 
   // Other settings bake to a file of their own.
@@ -73,7 +73,7 @@ TEST_F(NavTest, CacheIsReusedAndABadFileIsRebuiltWithOneLine) {
     EXPECT_EQ(RebakeLines([&] { rebuilt = engine::NavMesh::LoadOrBake(geometry, settings, folder.path()); }), 1)
         << d.name;
     ASSERT_TRUE(rebuilt) << d.name;
-    EXPECT_EQ(rebuilt->PolygonCount(), first->PolygonCount()) << d.name;
+    EXPECT_EQ(rebuilt->polygonCount(), first->polygonCount()) << d.name;
     EXPECT_EQ(std::filesystem::file_size(file), size) << d.name; // stored sound again
     EXPECT_EQ(RebakeLines([&] { engine::NavMesh::LoadOrBake(geometry, settings, folder.path()); }), 0) << d.name;
   }

@@ -133,13 +133,13 @@ TEST_F(ContactTest, ExplosionPushesAwayWithFalloffAndSleepingBodiesWake) {
   for (engine::Rigidbody* b : {near, far, outside}) {
     b->SetUseGravity(false);
     b->Sleep();
-    EXPECT_TRUE(b->IsSleeping());
+    EXPECT_TRUE(b->isSleeping());
     b->AddExplosionForce(10, {0, 0, 0}, 10, 0, engine::ForceMode::Impulse);
   }
   EXPECT_NEAR(near->velocity().x, 8, 1e-3f); // 10 x (1 - 2/10)
   EXPECT_NEAR(far->velocity().x, -4, 1e-3f); // 10 x (1 - 6/10), away from the blast
   EXPECT_EQ(outside->velocity(), glm::vec3(0));
-  EXPECT_FALSE(near->IsSleeping());
+  EXPECT_FALSE(near->isSleeping());
 }
 
 TEST_F(ContactTest, KinematicBodyPushesADynamicOne) {

@@ -164,21 +164,21 @@ std::shared_ptr<engine::TriangleMesh> Ground(uint32_t badIndex = 0) {
 }
 
 TEST_F(PhysicsTest, TerrainMeshAnswersThePresenceQueryAndADownwardRay) {
-  EXPECT_FALSE(world.HasTerrain());
+  EXPECT_FALSE(world.hasTerrain());
   engine::SceneObject* terrain = Make("Terrain");
   terrain->transform.SetPosition({0, 2, 0});
   auto* mesh = terrain->AddComponent<engine::MeshCollider>();
   mesh->SetMesh(Ground());
-  EXPECT_FALSE(world.HasTerrain()); // a mesh, not yet terrain
+  EXPECT_FALSE(world.hasTerrain()); // a mesh, not yet terrain
   mesh->SetTerrain(true);
-  EXPECT_TRUE(world.HasTerrain());
+  EXPECT_TRUE(world.hasTerrain());
   engine::RaycastHit hit;
   ASSERT_TRUE(world.Raycast({3, 102, 4}, {0, -1, 0}, hit));
   EXPECT_NEAR(hit.distance, 100, 1e-3f);
   EXPECT_NEAR(hit.normal.y, 1, 1e-4f);
   EXPECT_EQ(hit.object, terrain);
   terrain->SetActive(false);
-  EXPECT_FALSE(world.HasTerrain());
+  EXPECT_FALSE(world.hasTerrain());
 }
 
 TEST_F(PhysicsTest, MeshWithAnIndexPastItsVerticesIsRefusedNotFollowed) {

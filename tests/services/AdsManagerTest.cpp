@@ -25,12 +25,12 @@ TEST_F(AdsManagerTest, DefaultMomentsStartTheSecondaryFirstAndThePrimaryWhenItsL
   Install();
   AdsManager* manager = MakeManager();
   ASSERT_EQ(AdsManager::instance.Get(), manager);
-  EXPECT_TRUE(ads().secondary().IsInitialized()); // on creation
+  EXPECT_TRUE(ads().secondary().isInitialized()); // on creation
   StepSeconds(1.25);                              // the interstitial was asked for at 1 s
   EXPECT_TRUE(ads().secondary().IsLoaded("video"));
   EXPECT_FALSE(ads().secondary().IsLoaded("rewardedVideo"));
   StepSeconds(0.6); // and the rewarded video at 2 s
-  EXPECT_FALSE(ads().primary().IsInitialized());
+  EXPECT_FALSE(ads().primary().isInitialized());
   StepSeconds(0.5);
   EXPECT_TRUE(ads().secondary().IsLoaded("rewardedVideo"));
   EXPECT_TRUE(manager->isPrimaryInitialized); // right after the secondary's sequence ended
@@ -127,9 +127,9 @@ TEST_F(AdsManagerTest, BannerShowsTheFirstLoadedSlotAndHidesWithTheManager) {
   auto& slots = manager->primaryAds.bannerAds.bannerIds;
   EXPECT_FALSE(slots[0].bannerCallBacksHandler.isBannerLoaded);
   ASSERT_NE(slots[1].bannerView, nullptr);
-  EXPECT_TRUE(slots[1].bannerView->IsVisible());
+  EXPECT_TRUE(slots[1].bannerView->isVisible());
   manager->object().SetActive(false); // leaving the manager hides the banner
-  EXPECT_FALSE(slots[1].bannerView->IsVisible());
+  EXPECT_FALSE(slots[1].bannerView->isVisible());
 }
 
 TEST_F(AdsManagerTest, ABannerShowWithNothingLoadedStartsAReloadAndShowsNothingThisTime) {
@@ -145,7 +145,7 @@ TEST_F(AdsManagerTest, ABannerShowWithNothingLoadedStartsAReloadAndShowsNothingT
   EXPECT_TRUE(manager->primaryAds.bannerAds.bannerIds[0].bannerCallBacksHandler.isBannerLoaded);
   EXPECT_EQ(engine.Find("HouseBanner"), nullptr); // loaded hidden
   manager->ShowBanner();
-  EXPECT_TRUE(manager->primaryAds.bannerAds.bannerIds[0].bannerView->IsVisible());
+  EXPECT_TRUE(manager->primaryAds.bannerAds.bannerIds[0].bannerView->isVisible());
 }
 
 struct DeviceCase {
@@ -166,7 +166,7 @@ TEST_P(DeviceGateTest, WeakOrBlockedDevicesUseTheSecondaryNetworkOnly) {
   AdsManager* manager = MakeManager();
   StepSeconds(kAllLoaded);
   EXPECT_EQ(manager->skipDevice, c.skipped);
-  EXPECT_EQ(ads().primary().IsInitialized(), !c.skipped);
+  EXPECT_EQ(ads().primary().isInitialized(), !c.skipped);
   manager->ShowBanner();
   EXPECT_EQ(engine.Find("HouseBanner") != nullptr, !c.skipped);
   manager->ShowInterstitialPrimaryFirst();
@@ -185,12 +185,12 @@ TEST_F(AdsManagerTest, OfflineAtStartUpTellsThePlayerAndDoesNoAdWork) {
   config.device.internetReachable = false;
   Install(config);
   AdsManager* manager = MakeManager();
-  ASSERT_NE(device().CurrentToast(), nullptr);
-  EXPECT_EQ(*device().CurrentToast(), "Loading Game with less coverage ");
+  ASSERT_NE(device().currentToast(), nullptr);
+  EXPECT_EQ(*device().currentToast(), "Loading Game with less coverage ");
   EXPECT_FALSE(manager->enabled());
   StepSeconds(kAllLoaded);
-  EXPECT_FALSE(ads().secondary().IsInitialized());
-  EXPECT_FALSE(ads().primary().IsInitialized());
+  EXPECT_FALSE(ads().secondary().isInitialized());
+  EXPECT_FALSE(ads().primary().isInitialized());
   manager->ShowInterstitialPrimaryFirst();
   manager->ShowRewardedPrimaryFirst();
   manager->ShowBanner();

@@ -155,7 +155,7 @@ TEST_F(RewardedVideoTest, InTestModeEveryPressPaysWithoutAnAd) {
   Step();
   EXPECT_EQ(Coins(), 1000);
   store().prefs().WaitDurable();
-  EXPECT_EQ(store_test::ReadRawRows(store().prefs().Path())["Coins"], "i:1000") << "each reward is saved at once";
+  EXPECT_EQ(store_test::ReadRawRows(store().prefs().path())["Coins"], "i:1000") << "each reward is saved at once";
   EXPECT_EQ(Shown(), "nothing");
 }
 

@@ -56,7 +56,7 @@ protected:
   AdsManager* MakeManager() { return Make("AdsManager")->AddComponent<AdsManager>(InstalledAdsConfig().manager); }
   // Which network's ad is on screen, and its unit or placement.
   std::string Shown() const {
-    const auto* ad = engine::ads::Networks().ShownAd();
+    const auto* ad = engine::ads::Networks().shownAd();
     if (!ad) return "nothing";
     return std::string(engine::ads::NetworkName(ad->network)) + " " + ad->unitId;
   }

@@ -175,7 +175,7 @@ TEST_F(StateTest, EndOfTheEngineResetsTheFieldsAndTheReachabilityHook) {
 }
 
 TEST_F(StateOnDiskTest, FlushedWritesSurviveARestartAndSettingsWaitForTheNextFlush) {
-  ASSERT_TRUE(prefs.Persistent());
+  ASSERT_TRUE(prefs.persistent());
   gm.SetCoins(300);
   gm.SetGunUnlock("3");
   gm.currentMode = 2;

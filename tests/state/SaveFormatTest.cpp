@@ -101,7 +101,7 @@ TEST_F(StateOnDiskTest, EachOperationWritesItsKeysUnderTheirStoredNames) {
        },
        {{"tutorial", "i:1"}, {"rateus", "i:1"}, {"startUP", "i:1"}, {"PlayerName", "t:Ava"}}},
   };
-  ASSERT_TRUE(prefs.Persistent());
+  ASSERT_TRUE(prefs.persistent());
   for (const FormatCase& c : cases) {
     SCOPED_TRACE(c.operation);
     const RawRows before = Rows();
@@ -148,7 +148,7 @@ struct EditedStoreFolder : StoreFolder {
 using WrongKindTest = StateOnDisk<EditedStoreFolder>;
 
 TEST_F(WrongKindTest, AValueTheGameCannotReadCountsAsAbsentAndGetsItsDefault) {
-  ASSERT_TRUE(prefs.Persistent());
+  ASSERT_TRUE(prefs.persistent());
   gm.currentMode = 1;
   RawRows expected;
   for (const WrongKindCase& c : WrongKindCases()) {

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
   const Plan plan{argv[2], std::atoi(argv[3])};
   engine::Engine engine;
   engine::PreferenceStore& prefs = engine.AddSystem<engine::StoreSystem>(std::filesystem::path(argv[1])).prefs();
-  if (!prefs.Persistent()) return 2;
+  if (!prefs.persistent()) return 2;
   GameManager& gm = GameManager::Instance();
   gm.SetCoinsOnStart(kStartCoins);
   int firstGun = 1;

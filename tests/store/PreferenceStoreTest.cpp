@@ -108,7 +108,7 @@ TEST(PreferenceStoreValues, ReadsSeeWritesAtOnceAndAfterReopen) {
     const auto file = dir / PreferenceStore::FileName;
     {
       PreferenceStore store(file);
-      ASSERT_TRUE(store.Persistent());
+      ASSERT_TRUE(store.persistent());
       c.act(store);
       EXPECT_EQ(Mismatches(store, c.expect), "") << "before flushing";
       const uint64_t ticket = store.Flush();
@@ -166,15 +166,15 @@ TEST(PreferenceStoreFlush, FramesCommitWholeInOrderAndTheLastFlushWins) {
 
 TEST(PreferenceStoreFlush, MemoryOnlyStoreNeverClaimsDurability) {
   PreferenceStore store;
-  EXPECT_FALSE(store.Persistent());
-  EXPECT_TRUE(store.Path().empty());
+  EXPECT_FALSE(store.persistent());
+  EXPECT_TRUE(store.path().empty());
   store.WriteInt("coins", 5);
   const uint64_t ticket = store.Flush();
   EXPECT_GT(ticket, 0u);
   store.WaitDurable(); // returns: there is no disk to wait for
   EXPECT_EQ(store.DurableTicket(), 0u);
   EXPECT_TRUE(PreferenceStore::FileIn({}).empty()) << "no data folder must not mean a file in the working folder";
-  EXPECT_FALSE(PreferenceStore(PreferenceStore::FileIn({})).Persistent());
+  EXPECT_FALSE(PreferenceStore(PreferenceStore::FileIn({})).persistent());
 }
 
 TEST(PreferenceStoreFlush, AnotherProcessReadsWhatWasFlushed) {

@@ -35,7 +35,7 @@ void WriteLine(const char* text, size_t length) {
 
 int Churn(const char* file) {
   engine::PreferenceStore store{std::filesystem::path(file)};
-  if (!store.Persistent()) return 2;
+  if (!store.persistent()) return 2;
   const int base = store.ReadInt("a", 0);
   // Each frame flushes twice, each time with changes, so frame n ends on ticket 2n.
   store.SetCommitListener([base](uint64_t ticket) {

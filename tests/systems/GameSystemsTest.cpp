@@ -62,7 +62,7 @@ TEST_F(GameSystems, TheGameRunsItsPhysicsAndNavigation) {
   Make("soldier")->AddComponent<engine::NavAgent>();
   StepSeconds(0.5);
   EXPECT_LT(crate->transform.position().y, 9.f) << "the crate falls: the world steps in the frame";
-  EXPECT_EQ(engine.RequireSystem<engine::NavSystem>().AgentCount(), 1);
+  EXPECT_EQ(engine.RequireSystem<engine::NavSystem>().agentCount(), 1);
 }
 
 TEST(GameSystemsConfiguration, PicksTheStoreTheDataFolderAndTheOutputs) {
@@ -82,8 +82,8 @@ TEST(GameSystemsConfiguration, PicksTheStoreTheDataFolderAndTheOutputs) {
     {
       engine::Engine run;
       engine::InstallSystems(run, config);
-      EXPECT_EQ(engine::Prefs().Persistent(), c.dataFolder);
-      EXPECT_EQ(run.RequireSystem<engine::AnalyticsSystem>().Path().empty(), !c.dataFolder);
+      EXPECT_EQ(engine::Prefs().persistent(), c.dataFolder);
+      EXPECT_EQ(run.RequireSystem<engine::AnalyticsSystem>().path().empty(), !c.dataFolder);
       EXPECT_FLOAT_EQ(run.RequireSystem<engine::InputSystem>().bindings().mouseSensitivity, c.dataFolder ? 0.5f : 0.1f);
       EXPECT_STREQ(run.RequireSystem<engine::RenderSystem>().rendererName(), "null");
       EXPECT_STREQ(run.RequireSystem<engine::AudioSystem>().outputName(), "none");
@@ -108,7 +108,7 @@ TEST_F(GameSystemsDeathTest, EveryLookupOfTheGameStopsTheProgramWhenItsSystemIsM
   const Case cases[] = {
       {"preferences", [] { engine::Prefs().ReadInt("Coins"); }, "engine::StoreSystem is not installed"},
       {"device", [] { engine::Device().ShowToast("Saved", false); }, "engine::DeviceSystem is not installed"},
-      {"ad networks", [] { engine::ads::Networks().ShownAd(); }, "engine::ads::AdNetworkSystem is not installed"},
+      {"ad networks", [] { engine::ads::Networks().shownAd(); }, "engine::ads::AdNetworkSystem is not installed"},
       {"analytics", [] { engine::AnalyticsService::Initialize(); }, "engine::AnalyticsSystem is not installed"},
   };
   for (const Case& c : cases) {

@@ -104,9 +104,9 @@ TEST_P(ScreenSizes, AScrollViewFollowsTheFingerInPixels) {
   scroll->vertical = false;
   Step();
   const glm::vec2 centre = view->GetComponent<engine::RectTransform>()->laidOutRect().center();
-  const float before = contentRect->WorldRect().min.x;
+  const float before = contentRect->worldRect().min.x;
   Drag(centre, centre - glm::vec2(100 * s, 0));
-  EXPECT_NEAR(contentRect->WorldRect().min.x, before - 100 * s, 0.01f);
+  EXPECT_NEAR(contentRect->worldRect().min.x, before - 100 * s, 0.01f);
   EXPECT_NEAR(scroll->normalizedPosition().x, 100.f / 400.f, 1e-4f);
 }
 

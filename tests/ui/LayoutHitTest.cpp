@@ -25,7 +25,7 @@ TEST_P(Layout, PlacesTheRectInItsParent) {
   rt->pivot = c.pivot;
   rt->anchoredPosition = c.position;
   rt->sizeDelta = c.size;
-  const engine::UiRect r = rt->WorldRect();
+  const engine::UiRect r = rt->worldRect();
   EXPECT_EQ(r.min, c.expectMin);
   EXPECT_EQ(r.max, c.expectMax);
   ui.Layout();

@@ -69,7 +69,7 @@ TEST_F(Buttons, ReleasingElsewhereOrTurningInteractableOffMidPressDoesNotClick) 
 struct DragRecorder : engine::PointerHandler {
   std::vector<std::string> log;
   glm::vec2 total{0};
-  int PointerKindsHandled() const override { return engine::kPointerDrag; }
+  int pointerKindsHandled() const override { return engine::kPointerDrag; }
   void OnBeginDrag(const engine::PointerEvent& e) override { log.push_back("begin"), total += e.delta; }
   void OnDrag(const engine::PointerEvent& e) override { log.push_back("drag"), total += e.delta; }
   void OnEndDrag(const engine::PointerEvent&) override { log.push_back("end"); }

@@ -12,7 +12,7 @@ AdNetworkSystem::~AdNetworkSystem() = default;
 
 const HouseAdConfig& AdNetworkSystem::config() const { return provider_->config(); }
 
-const FullScreenAd* AdNetworkSystem::ShownAd() const { return provider_->fullScreen(); }
+const FullScreenAd* AdNetworkSystem::shownAd() const { return provider_->fullScreen(); }
 
 void AdNetworkSystem::CloseShownAd() { provider_->CloseFullScreen(); }
 

@@ -28,7 +28,7 @@ public:
   const HouseAdConfig& config() const;
 
   // The full-screen ad on screen, or nullptr.
-  const FullScreenAd* ShownAd() const;
+  const FullScreenAd* shownAd() const;
   // What the panel's close button does: the ad leaves the screen, watched or not.
   void CloseShownAd();
   FullScreenPanel& panel() { return panel_; }

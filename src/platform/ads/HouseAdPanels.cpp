@@ -73,7 +73,7 @@ void FullScreenPanel::Build(Engine& engine, const std::shared_ptr<HouseAdProvide
 }
 
 void FullScreenPanel::Refresh(const FullScreenAd& ad) {
-  const int seconds = static_cast<int>(std::ceil(std::max(0.f, ad.SecondsLeft())));
+  const int seconds = static_cast<int>(std::ceil(std::max(0.f, ad.secondsLeft())));
   if (seconds == shownSeconds_ && ad.finished == shownFinished_ && ad.format == shownFormat_) return;
   shownSeconds_ = seconds;
   shownFinished_ = ad.finished;

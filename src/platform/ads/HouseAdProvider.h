@@ -28,7 +28,7 @@ struct FullScreenAd {
   std::function<void()> onFinished;            // once, when watched to the end
   std::function<void(bool finished)> onClosed; // once, when it leaves the screen
   std::function<void()> onClicked;             // the call to action
-  float SecondsLeft() const { return finished ? 0.f : length - static_cast<float>(watched); }
+  float secondsLeft() const { return finished ? 0.f : length - static_cast<float>(watched); }
 };
 
 class HouseAdProvider {

@@ -69,7 +69,7 @@ void BannerView::LoadAd(const AdRequest&) {
 
 void BannerView::Show() {
   if (destroyed_ || !loaded_) return;
-  Engine* engine = Engine::Current();
+  Engine* engine = Engine::current();
   if (!engine) return;
   if (!panel_) panel_ = BuildBannerPanel(*engine, position_, size_, provider_->config().creative);
   if (!visible_) LogEvent(AdFormat::Banner, unitId_, "shown");
@@ -89,7 +89,7 @@ void BannerView::Destroy() {
   visible_ = false;
   loaded_ = false;
   SceneObject* panel = panel_.Get();
-  if (Engine* engine = Engine::Current(); engine && panel) engine->Destroy(panel);
+  if (Engine* engine = Engine::current(); engine && panel) engine->Destroy(panel);
   panel_.Reset();
 }
 

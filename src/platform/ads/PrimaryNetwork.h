@@ -24,7 +24,7 @@ class HouseAdProvider;
 // The load state every primary ad object keeps: loaded or not, and which load counts.
 class AdSlotState {
 public:
-  bool IsLoaded() const { return loaded_; }
+  bool isLoaded() const { return loaded_; }
 
 protected:
   // Asks the provider for a fill and answers after the latency: the object is marked loaded and
@@ -52,7 +52,7 @@ public:
   void Hide();
   // Takes the view off screen for good.
   void Destroy();
-  bool IsVisible() const { return visible_; }
+  bool isVisible() const { return visible_; }
   const std::string& unitId() const { return unitId_; }
   BannerPosition position() const { return position_; }
 
@@ -151,12 +151,12 @@ public:
 
   // Initialises the network; `onComplete` runs on the main thread once it is ready.
   void Initialize(std::function<void()> onComplete);
-  bool IsInitialized() const { return initialized_; }
+  bool isInitialized() const { return initialized_; }
 
   std::shared_ptr<BannerView> CreateBannerView(std::string unitId, AdSize size, BannerPosition position);
   std::shared_ptr<InterstitialAd> CreateInterstitial(std::string unitId);
   // The one shared rewarded-video object.
-  const std::shared_ptr<RewardedVideoAd>& RewardedVideo() const { return rewarded_; }
+  const std::shared_ptr<RewardedVideoAd>& rewardedVideo() const { return rewarded_; }
   std::shared_ptr<NativeAdLoader> CreateNativeAdLoader(std::string unitId);
 
 private:

@@ -31,7 +31,7 @@ std::string_view CompletionName(ShowCompletion c) {
 
 } // namespace
 
-bool SecondaryNetwork::IsSupported() const { return provider_->config().secondary.supported; }
+bool SecondaryNetwork::isSupported() const { return provider_->config().secondary.supported; }
 
 void SecondaryNetwork::Initialize(const std::string& gameId, bool testMode,
                                   std::weak_ptr<SecondaryInitializationListener> listener) {

@@ -42,8 +42,8 @@ public:
   explicit SecondaryNetwork(std::shared_ptr<HouseAdProvider> provider) : provider_(std::move(provider)) {}
 
   // Whether the network runs on this platform (configuration).
-  bool IsSupported() const;
-  bool IsInitialized() const { return initialized_; }
+  bool isSupported() const;
+  bool isInitialized() const { return initialized_; }
   // Initialises with the game's id; an empty id fails.
   void Initialize(const std::string& gameId, bool testMode, std::weak_ptr<SecondaryInitializationListener> listener);
   // Loads a placement of a format (the format tells our house provider which ad to prepare).

@@ -80,7 +80,7 @@ void AnalyticsService::Initialize() { Engine::CurrentSystem<AnalyticsSystem>().I
 
 void AnalyticsService::ProgressionEvent(ProgressionStatus status, std::string_view text) {
   AnalyticsSystem& sink = Engine::CurrentSystem<AnalyticsSystem>(); // there is an engine from here on
-  sink.ProgressionEvent(status, text, Engine::Current()->time().time);
+  sink.ProgressionEvent(status, text, Engine::current()->time().time);
 }
 
 } // namespace engine

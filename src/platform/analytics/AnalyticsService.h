@@ -28,7 +28,7 @@ public:
   // Appends one line and flushes it, opening the file first if need be.
   void ProgressionEvent(ProgressionStatus status, std::string_view text, double gameTime);
   // Where the events go (empty when they only reach the log).
-  const std::filesystem::path& Path() const { return path_; }
+  const std::filesystem::path& path() const { return path_; }
 
   void Shutdown(Engine&) override { file_.close(); }
 

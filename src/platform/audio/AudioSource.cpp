@@ -5,21 +5,21 @@
 
 namespace engine {
 
-AudioSystem* AudioSource::System() const {
+AudioSystem* AudioSource::system() const {
   // A source that is not active and enabled plays nothing, as a disabled source is silent.
   return isActiveAndEnabled() ? AudioSystem::Of(engine()) : nullptr;
 }
 
 void AudioSource::Play() {
-  if (auto* audio = System()) audio->mixer().Start(*this, clip, audio->mixedFrames(), 1, true);
+  if (auto* audio = system()) audio->mixer().Start(*this, clip, audio->mixedFrames(), 1, true);
 }
 
 void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale) {
-  if (auto* audio = System()) audio->mixer().Start(*this, oneShot, audio->mixedFrames(), volumeScale, false);
+  if (auto* audio = system()) audio->mixer().Start(*this, oneShot, audio->mixedFrames(), volumeScale, false);
 }
 
 void AudioSource::PlayScheduled(double dspTime) {
-  if (auto* audio = System()) audio->mixer().Start(*this, clip, audio->FrameAt(dspTime), 1, true);
+  if (auto* audio = system()) audio->mixer().Start(*this, clip, audio->FrameAt(dspTime), 1, true);
 }
 
 void AudioSource::Stop() {

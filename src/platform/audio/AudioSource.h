@@ -48,7 +48,7 @@ public:
   void OnDeactivate() override;
 
 private:
-  AudioSystem* System() const;
+  AudioSystem* system() const;
 };
 
 } // namespace engine

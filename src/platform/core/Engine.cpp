@@ -15,7 +15,7 @@ constexpr int kMaxDestroyRounds = 16; // destroy callbacks that destroy more, ..
 constexpr int kMaxPhysicsStepsPerFrame = 8;
 } // namespace
 
-Engine* Engine::Current() { return runningEngine; }
+Engine* Engine::current() { return runningEngine; }
 
 Engine::Engine(EngineOptions options) : random_(options.seed), previous_(runningEngine) {
   if (runningEngine) log::Warn("a second engine was created while one is running; the new one is current");

@@ -33,7 +33,7 @@ public:
   Engine& operator=(const Engine&) = delete;
 
   // The engine that is running now (there is one at a time).
-  static Engine* Current();
+  static Engine* current();
 
   // Runs one frame of the frame order; `realSeconds` is the frame's real duration.
   void RunFrame(float realSeconds);
@@ -182,14 +182,14 @@ template <typename T> T& Engine::RequireSystem() const {
 }
 
 template <typename T> T& Engine::CurrentSystem() {
-  if (Engine* engine = Current()) return engine->RequireSystem<T>();
+  if (Engine* engine = current()) return engine->RequireSystem<T>();
   SystemFault(typeid(T), "was looked up with no engine running");
 }
 
 template <typename Fn> void Engine::ForEachRunningObject(Fn&& fn, bool includeInactive) const {
   // Depth first, parents before children; stops when fn returns true.
   auto walk = [&](auto& self, SceneObject& o) -> bool {
-    if (o.IsDestroyed() || (!includeInactive && !o.activeSelf())) return false;
+    if (o.isDestroyed() || (!includeInactive && !o.activeSelf())) return false;
     if (fn(o)) return true;
     for (auto& child : o.children_)
       if (self(self, *child)) return true;

@@ -27,8 +27,8 @@ public:
   void Clear() {
     for (auto& e : entries_) e.fn = nullptr;
   }
-  bool empty() const { return Count() == 0; }
-  size_t Count() const {
+  bool empty() const { return count() == 0; }
+  size_t count() const {
     size_t n = 0;
     for (auto& e : entries_) n += Live(e) ? 1 : 0;
     return n;

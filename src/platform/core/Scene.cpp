@@ -47,7 +47,7 @@ SceneLoad::~SceneLoad() {
   if (worker_.valid()) worker_.wait();
 }
 
-float SceneLoad::Built() const {
+float SceneLoad::built() const {
   const size_t total = std::max<size_t>(1, build_ ? build_->steps_.size() : 1);
   return static_cast<float>(std::min(next_, total)) / static_cast<float>(total);
 }
@@ -99,11 +99,11 @@ int SceneRegistry::IndexOf(std::string_view name) const {
 
 const std::string& SceneRegistry::NameOf(int buildIndex) const {
   static const std::string none;
-  return buildIndex >= 0 && buildIndex < Count() ? entries_[static_cast<size_t>(buildIndex)].name : none;
+  return buildIndex >= 0 && buildIndex < count() ? entries_[static_cast<size_t>(buildIndex)].name : none;
 }
 
 const SceneBuilder* SceneRegistry::Find(int buildIndex) const {
-  return buildIndex >= 0 && buildIndex < Count() ? &entries_[static_cast<size_t>(buildIndex)].builder : nullptr;
+  return buildIndex >= 0 && buildIndex < count() ? &entries_[static_cast<size_t>(buildIndex)].builder : nullptr;
 }
 
 } // namespace engine

@@ -81,7 +81,7 @@ class SceneLoad {
 public:
   SceneLoad(std::unique_ptr<Scene> scene, const SceneBuilder& builder);
   ~SceneLoad();
-  float progress() const { return done_ ? 1.f : 0.9f * Built(); }
+  float progress() const { return done_ ? 1.f : 0.9f * built(); }
   bool isDone() const { return done_; }
   // A refused load never takes over: `isDone` stays false and these say why (empty otherwise).
   const std::vector<std::string>& refusal() const { return refusal_; }
@@ -91,7 +91,7 @@ public:
 
 private:
   friend class Engine;
-  float Built() const;
+  float built() const;
   // Runs the next step (or checks the worker); true once every step has run or the build was refused.
   bool Advance();
   bool BuildAll(); // false when refused
@@ -114,7 +114,7 @@ public:
   int IndexOf(std::string_view name) const;
   const std::string& NameOf(int buildIndex) const;
   const SceneBuilder* Find(int buildIndex) const;
-  int Count() const { return static_cast<int>(entries_.size()); }
+  int count() const { return static_cast<int>(entries_.size()); }
 
 private:
   struct Entry {

@@ -38,7 +38,7 @@ public:
   bool activeInHierarchy() const;
   void SetActive(bool active);
   // Marked for destruction at the end of this frame.
-  bool IsDestroyed() const { return destroyed_; }
+  bool isDestroyed() const { return destroyed_; }
 
   Transform transform{*this};
   Scene& scene() const { return *scene_; }

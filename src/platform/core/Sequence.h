@@ -72,7 +72,7 @@ public:
   Sequence(const Sequence&) = delete;
   ~Sequence() { Reset(); }
 
-  bool Valid() const { return static_cast<bool>(h_); }
+  bool valid() const { return static_cast<bool>(h_); }
   // Hands the frame over to the scheduler (which then owns and frees it).
   Handle Release() { return std::exchange(h_, {}); }
 

@@ -76,7 +76,7 @@ SequenceScheduler::~SequenceScheduler() {
 }
 
 SequenceHandle SequenceScheduler::Start(Component* owner, std::string_view name, RoutineKind kind, Sequence seq) {
-  if (!seq.Valid()) return {};
+  if (!seq.valid()) return {};
   uint32_t slot;
   if (!freeSlots_.empty()) {
     slot = freeSlots_.back();

@@ -32,7 +32,7 @@ public:
   void StopOwned(Component& owner, RoutineKind kind, std::string_view name = {}, bool anyName = true);
   bool IsRunning(SequenceHandle handle) const;
   bool IsRunning(const Component& owner, RoutineKind kind, std::string_view name) const;
-  size_t RunningCount() const { return running_; }
+  size_t runningCount() const { return running_; }
 
   // Frame phases.
   void RunDue();         // next-frame waits, then scaled and real waits that are due

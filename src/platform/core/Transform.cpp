@@ -150,7 +150,7 @@ Transform* Transform::root() {
   return t;
 }
 
-int Transform::GetSiblingIndex() const {
+int Transform::siblingIndex() const {
   if (!parent_) return 0;
   auto& sib = parent_->children_;
   return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());

@@ -63,7 +63,7 @@ public:
   Transform* root();
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const { return children_.at(static_cast<size_t>(index)); }
-  int GetSiblingIndex() const;
+  int siblingIndex() const;
   // The direct child with this name, or a path "a/b/c" below this transform.
   Transform* Find(std::string_view path) const;
   bool IsChildOf(const Transform& other) const;

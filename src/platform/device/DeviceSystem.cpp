@@ -61,7 +61,7 @@ void DeviceSystem::ShowToast(std::string_view message, bool isLong) {
   toasts_.push_back({std::string(message), isLong ? kLongToastSeconds : kShortToastSeconds});
 }
 
-const std::string* DeviceSystem::CurrentToast() const { return toasts_.empty() ? nullptr : &toasts_.front().message; }
+const std::string* DeviceSystem::currentToast() const { return toasts_.empty() ? nullptr : &toasts_.front().message; }
 
 void DeviceSystem::AdvanceToasts(Engine& engine, float seconds) {
   if (toasts_.empty()) return;
@@ -132,13 +132,13 @@ bool DeviceSystem::OpenAddress(std::string_view address) {
   return opener_ && opener_(std::string(address));
 }
 
-std::string DeviceSystem::StorePageAddress() const {
+std::string DeviceSystem::storePageAddress() const {
   return fmt::format("{}://details?id={}", config_.storeScheme, config_.packageIdentifier);
 }
 
 // ---- Reachability -----------------------------------------------------------------------------
 
-bool DeviceSystem::IsInternetReachable() const { return config_.internetReachable.value_or(hostReachable_); }
+bool DeviceSystem::isInternetReachable() const { return config_.internetReachable.value_or(hostReachable_); }
 
 void DeviceSystem::SetInternetReachable(std::optional<bool> reachable) {
   config_.internetReachable = reachable;

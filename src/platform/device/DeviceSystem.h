@@ -4,7 +4,7 @@
 // identifier, internet reachability and the device facts.
 //
 //   engine::Device().ShowToast("Saved", false);
-//   engine::Device().OpenAddress(engine::Device().StorePageAddress());
+//   engine::Device().OpenAddress(engine::Device().storePageAddress());
 
 #include "platform/core/Ref.h"
 #include "platform/core/System.h"
@@ -51,13 +51,13 @@ public:
   // Toasts: logged, then shown on screen one after another (short 2 s, long 3.5 s of real time).
   void ShowToast(std::string_view message, bool isLong);
   // The toast on screen now, or nullptr.
-  const std::string* CurrentToast() const;
+  const std::string* currentToast() const;
 
   // Vibration: logged, and played on the host's motor where it has one.
   void Vibrate(int64_t milliseconds);
   void Vibrate(std::span<const int64_t> pattern, int repeat);
   void CancelVibration();
-  bool IsVibrating() const { return pattern_.playing(); }
+  bool isVibrating() const { return pattern_.playing(); }
   void SetHaptics(std::unique_ptr<Haptics> motor) { motor_ = std::move(motor); }
 
   // Opens an http, https or store address with the opener (SDL_OpenURL by default, which starts
@@ -65,15 +65,15 @@ public:
   // with one log line. Pass addresses from configuration only.
   bool OpenAddress(std::string_view address);
   void SetOpener(Opener opener) { opener_ = std::move(opener); }
-  const std::string& PackageIdentifier() const { return config_.packageIdentifier; }
+  const std::string& packageIdentifier() const { return config_.packageIdentifier; }
   // The store's page of this game: "<scheme>://details?id=<package>".
-  std::string StorePageAddress() const;
+  std::string storePageAddress() const;
 
   // The setting when there is one, else the host's interfaces (looked at every 2 s of real time).
-  bool IsInternetReachable() const;
+  bool isInternetReachable() const;
   void SetInternetReachable(std::optional<bool> reachable);
 
-  const DeviceFacts& Facts() const { return facts_; }
+  const DeviceFacts& facts() const { return facts_; }
 
   void Input(Engine& engine) override;
 

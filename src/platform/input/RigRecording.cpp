@@ -173,7 +173,7 @@ bool RigReplay::Next(RigFrame& frame) {
   return true;
 }
 
-float RigReplay::NextFrameSeconds() const { return finished() ? 0.f : seconds_[next_]; }
+float RigReplay::nextFrameSeconds() const { return finished() ? 0.f : seconds_[next_]; }
 
 const std::string& RigReplay::Tag(std::string_view key) const {
   static const std::string kNone;

@@ -54,7 +54,7 @@ public:
   bool Next(RigFrame& frame);
   // The real seconds the next frame took when recorded (0 when finished): the app's loop runs
   // the frame with it.
-  float NextFrameSeconds() const;
+  float nextFrameSeconds() const;
   bool finished() const { return next_ >= frames_.size(); }
   size_t frameCount() const { return frames_.size(); }
   size_t played() const { return next_; }

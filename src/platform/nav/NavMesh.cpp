@@ -92,7 +92,7 @@ std::vector<unsigned char> BakeData(const TriangleMesh& g, const NavBakeSettings
   const rcConfig cfg = ConfigOf(s, g);
   rcContext ctx(false);
   const float* verts = &g.vertices[0].x;
-  const int nv = static_cast<int>(g.vertices.size()), nt = static_cast<int>(g.TriangleCount());
+  const int nv = static_cast<int>(g.vertices.size()), nt = static_cast<int>(g.triangleCount());
   const int* tris = reinterpret_cast<const int*>(g.indices.data());
 
   Heightfield solid(rcAllocHeightfield());
@@ -218,13 +218,13 @@ namespace {
 // The bake with its input checked and its failure logged; empty on failure.
 std::vector<unsigned char> CheckedBake(const TriangleMesh& g, const NavBakeSettings& s, std::atomic<float>* progress) {
   if (progress) progress->store(0);
-  if (g.TriangleCount() == 0 || !SaneSettings(s)) {
-    log::Error("navigation: nothing to bake ({} triangles{})", g.TriangleCount(),
+  if (g.triangleCount() == 0 || !SaneSettings(s)) {
+    log::Error("navigation: nothing to bake ({} triangles{})", g.triangleCount(),
                SaneSettings(s) ? "" : ", bad settings");
     return {};
   }
   std::vector<unsigned char> data = BakeData(g, s, progress);
-  if (data.empty()) log::Error("navigation: the bake of {} triangles found no walkable surface", g.TriangleCount());
+  if (data.empty()) log::Error("navigation: the bake of {} triangles found no walkable surface", g.triangleCount());
   return data;
 }
 } // namespace
@@ -302,7 +302,7 @@ bool NavMesh::SamplePosition(const glm::vec3& point, float maxDistance, glm::vec
   return true;
 }
 
-int NavMesh::PolygonCount() const {
+int NavMesh::polygonCount() const {
   const dtNavMesh* nav = impl_->nav;
   int count = 0;
   for (int i = 0; i < nav->getMaxTiles(); ++i)

@@ -50,7 +50,7 @@ public:
                 const glm::vec3& searchExtents = glm::vec3(2, 4, 2)) const;
   // The nearest point on the mesh within `maxDistance` of `point`.
   bool SamplePosition(const glm::vec3& point, float maxDistance, glm::vec3& onMesh) const;
-  int PolygonCount() const;
+  int polygonCount() const;
   const NavBakeSettings& settings() const { return settings_; }
 
   struct Impl;

@@ -45,7 +45,7 @@ public:
 
   // Advances the crowd by `dt` seconds and moves the agents' objects (Input calls it).
   void Tick(float dt);
-  int AgentCount() const { return static_cast<int>(agents_.size()); }
+  int agentCount() const { return static_cast<int>(agents_.size()); }
 
   void Input(Engine& engine) override;
 

@@ -1,6 +1,6 @@
 #pragma once
 // A static triangle-mesh collider over content geometry (shared, never copied). A mesh marked as
-// terrain answers PhysicsWorld::HasTerrain().
+// terrain answers PhysicsWorld::hasTerrain().
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/TriangleMesh.h"

@@ -133,7 +133,7 @@ std::unique_ptr<btCollisionShape> MakeShape(PhysicsEntry& e, const glm::vec3& sc
   }
   case ColliderShape::Mesh: {
     const auto& mesh = static_cast<const MeshCollider&>(c).mesh();
-    if (!mesh || mesh->TriangleCount() == 0) return nullptr; // inert until it gets a mesh
+    if (!mesh || mesh->triangleCount() == 0) return nullptr; // inert until it gets a mesh
     const auto bad = std::find_if(mesh->indices.begin(), mesh->indices.end(),
                                   [&](uint32_t i) { return i >= mesh->vertices.size(); });
     if (bad != mesh->indices.end()) {
@@ -143,7 +143,7 @@ std::unique_ptr<btCollisionShape> MakeShape(PhysicsEntry& e, const glm::vec3& sc
     }
     e.meshRef = mesh;
     e.meshArrays = std::make_unique<btTriangleIndexVertexArray>(
-        static_cast<int>(mesh->TriangleCount()), reinterpret_cast<int*>(const_cast<uint32_t*>(mesh->indices.data())),
+        static_cast<int>(mesh->triangleCount()), reinterpret_cast<int*>(const_cast<uint32_t*>(mesh->indices.data())),
         static_cast<int>(3 * sizeof(uint32_t)), static_cast<int>(mesh->vertices.size()),
         const_cast<btScalar*>(&mesh->vertices[0].x), static_cast<int>(sizeof(glm::vec3)));
     auto shape = std::make_unique<btBvhTriangleMeshShape>(e.meshArrays.get(), true);
@@ -464,7 +464,7 @@ void PhysicsWorld::IgnoreCollision(const Collider& a, const Collider& b, bool ig
 
 bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) const { return impl_->PairIgnored(a, b); }
 
-bool PhysicsWorld::HasTerrain() const {
+bool PhysicsWorld::hasTerrain() const {
   return std::any_of(impl_->entries.begin(), impl_->entries.end(), [](const PhysicsEntry* e) {
     return e->collider->shape() == ColliderShape::Mesh && static_cast<const MeshCollider*>(e->collider)->isTerrain();
   });
@@ -478,7 +478,7 @@ void PhysicsWorld::CollectStaticTriangles(TriangleMesh& out, uint32_t layerMask)
   }
 }
 
-int PhysicsWorld::ColliderCount() const { return static_cast<int>(impl_->entries.size()); }
+int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->entries.size()); }
 
 void PhysicsWorld::PhysicsStep(Engine&, float dt) {
   if (!(dt > 0)) return;

@@ -70,13 +70,13 @@ public:
                     QueryTriggers triggers = QueryTriggers::UseGlobal,
                     std::source_location where = std::source_location::current()) const;
   // Whether a mesh collider marked as terrain is in the world.
-  bool HasTerrain() const;
+  bool hasTerrain() const;
 
   // Triangles of the registered static, solid colliders on `layerMask` (for a navigation bake).
   void CollectStaticTriangles(TriangleMesh& out, uint32_t layerMask = kAllLayers) const;
 
   // Colliders in the world (for tests and tools).
-  int ColliderCount() const;
+  int colliderCount() const;
 
   void PhysicsStep(Engine& engine, float dt) override;
 

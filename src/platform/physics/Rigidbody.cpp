@@ -20,7 +20,7 @@ bool Instant(ForceMode mode) { return mode == ForceMode::Impulse || mode == Forc
 
 PhysicsEntry* Rigidbody::entry() const { return collider_ ? collider_->entry_ : nullptr; }
 
-bool Rigidbody::Live() const { return Body(entry()) != nullptr; }
+bool Rigidbody::live() const { return Body(entry()) != nullptr; }
 
 bool Rigidbody::Accept(const glm::vec3& v, const char* what) const {
   if (Finite(v)) return true;
@@ -159,7 +159,7 @@ void Rigidbody::AddExplosionForce(float force, const glm::vec3& origin, float ra
     Accept(glm::vec3(NAN), "explosion");
     return;
   }
-  if (!Accept(origin, "explosion origin") || !Live()) return;
+  if (!Accept(origin, "explosion origin") || !live()) return;
   const glm::vec3 from = origin - glm::vec3(0, upwardsModifier, 0);
   const glm::vec3 offset = position() - from;
   const float distance = glm::length(offset);
@@ -181,7 +181,7 @@ void Rigidbody::WakeUp() {
   if (btRigidBody* b = Body(entry())) b->activate(true);
 }
 
-bool Rigidbody::IsSleeping() const {
+bool Rigidbody::isSleeping() const {
   const btRigidBody* b = Body(entry());
   return b && !b->isActive();
 }

@@ -62,7 +62,7 @@ public:
   // Sleeping bodies cost nothing until touched or woken.
   void Sleep();
   void WakeUp();
-  bool IsSleeping() const;
+  bool isSleeping() const;
 
   // The collider this body drives, or null.
   Collider* collider() const { return collider_; }
@@ -73,7 +73,7 @@ public:
 private:
   friend class PhysicsWorld;
   bool Accept(const glm::vec3& v, const char* what) const;
-  bool Live() const;
+  bool live() const;
   PhysicsEntry* entry() const;
   void Refresh(); // pushes mass, gravity and kinematic flags into the live body
 

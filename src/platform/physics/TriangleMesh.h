@@ -12,7 +12,7 @@ struct TriangleMesh {
   std::vector<glm::vec3> vertices;
   std::vector<uint32_t> indices; // three per triangle, counter-clockwise seen from the solid's outside
 
-  size_t TriangleCount() const { return indices.size() / 3; }
+  size_t triangleCount() const { return indices.size() / 3; }
   // Appends one triangle.
   void AddTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c);
   // Appends a box (12 triangles) of these half extents around `center`, mapped through `toWorld`.

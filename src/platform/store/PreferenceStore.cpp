@@ -286,7 +286,7 @@ void PreferenceStore::Worker::NoteFailure(int rc, bool alreadyLogged) {
     loggedKinds.set(rc & 0xff);
     if (!alreadyLogged)
       log::Warn("prefs: saving to {} failed ({}, code {}); keeping changes in memory and retrying", file.string(),
-                db.LastError(), rc);
+                db.lastError(), rc);
   }
   if (!failing) {
     failing = true;
@@ -303,7 +303,7 @@ void PreferenceStore::Worker::CheckpointIfDue() {
   case prefs::PrefsDatabase::Checkpoint::Failed:
     if (!checkpointFailureLogged)
       log::Warn("prefs: checkpointing {} failed ({}); the WAL file grows until it works", file.string(),
-                db.LastError());
+                db.lastError());
     checkpointFailureLogged = true;
     break;
   case prefs::PrefsDatabase::Checkpoint::NotDue:
@@ -368,7 +368,7 @@ PreferenceStore::~PreferenceStore() {
   worker_->thread.join();
 }
 
-bool PreferenceStore::Persistent() const { return worker_ && worker_->writable.load(std::memory_order_acquire); }
+bool PreferenceStore::persistent() const { return worker_ && worker_->writable.load(std::memory_order_acquire); }
 
 prefs::StoredValue& PreferenceStore::Slot(std::string_view key) {
   auto it = cache_.find(key);
@@ -455,10 +455,10 @@ uint64_t PreferenceStore::Flush() {
     memoryDirty_ = false;
     return issued_;
   }
-  if (pending_->Empty()) return issued_;
+  if (pending_->empty()) return issued_;
   pending_->ticket = ++issued_;
   // Sealed into the frame's transaction; the frame's first flush moves the batch over whole.
-  if (frame_->Empty()) {
+  if (frame_->empty()) {
     std::swap(frame_, pending_);
   } else {
     frame_->Append(*pending_);
@@ -468,7 +468,7 @@ uint64_t PreferenceStore::Flush() {
 }
 
 void PreferenceStore::EndFrame() {
-  if (!worker_ || frame_->Empty()) return;
+  if (!worker_ || frame_->empty()) return;
   Worker& w = *worker_;
   bool wake = false;
   {

@@ -86,8 +86,8 @@ public:
 
   // Whether the file is open for writing: false for a memory-only store, and
   // while a file that could not be opened for writing has not opened yet.
-  bool Persistent() const;
-  const std::filesystem::path& Path() const { return path_; }
+  bool persistent() const;
+  const std::filesystem::path& path() const { return path_; }
 
 private:
   struct Worker;

@@ -23,7 +23,7 @@ public:
     NotDue,   // the WAL is still small, or an unfinished checkpoint is waiting for it to grow
     Complete, // the WAL is folded back; the next commit starts it over
     Partial,  // a reader still needs older pages; tried again once the WAL has grown some more
-    Failed,   // LastError() says why; tried again once the WAL has grown some more
+    Failed,   // lastError() says why; tried again once the WAL has grown some more
   };
 
   PrefsDatabase() = default;
@@ -36,18 +36,18 @@ public:
   Opened Open(const std::filesystem::path& file, ValueMap& values);
   // After Open gave ReadOnly: tries the writable open again without waiting on locks, and
   // without loading the rows (the session already has them). SQLITE_OK once open; otherwise the
-  // code of the problem, with LastError() describing it.
+  // code of the problem, with lastError() describing it.
   int Reopen(const std::filesystem::path& file);
   bool IsOpen() const { return db_ != nullptr; }
 
   // Applies `batch` as one transaction. Returns SQLITE_OK, or the failing
-  // (extended) code after rolling back, with LastError() describing it.
+  // (extended) code after rolling back, with lastError() describing it.
   int Commit(const ChangeBatch& batch);
 
   // Folds the WAL back into the main file once it has grown.
   Checkpoint CheckpointIfDue();
 
-  const std::string& LastError() const { return lastError_; }
+  const std::string& lastError() const { return lastError_; }
   // The (extended) SQLite code of the last problem, for telling a busy file from a lasting one.
   int LastCode() const { return lastCode_; }
   void Close();

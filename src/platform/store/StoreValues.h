@@ -50,7 +50,7 @@ struct ChangeBatch {
   std::vector<Change> changes;
   std::string chars;
 
-  bool Empty() const { return !clearAll && changes.empty(); }
+  bool empty() const { return !clearAll && changes.empty(); }
   void Clear() {
     ticket = 0;
     clearAll = false;

@@ -3,7 +3,7 @@
 namespace engine {
 
 void Button::Press() {
-  if (IsInteractable()) onClick.Fire();
+  if (isInteractable()) onClick.Fire();
 }
 
 } // namespace engine

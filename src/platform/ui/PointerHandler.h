@@ -23,7 +23,7 @@ enum PointerKinds : int {
 class PointerHandler : public Component {
 public:
   // Which kinds of events this handler takes (PointerKinds bits).
-  virtual int PointerKindsHandled() const = 0;
+  virtual int pointerKindsHandled() const = 0;
 
   virtual void OnPointerDown(const PointerEvent&) {}
   virtual void OnPointerUp(const PointerEvent&) {}

@@ -31,7 +31,7 @@ UiRect RectTransform::ComputeIn(const UiRect& parent, float canvasScale) const {
   return {pivotAt - size * pivot * scale, pivotAt + size * (1.f - pivot) * scale};
 }
 
-RectTransform* RectTransform::ParentRect() const {
+RectTransform* RectTransform::parentRect() const {
   if (object().GetComponent<Canvas>()) return nullptr;
   SceneObject* p = object().parent();
   return p ? p->GetComponent<RectTransform>() : nullptr;
@@ -43,11 +43,11 @@ float RectTransform::canvasScale() const {
   return 1;
 }
 
-UiRect RectTransform::WorldRect() const { return WorldRectAt(canvasScale()); }
+UiRect RectTransform::worldRect() const { return WorldRectAt(canvasScale()); }
 
 UiRect RectTransform::WorldRectAt(float scale) const {
   if (object().GetComponent<Canvas>()) return UiSystem::ScreenRect(engine());
-  const RectTransform* parent = ParentRect();
+  const RectTransform* parent = parentRect();
   return ComputeIn(parent ? parent->WorldRectAt(scale) : UiSystem::ScreenRect(engine()), scale);
 }
 

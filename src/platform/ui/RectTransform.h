@@ -35,14 +35,14 @@ public:
   // `canvasScale` pixels to a canvas unit.
   UiRect ComputeIn(const UiRect& parent, float canvasScale = 1) const;
   // This rectangle in UI space now, from the parent chain (the screen at a Canvas).
-  UiRect WorldRect() const;
+  UiRect worldRect() const;
   // Pixels per unit of the canvas this widget is on (1 off any canvas).
   float canvasScale() const;
   // The rectangle of the last layout pass (what hit testing used).
   const UiRect& laidOutRect() const { return laidOut_; }
 
   // The parent's RectTransform, or nullptr at a canvas root.
-  RectTransform* ParentRect() const;
+  RectTransform* parentRect() const;
 
 private:
   friend class UiSystem;

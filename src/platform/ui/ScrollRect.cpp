@@ -6,16 +6,16 @@
 
 namespace engine {
 
-UiRect ScrollRect::ViewRect() const {
-  if (RectTransform* v = viewport.Get()) return v->WorldRect();
+UiRect ScrollRect::viewRect() const {
+  if (RectTransform* v = viewport.Get()) return v->worldRect();
   auto* own = object().GetComponent<RectTransform>();
-  return own ? own->WorldRect() : UiRect{};
+  return own ? own->worldRect() : UiRect{};
 }
 
 glm::vec2 ScrollRect::normalizedPosition() const {
   RectTransform* c = content.Get();
   if (!c) return glm::vec2(0);
-  const UiRect view = ViewRect(), box = c->WorldRect();
+  const UiRect view = viewRect(), box = c->worldRect();
   glm::vec2 t(0);
   for (int axis = 0; axis < 2; ++axis) {
     const float slack = box.size()[axis] - view.size()[axis];
@@ -27,7 +27,7 @@ glm::vec2 ScrollRect::normalizedPosition() const {
 void ScrollRect::SetAxis(int axis, float t) {
   RectTransform* c = content.Get();
   if (!c) return;
-  const UiRect view = ViewRect(), box = c->WorldRect();
+  const UiRect view = viewRect(), box = c->worldRect();
   const float slack = std::max(0.f, box.size()[axis] - view.size()[axis]);
   c->anchoredPosition[axis] += ((view.min[axis] - std::clamp(t, 0.f, 1.f) * slack) - box.min[axis]) / c->canvasScale();
 }
@@ -60,7 +60,7 @@ void ScrollRect::OnFirstFrame() {
 void ScrollRect::ClampContent() {
   RectTransform* c = content.Get();
   if (!c) return;
-  const UiRect view = ViewRect(), box = c->WorldRect();
+  const UiRect view = viewRect(), box = c->worldRect();
   const float scale = c->canvasScale();
   for (int axis = 0; axis < 2; ++axis) {
     float shift = 0;
@@ -78,7 +78,7 @@ void ScrollRect::SyncScrollbars() {
   RectTransform* c = content.Get();
   if (!c) return;
   const glm::vec2 t = normalizedPosition();
-  const glm::vec2 view = ViewRect().size(), box = c->WorldRect().size();
+  const glm::vec2 view = viewRect().size(), box = c->worldRect().size();
   Scrollbar* bars[2] = {horizontalScrollbar.Get(), verticalScrollbar.Get()};
   for (int axis = 0; axis < 2; ++axis)
     if (bars[axis]) {

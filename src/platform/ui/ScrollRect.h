@@ -23,14 +23,14 @@ public:
   void SetNormalizedPosition(glm::vec2 position);
   bool dragging() const { return dragging_; }
 
-  int PointerKindsHandled() const override { return kPointerDrag; }
+  int pointerKindsHandled() const override { return kPointerDrag; }
   void OnBeginDrag(const PointerEvent&) override { dragging_ = true; }
   void OnDrag(const PointerEvent& e) override;
   void OnEndDrag(const PointerEvent&) override { dragging_ = false; }
   void OnFirstFrame() override;
 
 private:
-  UiRect ViewRect() const;
+  UiRect viewRect() const;
   void ClampContent();
   void SyncScrollbars();
   void SetAxis(int axis, float t);

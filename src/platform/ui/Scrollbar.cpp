@@ -29,18 +29,18 @@ void Scrollbar::OnCreate() {
 
 void Scrollbar::OnPointerDown(const PointerEvent& e) {
   Selectable::OnPointerDown(e);
-  if (IsInteractable()) SetFromPointer(e.position);
+  if (isInteractable()) SetFromPointer(e.position);
 }
 
 void Scrollbar::OnDrag(const PointerEvent& e) {
-  if (IsInteractable()) SetFromPointer(e.position);
+  if (isInteractable()) SetFromPointer(e.position);
 }
 
 // The handle's centre goes under the pointer.
 void Scrollbar::SetFromPointer(glm::vec2 position) {
   auto* rt = object().GetComponent<RectTransform>();
   if (!rt) return;
-  const UiRect r = rt->WorldRect();
+  const UiRect r = rt->worldRect();
   const int axis = direction == ScrollbarDirection::BottomToTop ? 1 : 0;
   const float track = r.size()[axis], handle = track * size_;
   if (track - handle <= 0) return;

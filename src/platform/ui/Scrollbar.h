@@ -22,7 +22,7 @@ public:
   float size() const { return size_; }
   void SetSize(float s); // 0..1 of the track
 
-  int PointerKindsHandled() const override { return kPointerPress | kPointerDrag; }
+  int pointerKindsHandled() const override { return kPointerPress | kPointerDrag; }
   void OnPointerDown(const PointerEvent& e) override;
   void OnDrag(const PointerEvent& e) override;
   void OnCreate() override;

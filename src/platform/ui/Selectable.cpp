@@ -16,7 +16,7 @@ void Selectable::OnCreate() {
 }
 
 void Selectable::OnPointerDown(const PointerEvent&) {
-  pressed_ = IsInteractable();
+  pressed_ = isInteractable();
   RefreshTint();
 }
 

@@ -19,10 +19,10 @@ public:
   bool interactable() const { return interactable_; }
   void SetInteractable(bool interactable);
   // Interactable, and active and enabled in the scene.
-  bool IsInteractable() const { return interactable_ && isActiveAndEnabled(); }
+  bool isInteractable() const { return interactable_ && isActiveAndEnabled(); }
   bool pressed() const { return pressed_; }
 
-  int PointerKindsHandled() const override { return kPointerPress; }
+  int pointerKindsHandled() const override { return kPointerPress; }
   void OnPointerDown(const PointerEvent&) override;
   void OnPointerUp(const PointerEvent&) override;
   void OnCreate() override;

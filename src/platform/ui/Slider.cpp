@@ -40,17 +40,17 @@ void Slider::OnCreate() {
 
 void Slider::OnPointerDown(const PointerEvent& e) {
   Selectable::OnPointerDown(e);
-  if (IsInteractable()) SetFromPointer(e.position);
+  if (isInteractable()) SetFromPointer(e.position);
 }
 
 void Slider::OnDrag(const PointerEvent& e) {
-  if (IsInteractable()) SetFromPointer(e.position);
+  if (isInteractable()) SetFromPointer(e.position);
 }
 
 void Slider::SetFromPointer(glm::vec2 position) {
   auto* rt = object().GetComponent<RectTransform>();
   if (!rt) return;
-  const UiRect r = rt->WorldRect();
+  const UiRect r = rt->worldRect();
   const int axis = Vertical(direction) ? 1 : 0;
   const float span = r.size()[axis];
   if (span <= 0) return;

@@ -26,7 +26,7 @@ public:
   // The value as 0..1 of the range.
   float normalizedValue() const;
 
-  int PointerKindsHandled() const override { return kPointerPress | kPointerDrag; }
+  int pointerKindsHandled() const override { return kPointerPress | kPointerDrag; }
   void OnPointerDown(const PointerEvent& e) override;
   void OnDrag(const PointerEvent& e) override;
   void OnCreate() override;

@@ -52,7 +52,7 @@ TextBlock BreakLines(const Font& font, std::string_view text, float size, float 
 const TextBlock& Text::Layout() {
   const FontPtr& face = font ? font : Font::Default();
   RectTransform* rt = rectTransform();
-  const UiRect rect = rt ? rt->WorldRect() : UiRect{};
+  const UiRect rect = rt ? rt->worldRect() : UiRect{};
   if (!face) return block_ = {};
   const float pixelSize = fontSize * (rt ? rt->canvasScale() : 1.f);
   if (key_.text == text && key_.pixelSize == pixelSize && key_.lineSpacing == lineSpacing && key_.wrap == wrap &&

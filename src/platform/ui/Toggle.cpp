@@ -14,7 +14,7 @@ void Toggle::SetIsOn(bool on) {
 }
 
 void Toggle::OnPointerClick(const PointerEvent&) {
-  if (IsInteractable()) SetIsOn(!isOn_);
+  if (isInteractable()) SetIsOn(!isOn_);
 }
 
 } // namespace engine

@@ -66,7 +66,7 @@ void UiSystem::LayoutTree(RectTransform& rt, const UiRect& parent, UiRect clip, 
   Transform& t = o.transform;
   for (int i = 0; i < t.childCount(); ++i) {
     SceneObject& child = t.GetChild(i)->object();
-    if (!child.activeSelf() || child.IsDestroyed()) continue;
+    if (!child.activeSelf() || child.isDestroyed()) continue;
     if (auto* childRect = child.GetComponent<RectTransform>()) LayoutTree(*childRect, rt.laidOut_, clip, scale);
   }
 }
@@ -81,7 +81,7 @@ PointerHandler* UiSystem::FindHandler(Graphic* hit, int kinds) {
   for (SceneObject* o = hit ? &hit->object() : nullptr; o; o = o->parent())
     for (auto& c : o->components())
       if (auto* h = dynamic_cast<PointerHandler*>(c.get());
-          h && h->isActiveAndEnabled() && (h->PointerKindsHandled() & kinds))
+          h && h->isActiveAndEnabled() && (h->pointerKindsHandled() & kinds))
         return h;
   return nullptr;
 }
