@@ -3,6 +3,7 @@
 #include "AllocationCount.h"
 #include "AnimFixture.h"
 
+#include "platform/anim/AnimatedFields.h"
 #include "platform/core/Engine.h"
 
 #include <cmath>
@@ -475,6 +476,35 @@ TEST_F(Animators, ClipsMoveThePartsFromTheirRestPose) {
   EXPECT_NEAR(model->transform.localPosition().x, 5.f, 1e-5) << "a state with no clip: back to rest";
   EXPECT_NEAR(std::abs(glm::dot(arm->transform.localRotation(), engine::Transform::Euler({0, 90, 0}))), 1.f, 1e-5);
   EXPECT_NEAR(arm->transform.localScale().x, 1.f, 1e-5);
+}
+
+// A component with vector fields for clips, as the camera's animated offsets are.
+struct CameraOffsets : engine::Component, engine::AnimatedFields {
+  glm::vec3 camAngleAnim{0}, camPosAnim{0, 0.5f, 0};
+  int AnimatedFieldIndex(std::string_view name) const override {
+    return name == "camAngleAnim" ? 0 : name == "camPosAnim" ? 1 : -1;
+  }
+  glm::vec3& AnimatedField(int index) override { return index == 0 ? camAngleAnim : camPosAnim; }
+};
+
+TEST_F(Animators, FieldTracksMoveComponentFieldsFromTheirRestValue) {
+  auto* cam = Make("Camera");
+  auto* offsets = cam->AddComponent<CameraOffsets>();
+  auto* a = cam->AddComponent<engine::Animator>();
+  a->SetController(Load(R"({"parameters": [{"name": "Tilt", "type": "trigger"}],
+    "clips": [{"name": "tilt", "length": 1, "loop": true, "tracks": [
+      {"path": "", "field": "camAngleAnim", "keys": [{"time": 0, "value": [0, 0, 4]}]},
+      {"path": "", "field": "camPosAnim", "keys": [{"time": 0, "value": [0, -0.1, 0]}]}]}],
+    "layers": [{"name": "Base", "states": [{"name": "Idle"}, {"name": "Tilt", "clip": "tilt"}],
+      "transitions": [{"from": "Idle", "to": "Tilt", "blend": 0.5, "conditions": [{"parameter": "Tilt", "mode": "if"}]}]}]})"));
+  Step();
+  EXPECT_EQ(offsets->camAngleAnim, glm::vec3(0));
+  a->SetTrigger("Tilt");
+  StepSeconds(0.25);
+  EXPECT_NEAR(offsets->camAngleAnim.z, 2.f, 0.05f) << "halfway through the fade";
+  StepSeconds(0.5);
+  EXPECT_NEAR(offsets->camAngleAnim.z, 4.f, 1e-5);
+  EXPECT_NEAR(offsets->camPosAnim.y, 0.4f, 1e-5) << "added to the value it had when bound";
 }
 
 struct OffCase {

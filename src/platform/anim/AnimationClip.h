@@ -13,8 +13,9 @@
 namespace engine {
 
 // What a track moves. Position offsets add to the rest position (metres), rotations turn the rest
-// rotation in the part's own frame, scales multiply the rest scale.
-enum class AnimatedProperty : uint8_t { Position, Rotation, Scale };
+// rotation in the part's own frame, scales multiply the rest scale; a field offset adds to a vector
+// field of a component on the part (AnimatedFields.h).
+enum class AnimatedProperty : uint8_t { Position, Rotation, Scale, Field };
 
 // Between two keys: a straight line (slerp for rotations), or a Hermite curve through the
 // neighbouring keys (flat at a clip's first and last key unless the track loops).
@@ -24,9 +25,8 @@ enum class Interpolation : uint8_t { Linear, Smooth };
 using ChannelValue = glm::vec4;
 
 inline ChannelValue RestOffset(AnimatedProperty p) {
-  return p == AnimatedProperty::Position ? ChannelValue(0)
-         : p == AnimatedProperty::Scale  ? ChannelValue(1, 1, 1, 0)
-                                         : ChannelValue(0, 0, 0, 1);
+  if (p == AnimatedProperty::Rotation) return ChannelValue(0, 0, 0, 1);
+  return p == AnimatedProperty::Scale ? ChannelValue(1, 1, 1, 0) : ChannelValue(0);
 }
 inline glm::quat ToQuat(const ChannelValue& v) { return glm::quat(v.w, v.x, v.y, v.z); }
 inline ChannelValue FromQuat(const glm::quat& q) { return ChannelValue(q.x, q.y, q.z, q.w); }
@@ -34,6 +34,7 @@ inline ChannelValue FromQuat(const glm::quat& q) { return ChannelValue(q.x, q.y,
 struct ClipTrack {
   std::string path;
   AnimatedProperty property = AnimatedProperty::Position;
+  std::string field; // the component field a Field track moves
   Interpolation interpolation = Interpolation::Linear;
   uint32_t firstKey = 0; // into the clip's key arrays
   uint32_t keyCount = 0; // at least one

@@ -1,5 +1,6 @@
 #include "platform/anim/Animator.h"
 
+#include "platform/anim/AnimatedFields.h"
 #include "platform/anim/AnimationScratch.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/core/Engine.h"
@@ -39,6 +40,7 @@ ChannelValue Mix(AnimatedProperty property, const ChannelValue& a, const Channel
 ChannelValue AddOn(AnimatedProperty property, const ChannelValue& base, const ChannelValue& offset, float weight) {
   switch (property) {
   case AnimatedProperty::Position:
+  case AnimatedProperty::Field:
     return base + weight * offset;
   case AnimatedProperty::Scale:
     return base * glm::mix(ChannelValue(1, 1, 1, 0), offset, weight);
@@ -88,6 +90,7 @@ void Animator::Restart() {
 void Animator::Bind() {
   targets_.clear();
   rest_.clear();
+  fields_.clear();
   for (const std::string& path : controller_->targets) {
     Transform* t = path.empty() ? &transform() : transform().Find(path);
     if (!t)
@@ -110,11 +113,27 @@ void Animator::Bind() {
       case AnimatedProperty::Scale:
         rest = ChannelValue(t.localScale(), 0);
         break;
+      case AnimatedProperty::Field:
+        rest = BindField(*o, c, rest_.size());
+        break;
       }
     }
     rest_.push_back(rest);
   }
   bound_ = true;
+}
+
+ChannelValue Animator::BindField(SceneObject& part, const AnimatorChannel& c, size_t channel) {
+  for (const auto& component : part.components())
+    if (auto* fields = dynamic_cast<AnimatedFields*>(component.get())) {
+      const int index = fields->AnimatedFieldIndex(c.field);
+      if (index < 0) continue;
+      fields_.push_back({.channel = channel, .owner = component.get(), .fields = fields, .index = index});
+      return ChannelValue(fields->AnimatedField(index), 0);
+    }
+  log::Warn("animator on \"{}\": controller \"{}\" moves the field \"{}\", which no component on \"{}\" has",
+            object().name(), controller_->name, c.field, part.name());
+  return ChannelValue(0);
 }
 
 void Animator::OnActivate() {
@@ -497,8 +516,12 @@ void Animator::WritePose(const AnimationScratch& scratch) {
     case AnimatedProperty::Scale:
       if (const glm::vec3 s = glm::vec3(rest) * glm::vec3(offset); s != t.localScale()) t.SetLocalScale(s);
       break;
+    case AnimatedProperty::Field: // below, through the component
+      break;
     }
   }
+  for (const FieldBinding& f : fields_)
+    if (f.owner) f.fields->AnimatedField(f.index) = glm::vec3(rest_[f.channel]) + glm::vec3(scratch.pose[f.channel]);
 }
 
 } // namespace engine

@@ -21,6 +21,7 @@
 
 namespace engine {
 
+class AnimatedFields;
 class AnimationSystem;
 struct AnimationScratch;
 
@@ -128,6 +129,7 @@ private:
   void Warn(const std::string& key, std::string_view problem) const;
   void Restart();
   void Bind();
+  ChannelValue BindField(SceneObject& part, const AnimatorChannel& c, size_t channel);
 
   // One update (AnimationSystem): the state machines, then the pose, then the events.
   void Update(float frameSeconds, AnimationScratch& scratch);
@@ -149,6 +151,13 @@ private:
   std::vector<LayerPlay> layers_;
   std::vector<Ref<SceneObject>> targets_; // per controller target
   std::vector<ChannelValue> rest_;        // per controller channel
+  struct FieldBinding {
+    size_t channel;
+    Ref<Component> owner; // `fields` is used only while this lives
+    AnimatedFields* fields;
+    int index;
+  };
+  std::vector<FieldBinding> fields_;
   AnimationSystem* system_ = nullptr;
   bool bound_ = false;
   bool restartOnActivate_ = false;

@@ -33,8 +33,9 @@ void AnimatorController::LinkChannels() {
     while (target < targets.size() && targets[target] != track.path) ++target;
     if (target == targets.size()) targets.push_back(track.path);
     for (uint16_t c = 0; c < channels.size(); ++c)
-      if (channels[c].target == target && channels[c].property == track.property) return c;
-    channels.push_back({target, track.property});
+      if (channels[c].target == target && channels[c].property == track.property && channels[c].field == track.field)
+        return c;
+    channels.push_back({target, track.property, track.field});
     return static_cast<uint16_t>(channels.size() - 1);
   };
   for (auto& layer : layers)

@@ -76,6 +76,7 @@ struct AnimatorLayer {
 struct AnimatorChannel {
   uint16_t target = 0; // index into `targets`
   AnimatedProperty property = AnimatedProperty::Position;
+  std::string field; // Field channels: the component field's name
 };
 
 class AnimatorController {

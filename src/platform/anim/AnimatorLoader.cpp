@@ -68,6 +68,13 @@ Labeller ByField(std::string key) {
   };
 }
 
+// Tracks by their part, and field when they key one: "tracks[path=chest/head]".
+std::string TrackLabel(const json& item) {
+  std::string label = ByField("path")(item);
+  if (const std::string field = ByField("field")(item); !field.empty()) label += (label.empty() ? "" : ",") + field;
+  return label;
+}
+
 // Transitions are named by their ends: "transitions[Idle -> Fire]".
 std::string TransitionLabel(const json& item) {
   auto from = item.find("from"), to = item.find("to");
@@ -207,11 +214,15 @@ struct KeyList {
 void ReadTrack(Entry& e, AnimationClip& clip, Interpolation clipInterpolation, std::set<std::string>& paths) {
   ClipTrack track;
   e.Text("path", track.path);
-  if (!paths.insert(track.path).second) e.Problem("path", fmt::format("\"{}\" has a track already", track.path));
+  // A field track keys "value"; a part's track keys position, rotation and scale.
+  const bool field = e.Text("field", track.field);
+  if (field && track.field.empty()) e.Problem("field", "empty");
+  if (!paths.insert(track.path + "#" + track.field).second)
+    e.Problem("path", fmt::format("\"{}\" has a track{} already", track.path, field ? " for this field" : ""));
   track.interpolation = clipInterpolation;
   e.Choice("interpolation", track.interpolation, Names<Interpolation>(kInterpolations));
 
-  KeyList keys[3]; // by AnimatedProperty
+  KeyList keys[4]; // by AnimatedProperty
   float previous = -1;
   e.Items("keys", ByField("time"), true, [&](Entry& k) {
     float time = 0;
@@ -225,13 +236,18 @@ void ReadTrack(Entry& e, AnimationClip& clip, Interpolation clipInterpolation, s
       keys[static_cast<int>(p)].values.push_back(value);
     };
     glm::vec3 v;
+    if (field) {
+      if (k.Missing("value")) return;
+      if (k.Vector("value", v)) add(AnimatedProperty::Field, ChannelValue(v, 0));
+      return;
+    }
     if (k.Vector("position", v)) add(AnimatedProperty::Position, ChannelValue(v, 0));
     if (k.Vector("rotation", v)) add(AnimatedProperty::Rotation, FromQuat(Transform::Euler(v))); // degrees
     if (k.Vector("scale", v)) add(AnimatedProperty::Scale, ChannelValue(v, 0));
     if (!k.Field("position") && !k.Field("rotation") && !k.Field("scale"))
       k.Problem("(key)", "no position, rotation or scale");
   });
-  for (int p = 0; p < 3; ++p) {
+  for (int p = 0; p < 4; ++p) {
     if (keys[p].times.empty()) continue;
     track.property = static_cast<AnimatedProperty>(p);
     clip.AddTrack(track, keys[p].times, keys[p].values);
@@ -246,7 +262,7 @@ std::shared_ptr<AnimationClip> ReadClip(Entry& e) {
   Interpolation interpolation = Interpolation::Linear;
   e.Choice("interpolation", interpolation, Names<Interpolation>(kInterpolations));
   std::set<std::string> paths;
-  e.Items("tracks", ByField("path"), true, [&](Entry& t) { ReadTrack(t, *clip, interpolation, paths); });
+  e.Items("tracks", TrackLabel, true, [&](Entry& t) { ReadTrack(t, *clip, interpolation, paths); });
   e.Items("events", ByField("name"), false, [&](Entry& ev) {
     ClipEvent event;
     if (!ev.Missing("name") && ev.Text("name", event.name) && event.name.empty()) ev.Problem("name", "empty");
