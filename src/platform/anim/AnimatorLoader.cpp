@@ -296,13 +296,22 @@ void UseClip(AnimatorState& state, std::shared_ptr<const AnimationClip> clip) {
   state.clip = std::move(clip);
 }
 
-void ReadParameters(Entry& top, AnimatorController& c) {
+// One controller being read, with what its parts need to see of the others.
+struct Reading {
+  AnimatorController& c;
+  const ClipTable& own;
+  const ClipTable& shared;
+  std::vector<bool> typed; // per parameter: its type was read (else conditions on it say nothing more)
+};
+
+void ReadParameters(Entry& top, Reading& r) {
+  AnimatorController& c = r.c;
   top.Items("parameters", ByField("name"), false, [&](Entry& e) {
     AnimatorParameter p;
     if (!e.Missing("name")) e.Text("name", p.name);
     if (!p.name.empty() && c.FindParameter(p.name) >= 0)
       e.Problem("name", fmt::format("\"{}\" is declared twice", p.name));
-    if (!e.Missing("type")) e.Choice("type", p.type, Names<AnimatorParameterType>(kParameterTypes));
+    r.typed.push_back(!e.Missing("type") && e.Choice("type", p.type, Names<AnimatorParameterType>(kParameterTypes)));
     switch (p.type) {
     case AnimatorParameterType::Float:
       e.Number("default", p.initial.f, -1e6f, 1e6f);
@@ -346,14 +355,15 @@ bool Suits(ConditionMode mode, AnimatorParameterType type) {
   return false;
 }
 
-void ReadCondition(Entry& e, const AnimatorController& c, AnimatorTransition& t) {
+void ReadCondition(Entry& e, const Reading& r, AnimatorTransition& t) {
+  const AnimatorController& c = r.c;
   AnimatorCondition cond;
   cond.parameter = -1;
   std::string name;
   if (!e.Missing("parameter") && e.Text("parameter", name) && (cond.parameter = c.FindParameter(name)) < 0)
     e.Problem("parameter", fmt::format("unknown parameter \"{}\"", name));
   const bool modeRead = !e.Missing("mode") && e.Choice("mode", cond.mode, Names<ConditionMode>(kModes));
-  if (cond.parameter < 0 || !modeRead) {
+  if (cond.parameter < 0 || !modeRead || !r.typed[static_cast<size_t>(cond.parameter)]) {
     e.Field("value");
     return;
   }
@@ -373,7 +383,8 @@ void ReadCondition(Entry& e, const AnimatorController& c, AnimatorTransition& t)
   t.conditions.push_back(cond);
 }
 
-void ReadTransition(Entry& e, const AnimatorController& c, AnimatorLayer& layer, int layerIndex) {
+void ReadTransition(Entry& e, const Reading& r, AnimatorLayer& layer, int layerIndex) {
+  const AnimatorController& c = r.c;
   AnimatorTransition t;
   t.to = -1;
   std::string from, to;
@@ -383,7 +394,7 @@ void ReadTransition(Entry& e, const AnimatorController& c, AnimatorLayer& layer,
     e.Problem("from", fmt::format("unknown state \"{}\"", from));
   if (!e.Missing("to") && e.Text("to", to) && (t.to = c.FindState(layerIndex, to)) < 0)
     e.Problem("to", fmt::format("unknown state \"{}\"", to));
-  e.Items("conditions", ByField("parameter"), false, [&](Entry& ce) { ReadCondition(ce, c, t); });
+  e.Items("conditions", ByField("parameter"), false, [&](Entry& ce) { ReadCondition(ce, r, t); });
   t.hasExitTime = e.Number("exitTime", t.exitTime, 0, 100);
   e.Number("blend", t.blend, 0, 10);
   e.Number("offset", t.offset, 0, 1);
@@ -398,7 +409,8 @@ void ReadTransition(Entry& e, const AnimatorController& c, AnimatorLayer& layer,
     layer.states[static_cast<size_t>(fromState)].transitions.push_back(std::move(t));
 }
 
-void ReadState(Entry& e, AnimatorController& c, AnimatorLayer& layer, const ClipTable& own, const ClipTable& shared) {
+void ReadState(Entry& e, const Reading& r, AnimatorLayer& layer) {
+  const AnimatorController& c = r.c;
   AnimatorState s;
   if (!e.Missing("name")) e.Text("name", s.name);
   if (s.name == kAnyState) e.Problem("name", "\"Any\" stands for every state in transitions");
@@ -407,10 +419,10 @@ void ReadState(Entry& e, AnimatorController& c, AnimatorLayer& layer, const Clip
       e.Problem("name", fmt::format("\"{}\" is in this layer already", s.name));
   std::string clipName;
   if (e.Text("clip", clipName)) {
-    auto found = own.find(clipName);
-    if (found != own.end())
+    auto found = r.own.find(clipName);
+    if (found != r.own.end())
       UseClip(s, found->second);
-    else if (found = shared.find(clipName); found != shared.end())
+    else if (found = r.shared.find(clipName); found != r.shared.end())
       UseClip(s, found->second);
     else
       e.Problem("clip", fmt::format("unknown clip \"{}\"", clipName));
@@ -431,7 +443,8 @@ void ReadState(Entry& e, AnimatorController& c, AnimatorLayer& layer, const Clip
   layer.states.push_back(std::move(s));
 }
 
-void ReadLayer(Entry& e, AnimatorController& c, const ClipTable& own, const ClipTable& shared) {
+void ReadLayer(Entry& e, Reading& r) {
+  AnimatorController& c = r.c;
   const int index = static_cast<int>(c.layers.size());
   c.layers.emplace_back();
   AnimatorLayer& layer = c.layers.back();
@@ -443,22 +456,23 @@ void ReadLayer(Entry& e, AnimatorController& c, const ClipTable& own, const Clip
   if (e.Number("weight", layer.weight, 0, 1) && index == 0)
     e.Problem("weight", "the first layer always applies in full");
   e.Flag("restartWhenShown", layer.restartWhenShown);
-  e.Items("states", ByField("name"), true, [&](Entry& s) { ReadState(s, c, layer, own, shared); });
+  e.Items("states", ByField("name"), true, [&](Entry& s) { ReadState(s, r, layer); });
   std::string defaultState;
   if (e.Text("defaultState", defaultState) && (layer.defaultState = c.FindState(index, defaultState)) < 0) {
     e.Problem("defaultState", fmt::format("unknown state \"{}\"", defaultState));
     layer.defaultState = 0;
   }
-  e.Items("transitions", TransitionLabel, false, [&](Entry& t) { ReadTransition(t, c, layer, index); });
+  e.Items("transitions", TransitionLabel, false, [&](Entry& t) { ReadTransition(t, r, layer, index); });
 }
 
 std::shared_ptr<AnimatorController> ReadController(Entry& top, std::string name, const ClipTable& shared) {
   auto c = std::make_shared<AnimatorController>();
   c->name = std::move(name);
-  ReadParameters(top, *c);
   ClipTable own;
+  Reading reading{*c, own, shared, {}};
+  ReadParameters(top, reading);
   ReadClips(top, own, nullptr, "");
-  top.Items("layers", ByField("name"), true, [&](Entry& l) { ReadLayer(l, *c, own, shared); });
+  top.Items("layers", ByField("name"), true, [&](Entry& l) { ReadLayer(l, reading); });
   c->LinkChannels();
   return c;
 }
