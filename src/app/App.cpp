@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "content/Scenes.h"
+#include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -127,6 +128,7 @@ int RunGame(const Options& given) {
                                      .bindingsFile = dataDir.empty() ? std::filesystem::path{} : dataDir / "input_bindings.json"});
     engine.AddSystem<engine::UiSystem>(glm::vec2(render.screenSize()));
     engine.AddSystem<engine::AudioSystem>(engine, AudioFor(options));
+    engine.AddSystem<engine::AnimationSystem>(engine::DefaultAnimatorFolder());
     InstallServices(engine, dataDir); // device, ad networks, analytics
 
     if (options.record) {

@@ -33,7 +33,32 @@ void AnimationClip::AddTrack(ClipTrack track, const std::vector<float>& times,
     keyTimes.push_back(times[k]);
     keyValues.push_back(v);
   }
+  for (int k = 0; k < static_cast<int>(track.keyCount); ++k) keyTangents.push_back(Tangent(track, k));
   tracks.push_back(std::move(track));
+}
+
+// Catmull-Rom: the slope between the neighbours; flat at a track's ends, except that a looping
+// track keyed at both ends borrows the neighbour across the seam (both ends share one tangent).
+ChannelValue AnimationClip::Tangent(const ClipTrack& track, int k) const {
+  const int n = static_cast<int>(track.keyCount);
+  if (track.interpolation != Interpolation::Smooth || n < 2) return ChannelValue(0);
+  const float* times = keyTimes.data() + track.firstKey;
+  const ChannelValue* values = keyValues.data() + track.firstKey;
+  int before = k - 1, after = k + 1;
+  float span = 0;
+  if (k > 0 && k < n - 1) {
+    span = times[after] - times[before];
+  } else if (loop && n >= 3 && times[0] <= 0 && times[n - 1] >= length) {
+    before = n - 2;
+    after = 1;
+    span = times[after] + (length - times[before]);
+  } else {
+    return ChannelValue(0);
+  }
+  const bool rotation = track.property == AnimatedProperty::Rotation;
+  const ChannelValue a = rotation ? Aligned(values[before], values[k]) : values[before];
+  const ChannelValue b = rotation ? Aligned(values[after], values[k]) : values[after];
+  return span > 0 ? (b - a) / span : ChannelValue(0);
 }
 
 float AnimationClip::LocalTime(double stateSeconds) const {
@@ -57,25 +82,8 @@ ChannelValue AnimationClip::Sample(const ClipTrack& track, float seconds) const 
     return rotation ? FromQuat(glm::slerp(ToQuat(values[i]), ToQuat(values[i + 1]), u))
                     : glm::mix(values[i], values[i + 1], u);
 
-  // Catmull-Rom tangents; a looping track keyed at both ends borrows its neighbour across the seam.
-  const bool wraps = loop && n >= 3 && times[0] <= 0 && times[n - 1] >= length;
-  auto tangent = [&](int k) -> ChannelValue {
-    int before = k - 1, after = k + 1;
-    float dt;
-    if (k > 0 && k < n - 1) {
-      dt = times[after] - times[before];
-    } else if (wraps) { // the first and the last key share one tangent
-      before = n - 2;
-      after = 1;
-      dt = times[after] + (length - times[before]);
-    } else {
-      return ChannelValue(0);
-    }
-    const ChannelValue a = rotation ? Aligned(values[before], values[k]) : values[before];
-    const ChannelValue b = rotation ? Aligned(values[after], values[k]) : values[after];
-    return dt > 0 ? (b - a) / dt : ChannelValue(0);
-  };
-  const ChannelValue v = Hermite(values[i], tangent(i), values[i + 1], tangent(i + 1), span, u);
+  const ChannelValue* tangents = keyTangents.data() + track.firstKey;
+  const ChannelValue v = Hermite(values[i], tangents[i], values[i + 1], tangents[i + 1], span, u);
   return rotation ? glm::normalize(v) : v;
 }
 

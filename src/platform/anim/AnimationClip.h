@@ -51,16 +51,21 @@ public:
   float length = 1; // seconds, above zero
   bool loop = false;
   std::vector<ClipTrack> tracks;
-  std::vector<float> keyTimes;         // per track ascending, within [0, length]
-  std::vector<ChannelValue> keyValues; // rotations hemisphere-aligned with their previous key
-  std::vector<ClipEvent> events;       // ascending by time
+  std::vector<float> keyTimes;           // per track ascending, within [0, length]
+  std::vector<ChannelValue> keyValues;   // rotations hemisphere-aligned with their previous key
+  std::vector<ChannelValue> keyTangents; // per second, for smooth tracks (zero for linear ones)
+  std::vector<ClipEvent> events;         // ascending by time
 
   // The track's value at `seconds` (already wrapped or clamped into the clip).
   ChannelValue Sample(const ClipTrack& track, float seconds) const;
-  // Adds a track from keys in time order; rotations are aligned for interpolation here.
+  // Adds a track from keys in time order (set length and loop first: a smooth looping track
+  // takes its end tangents across the seam); rotations are aligned and tangents made here.
   void AddTrack(ClipTrack track, const std::vector<float>& times, const std::vector<ChannelValue>& values);
   // Time within the clip for a state time that counts loops (wrapped when looping, else clamped).
   float LocalTime(double stateSeconds) const;
+
+private:
+  ChannelValue Tangent(const ClipTrack& track, int key) const;
 };
 
 } // namespace engine
