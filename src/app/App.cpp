@@ -5,6 +5,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/data/Assets.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/store/DataFolder.h"
@@ -59,10 +60,13 @@ private:
   std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
-RunResult RunFrames(engine::Engine& engine, engine::InputSystem& input, std::optional<int> budget, FrameClock clock) {
+// Runs until the budget is spent or the game quits; a headless run also stops at a scene whose
+// data was refused, since no one is there to read the message.
+RunResult RunFrames(engine::Engine& engine, engine::InputSystem& input, std::optional<int> budget, FrameClock clock,
+                    bool headless) {
   const auto start = std::chrono::steady_clock::now();
   RunResult r;
-  while ((!budget || r.frames < *budget) && !engine.quitRequested()) {
+  while ((!budget || r.frames < *budget) && !engine.quitRequested() && !(headless && !engine.lastRefusal().empty())) {
     engine.RunFrame(clock.Next(input)); // closing the window or a replay's end asks to quit
     ++r.frames;
   }
@@ -77,6 +81,7 @@ void PrintReport(const RunResult& r, const std::filesystem::path& storePath) {
       {"simulated_seconds", r.simulatedSeconds},
       {"wall_ms", r.wallMilliseconds},
       {"store", storePath.empty() ? nlohmann::json(nullptr) : nlohmann::json(storePath.string())},
+      {"assets", engine::Assets().folder.string()},
   };
   std::cout << report.dump() << std::endl;
 }
@@ -102,6 +107,13 @@ int RunGame(const Options& given) {
     engine::log::Info("no display; running headless");
     options.headless = true;
   }
+  const engine::AssetLocation assets = engine::LocateAssets(engine::AssetSearchHere(options.assets));
+  if (!assets) {
+    engine::log::Error("{}", assets.problem);
+    return 1;
+  }
+  engine::UseAssets(assets);
+  engine::log::Info("assets: {}", assets.folder.string());
   uint32_t seed = options.seed;
   std::unique_ptr<engine::RigReplay> replay;
   if (!OpenReplay(options, replay, seed)) return 1;
@@ -144,8 +156,9 @@ int RunGame(const Options& given) {
     engine.LoadScene(0);
     std::optional<int> budget = options.frames;
     if (!budget && options.headless && !input.replay()) budget = kDefaultHeadlessSeconds * options.fps;
-    result = RunFrames(engine, input, budget, FrameClock(options, render.windowed()));
+    result = RunFrames(engine, input, budget, FrameClock(options, render.windowed()), options.headless);
     if (options.screenshot && !render.Screenshot(*options.screenshot)) ok = false;
+    if (!engine.lastRefusal().empty()) ok = false; // a scene's data was bad
   } // the engine drains the store as it goes
   if (options.headless || options.report == "json") PrintReport(result, reportedStore);
   return ok ? 0 : 1;

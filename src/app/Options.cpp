@@ -10,7 +10,7 @@ namespace outpost {
 
 namespace {
 constexpr const char* kUsage =
-    "usage: outpost [--headless] [--data-dir DIR] [--seed N] [--frames N] [--fps N] [--report json]\n"
+    "usage: outpost [--headless] [--data-dir DIR] [--assets DIR] [--seed N] [--frames N] [--fps N] [--report json]\n"
     "               [--capture-audio FILE] [--window WxH] [--fullscreen] [--screenshot FILE]\n"
     "               [--record FILE | --replay FILE]\n";
 
@@ -26,6 +26,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
   CLI::App cli{"Outpost: a first-person shooter", "outpost"};
   cli.add_flag("--headless", o.headless, "Run without a window (tests, bots, benchmarks)");
   cli.add_option("--data-dir", o.dataDir, "Folder for saved progress (default $OUTPOST_DATA_DIR, else $XDG_DATA_HOME/outpost)");
+  cli.add_option("--assets", o.assets,
+                 "Folder of the game's data files (default $OUTPOST_ASSETS, else beside the executable)")
+      ->check(CLI::ExistingDirectory);
   cli.add_option("--seed", o.seed, "Random seed, so a run repeats")->check(CLI::NonNegativeNumber);
   cli.add_option("--frames", o.frames, "Run this many frames, then exit")->check(CLI::PositiveNumber);
   cli.add_option("--fps", o.fps, "Fixed simulation steps per second")->check(CLI::Range(1, 1000));

@@ -12,6 +12,7 @@ namespace outpost {
 struct Options {
   bool headless = false;
   std::optional<std::string> dataDir;
+  std::optional<std::string> assets; // the game's data files (default: $OUTPOST_ASSETS, else beside the executable)
   uint32_t seed = 0;
   std::optional<int> frames; // run this many frames, then exit
   int fps = 60;              // the fixed simulation step is 1/fps seconds

@@ -13,6 +13,9 @@
 #include "menus/AsynLoadingScreen.h"
 #include "platform/core/Engine.h"
 #include "platform/kit/ScreenFader.h"
+#include "state/GameManager.h"
+
+#include <fmt/format.h>
 
 namespace content {
 
@@ -25,8 +28,6 @@ using ui::Panel;
 constexpr glm::vec2 kTop{0.5f, 1.f}, kCentre{0.5f, 0.5f}, kTopLeft{0.f, 1.f}, kTopRight{1.f, 1.f};
 constexpr glm::vec4 kDim{0, 0, 0, 0.7f};
 constexpr glm::vec4 kStarColour{1.f, 0.8f, 0.1f, 1.f};
-// The guns the first story levels award: entries for levels 1, 3, 5 and 7.
-constexpr int kAwardedGuns[] = {3, 4, 6, 8};
 
 engine::SceneObject* Hidden(engine::SceneObject* o) {
   o->SetActive(false);
@@ -63,8 +64,8 @@ void BuildRadio(engine::SceneObject& hud, GamePlayHandler& flow) {
   for (const char* message : {"Good job, half of them are down!", "Keep moving soldier, halfway there.",
                               "Command here: the enemy is thinning out."})
     popUp->objecttoEnable.emplace_back(&Label(*radio, "Message", message, kCentre, {0, 0}, {460, 100}, 24)->object());
-  popUp->bombDiffuseAlertText = &Label(*radio, "BombAlert", "All clear! Go and DEFUSE the bomb!", kCentre, {0, 0},
-                                       {460, 100}, 24)->object();
+  popUp->bombDiffuseAlertText =
+      &Label(*radio, "BombAlert", "All clear! Go and DEFUSE the bomb!", kCentre, {0, 0}, {460, 100}, 24)->object();
   flow.roggerAlertPopUp = radio;
 }
 
@@ -102,6 +103,19 @@ engine::Ref<engine::Text> Counter(engine::SceneObject& panel, const char* name, 
   return value;
 }
 
+void BuildGunAward(engine::SceneObject& panels, GamePlayHandler& flow, const std::vector<GunAward>& awards) {
+  auto* award = Hidden(Panel(panels, "GunUnlockPanel", kDim));
+  Label(*award, "Title", "NEW GUN UNLOCKED", kCentre, {0, 220}, {800, 80}, 48);
+  auto* helper = award->AddComponent<GunUnlokHelper>();
+  for (const GunAward& a : awards) {
+    // Until the sprites come, the picture names the gun.
+    engine::Text* picture = Label(*award, a.image, "GUN " + std::to_string(a.weapon), kCentre, {0, 40}, {400, 160}, 44);
+    helper->gunImages.push_back({&picture->object(), a.weapon, a.level});
+  }
+  Button(*award, "Continue", "CONTINUE", kCentre, {0, -200}, [&flow] { flow.HideGunUnlockPanel(); });
+  flow.LevelCompleteGunUnlockPanel = award;
+}
+
 void BuildLevelComplete(engine::SceneObject& panels, GamePlayHandler& flow) {
   auto* panel = Hidden(Panel(panels, "LevelComplete", kDim));
   Label(*panel, "Title", "MISSION COMPLETE", kCentre, {0, 260}, {800, 80}, 56);
@@ -117,16 +131,6 @@ void BuildLevelComplete(engine::SceneObject& panels, GamePlayHandler& flow) {
   flow.btnNext = &Button(*panel, "Next", "NEXT", kCentre, {240, -200}, [&flow] { flow.Next(); })->object();
   flow.LevelComplete = panel;
 
-  auto* award = Hidden(Panel(panels, "GunUnlockPanel", kDim));
-  Label(*award, "Title", "NEW GUN UNLOCKED", kCentre, {0, 220}, {800, 80}, 48);
-  auto* helper = award->AddComponent<GunUnlokHelper>();
-  for (int gun : kAwardedGuns) {
-    engine::Text* picture = Label(*award, "Gun", "GUN " + std::to_string(gun), kCentre, {0, 40}, {400, 160}, 44);
-    helper->gunImages.push_back({&picture->object(), gun});
-  }
-  Button(*award, "Continue", "CONTINUE", kCentre, {0, -200}, [&flow] { flow.HideGunUnlockPanel(); });
-  flow.LevelCompleteGunUnlockPanel = award;
-
   auto* rateUs = Hidden(Panel(panels, "RateUsPanel", kDim));
   Label(*rateUs, "Title", "Enjoying the game? Rate us!", kCentre, {0, 120}, {800, 80}, 40);
   Button(*rateUs, "Close", "LATER", kCentre, {0, -120}, [&flow] { flow.HideRateUsPanel(); });
@@ -140,7 +144,8 @@ void BuildLoadingScreen(engine::SceneObject& overlay, GamePlayHandler& flow) {
   loader->GamePlaySceneName = "GamePlay";
   loader->LoadingFillImage = ui::FillBar(*screen, "Bar", kCentre, {0, -200}, {600, 20}, {0.3f, 0.8f, 0.3f, 1});
   loader->LoadingPercentageText = Label(*screen, "Status", "", kCentre, {0, -250}, {800, 40}, 26);
-  loader->LoadingRotator = Box(*screen, "Spinner", kCentre, {0, 0}, {64, 64}, {1, 1, 1, 1})->GetComponent<engine::Image>();
+  loader->LoadingRotator =
+      Box(*screen, "Spinner", kCentre, {0, 0}, {64, 64}, {1, 1, 1, 1})->GetComponent<engine::Image>();
   flow.LoadingScreen = screen;
 }
 
@@ -151,14 +156,48 @@ void RegisterCutScene(engine::Engine& engine, GamePlayHandler& flow) {
     return root;
   });
 }
+
+void SetSceneValues(GamePlayHandler& flow, const MissionContent& content) {
+  const MissionFlowSettings& s = content.flow;
+  flow.GameWinCoins = s.gameWinCoins;
+  flow.GameCompleteDelay = s.gameCompleteDelay;
+  flow.GameFailDelay = s.gameFailDelay;
+  flow.startDisplayDelay = s.startDisplayDelay;
+  flow.gameTotallLevels = s.gameTotallLevels;
+  flow.rateUsLevels = s.rateUsLevels;
+  if (content.level) flow.totallTime = content.level->timeLimit;
+}
+
+// The records a mission needs must cover every level it can go on to.
+void CheckLevelCount(const LevelTable& table, const MissionFlowSettings& flow, engine::data::Problems& problems) {
+  if (static_cast<int>(table.levels.size()) < flow.gameTotallLevels)
+    problems.push_back(
+        fmt::format("{}: (top level): levels: {} records, but gameplay.json missionFlow.gameTotallLevels is {}",
+                    LevelFileName(table.mode), table.levels.size(), flow.gameTotallLevels));
+}
 } // namespace
 
-void BuildMissionFlow(engine::Scene& scene, const MissionFlowValues& values) {
+engine::data::Result<MissionContent> LoadMissionContent(int mode, int level) {
+  MissionContent content;
+  engine::data::Problems problems;
+  const bool flowRead = engine::data::Collect(LoadMissionFlowSettings(), content.flow, problems);
+  engine::data::Collect(LoadGunAwards(), content.awards, problems);
+  LevelTable table;
+  if (HasLevelRecords(mode) && engine::data::Collect(LoadLevelTable(mode), table, problems)) {
+    if (flowRead) CheckLevelCount(table, content.flow, problems);
+    if (const LevelRecord* record = table.Find(level))
+      content.level = *record;
+    else
+      problems.push_back(fmt::format("{}: (top level): levels: no record for level {}", LevelFileName(mode), level));
+  }
+  if (!problems.empty()) return {std::nullopt, std::move(problems)};
+  return {std::move(content), {}};
+}
+
+void BuildMissionFlow(engine::Scene& scene, const MissionContent& content) {
   auto* flowObject = scene.CreateObject("MissionFlow");
   auto* flow = flowObject->AddComponent<GamePlayHandler>();
-  flow->totallTime = values.totallTime;
-  flow->GameCompleteDelay = values.GameCompleteDelay;
-  flow->GameFailDelay = values.GameFailDelay;
+  SetSceneValues(*flow, content);
   flow->cutScenePos1 = flowObject->CreateChild("CutScenePos1");
   flow->cutScenePos2 = flowObject->CreateChild("CutScenePos2");
   flow->cutScenePos2->transform.SetPosition({0, 0, 50});
@@ -171,13 +210,17 @@ void BuildMissionFlow(engine::Scene& scene, const MissionFlowValues& values) {
   BuildObjectivePanel(*panels, *flow);
   BuildPauseAndFail(*panels, *flow);
   BuildLevelComplete(*panels, *flow);
+  BuildGunAward(*panels, *flow, content.awards);
   auto* overlay = ui::Canvas(scene, "Overlay", 2);
   BuildLoadingScreen(*overlay, *flow);
 }
 
 void BuildGamePlayScene(engine::SceneBuild& build) {
+  const GameManager& game = GameManager::Instance();
+  auto content = LoadMissionContent(game.currentMode, game.currentLevelNumber);
+  if (!content) return build.Refuse(std::move(content.problems));
   BuildSoundManager(build.scene());
-  BuildMissionFlow(build.scene(), {});
+  BuildMissionFlow(build.scene(), *content);
 }
 
 } // namespace content

@@ -12,6 +12,7 @@
 #include "services/AdsManager.h"
 #include "state/GameManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 
@@ -208,9 +209,18 @@ engine::Sequence GamePlayHandler::LevelCompleteUnlockSequence() {
   ShowPanel(preLevelCompleteInfo);
   co_await engine::Wait(GameCompleteDelay);
   const int level = GameManager::Instance().currentLevelNumber;
-  if (IsOneOf(level, {1, 3, 5})) ShowGunUnlockPanel();
-  else if (IsOneOf(level, {2, 6, 10}) && !GameManager::Instance().IsRateUsCalled()) ShowRateUsPanel();
+  if (AwardsGun(level))
+    ShowGunUnlockPanel();
+  else if (std::ranges::count(rateUsLevels, level) && !GameManager::Instance().IsRateUsCalled())
+    ShowRateUsPanel();
   else CallLevelComplete();
+}
+
+// The award panel knows which levels give a gun.
+bool GamePlayHandler::AwardsGun(int level) const {
+  const auto* helper =
+      LevelCompleteGunUnlockPanel ? LevelCompleteGunUnlockPanel->GetComponent<GunUnlokHelper>() : nullptr;
+  return helper && helper->AwardsLevel(level);
 }
 
 void GamePlayHandler::ShowGunUnlockPanel() {

@@ -40,6 +40,7 @@ public:
   float GameCompleteDelay = 0, GameFailDelay = 0;
   float startDisplayDelay = 2;
   int gameTotallLevels = 24;
+  std::vector<int> rateUsLevels; // a success on these asks for a rating (until rated)
 
   // Run-time state.
   int Minutes = 0, Seconds = 0;
@@ -93,6 +94,7 @@ private:
   void ShowCountdown();
   void SetControls(bool on);
   void StartCounter(const engine::Ref<engine::Text>& counter, int target);
+  bool AwardsGun(int level) const;
   engine::Sequence LevelCompleteUnlockSequence();
   engine::Sequence LevelCompleteSequence();
   // The first step of both failure paths: controls and ambience off, music stopped, the banner up.

@@ -4,28 +4,21 @@
 #include "levelflow/GamePlayHandler.h"
 #include "state/GameManager.h"
 
+#include <algorithm>
 #include <string>
 
-namespace {
-// The award entry of a level, or -1.
-int EntryForLevel(int level) {
-  switch (level) {
-  case 1: return 0;
-  case 3: return 1;
-  case 5: return 2;
-  case 7: return 3;
-  default: return -1;
-  }
+bool GunUnlokHelper::AwardsLevel(int level) const {
+  return std::any_of(gunImages.begin(), gunImages.end(), [&](const auto& entry) { return entry.level == level; });
 }
-} // namespace
 
 void GunUnlokHelper::DisplyUnlockGun(GamePlayHandler& handler) {
   calledPanel = false;
   for (auto& entry : gunImages) ExtentionMethodHelper::HidePanel(entry.gunImage);
   auto& game = GameManager::Instance();
-  const int index = EntryForLevel(game.currentLevelNumber);
-  if (index >= 0 && index < static_cast<int>(gunImages.size())) {
-    const WeponUnlockASBonus& entry = gunImages[static_cast<size_t>(index)];
+  const auto found = std::find_if(gunImages.begin(), gunImages.end(),
+                                  [&](const auto& entry) { return entry.level == game.currentLevelNumber; });
+  if (found != gunImages.end()) {
+    const WeponUnlockASBonus& entry = *found;
     const std::string gun = std::to_string(entry.gunUnlockNumber);
     if (game.GetGunUnlock(gun) <= 0) {
       ExtentionMethodHelper::ShowPanel(entry.gunImage);

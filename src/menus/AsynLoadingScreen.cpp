@@ -9,6 +9,7 @@
 namespace {
 constexpr float kSpinnerDegreesPerSecond = -150.f; // clockwise
 constexpr float kAllowActivationAt = 0.97f;
+constexpr float kRefusalShownSeconds = 4;
 } // namespace
 
 void AsynLoadingScreen::OnActivate() {
@@ -28,9 +29,20 @@ engine::Sequence AsynLoadingScreen::Load(std::string sceneName) {
   if (!ao) co_return; // no such scene: the engine has said so
   ao->allowSceneActivation = false;
   while (!ao->isDone()) {
+    if (ao->refused()) {
+      co_await ShowRefusal();
+      co_return;
+    }
     ShowProgress();
     co_await engine::NextFrame();
   }
+}
+
+engine::Sequence AsynLoadingScreen::ShowRefusal() {
+  // The scene's data is bad and the scene behind stays: say why, then give the screen back.
+  if (LoadingPercentageText) LoadingPercentageText->text = "Cannot load: " + ao->refusal().front();
+  co_await engine::WaitReal(kRefusalShownSeconds);
+  object().SetActive(false);
 }
 
 void AsynLoadingScreen::ShowProgress() {

@@ -33,4 +33,5 @@ private:
   // Starts the load (by name, or the active scene's build index when the name is empty).
   engine::Sequence Load(std::string sceneName);
   void ShowProgress();
+  engine::Sequence ShowRefusal();
 };

@@ -1,4 +1,5 @@
 // The outpost executable as a user runs it: flags, the headless report, the data folder.
+#include "platform/data/Assets.h"
 #include "support/HeadlessEngine.h"
 
 #include <nlohmann/json.hpp>
@@ -17,9 +18,10 @@ struct RunResult {
   std::string out;
 };
 
-// Runs outpost with `args` (trusted test text) and the given environment prefix; stderr is discarded.
-RunResult Outpost(const std::string& args, const std::string& env = "") {
-  const std::string cmd = env + " " OUTPOST_EXE " " + args + " 2>/dev/null";
+// Runs the executable `exe` with `args` (trusted test text) and the given environment prefix;
+// stderr is discarded.
+RunResult RunExecutable(const std::string& exe, const std::string& args, const std::string& env = "") {
+  const std::string cmd = env + " " + exe + " " + args + " 2>/dev/null";
   RunResult r;
   FILE* p = ::popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -30,8 +32,13 @@ RunResult Outpost(const std::string& args, const std::string& env = "") {
   return r;
 }
 
+RunResult Outpost(const std::string& args, const std::string& env = "") {
+  return RunExecutable(OUTPOST_EXE, args, env);
+}
+
 TEST(CommandLine, BadFlagsAndValuesExitWithUsage) {
-  for (const char* args : {"--bogus", "--frames -3", "--frames ten", "--fps 0", "--report xml", "--seed -1"}) {
+  for (const char* args :
+       {"--bogus", "--frames -3", "--frames ten", "--fps 0", "--report xml", "--seed -1", "--assets /no/such/folder"}) {
     SCOPED_TRACE(args);
     EXPECT_EQ(Outpost(args).exitCode, 2);
   }
@@ -59,6 +66,53 @@ TEST(CommandLine, DataFolderFallsBackToTheEnvironment) {
   const RunResult xdg = Outpost("--headless --frames 1", "env -u OUTPOST_DATA_DIR XDG_DATA_HOME=" + dir.path().string());
   ASSERT_EQ(xdg.exitCode, 0);
   EXPECT_EQ(nlohmann::json::parse(xdg.out)["store"], (dir.path() / "outpost" / "prefs.sqlite3").string());
+}
+
+// The executable alone in `folder`, as a moved or installed build has it.
+std::string PlaceExecutable(const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  const auto exe = folder / "outpost";
+  std::error_code ec;
+  std::filesystem::create_hard_link(OUTPOST_EXE, exe, ec); // a link, not a copy, where the disk allows
+  if (ec) std::filesystem::copy_file(OUTPOST_EXE, exe);
+  return exe.string();
+}
+
+TEST(CommandLine, AssetsAreFoundWhereverTheBuildIsPutAndNeverThroughTheSourceTree) {
+  namespace fs = std::filesystem;
+  testing_support::TempFolder root;
+  const fs::path shipped = engine::Assets().folder;
+  const std::string dataDir = " --data-dir " + (root.path() / "data").string();
+  const std::string moved = PlaceExecutable(root.path() / "moved");
+  const std::string installed = PlaceExecutable(root.path() / "prefix/bin");
+  fs::create_directories(root.path() / "prefix/share/outpost");
+  fs::create_directory_symlink(shipped, root.path() / "prefix/share/outpost/assets");
+  fs::create_directory_symlink(shipped, root.path() / "env");
+  fs::create_directory_symlink(shipped, root.path() / "flag");
+
+  // Alone, with no assets anywhere: it says what it looked for and stops.
+  EXPECT_EQ(RunExecutable(moved, "--headless --frames 1" + dataDir, "env -u OUTPOST_ASSETS").exitCode, 1);
+  fs::create_directory_symlink(shipped, root.path() / "moved/assets");
+  const struct {
+    std::string exe, args, env;
+    fs::path found;
+  } cases[] = {
+      {moved, "", "env -u OUTPOST_ASSETS", root.path() / "moved/assets"},
+      {installed, "", "env -u OUTPOST_ASSETS", root.path() / "prefix/share/outpost/assets"},
+      {moved, "", "OUTPOST_ASSETS=" + (root.path() / "env").string(), root.path() / "env"},
+      {moved, " --assets " + (root.path() / "flag").string(), "OUTPOST_ASSETS=" + (root.path() / "env").string(),
+       root.path() / "flag"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.exe + c.args + " with " + c.env);
+    const RunResult r = RunExecutable(c.exe, "--headless --frames 1" + dataDir + c.args, c.env);
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(nlohmann::json::parse(r.out)["assets"], c.found.string());
+  }
+  EXPECT_EQ(RunExecutable(moved, "--headless --frames 1" + dataDir, "OUTPOST_ASSETS=" + (root.path() / "gone").string())
+                .exitCode,
+            1)
+      << "a variable naming no folder is an error, not passed over";
 }
 
 // Root-mean-square of a 16-bit PCM WAV's samples (the data chunk is found by its tag).
