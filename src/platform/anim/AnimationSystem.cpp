@@ -5,10 +5,15 @@
 #include "platform/anim/AnimatorLoader.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/data/Assets.h"
 
 namespace engine {
 
-std::filesystem::path DefaultAnimatorFolder() { return std::filesystem::path(OUTPOST_ASSETS_DIR) / "animators"; }
+std::filesystem::path DefaultAnimatorFolder() {
+  const AssetLocation assets = Assets();
+  if (!assets) log::Error("animators: {}", assets.problem);
+  return assets ? assets.folder / "animators" : std::filesystem::path();
+}
 
 AnimationSystem::AnimationSystem() : scratch_(std::make_unique<AnimationScratch>()) {}
 

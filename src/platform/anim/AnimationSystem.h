@@ -19,7 +19,7 @@ namespace engine {
 class Animator;
 struct AnimationScratch;
 
-// The assets' animators folder (assets/animators).
+// The animators folder of this run's assets (engine::Assets()), or empty when none was found.
 std::filesystem::path DefaultAnimatorFolder();
 
 class AnimationSystem final : public System {

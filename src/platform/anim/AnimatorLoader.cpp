@@ -615,7 +615,8 @@ AnimatorLibrary LoadAnimatorFolder(const std::filesystem::path& folder) {
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) {
     AnimatorLibrary none;
-    none.problems.push_back(fmt::format("{}: (folder): (path): not found", folder.string()));
+    none.problems.push_back(
+        fmt::format("{}: (folder): (path): not found", folder.empty() ? "animators" : folder.string()));
     return none;
   }
   collect(folder / "clips", prefix + "/clips", clipFiles);
