@@ -45,34 +45,33 @@ TEST(AnimatorLoader, RefusesBadFilesNamingFileEntryAndField) {
       {"misspelt clip", With(kWeapon, R"("clip": "fire")", R"("clip": "Fier")"),
        file + R"(layers[name=Base].states[name=Fire]: clip: unknown clip "Fier")"},
       {"misspelt field", With(kWeapon, R"("blend": 0.1)", R"("blnd": 0.1)"),
-       file + "layers[name=Base].transitions[Fire -> Idle]: blnd: unknown field"},
+       file + "layers[name=Base].transitions[1]: blnd: unknown field (did you mean blend?)"},
       {"unknown state", With(kWeapon, R"("to": "Idle")", R"("to": "Idel")"),
-       file + R"(layers[name=Base].transitions[Fire -> Idel]: to: unknown state "Idel")"},
+       file + R"(layers[name=Base].transitions[1]: to: unknown state "Idel")"},
       {"unknown parameter", With(kWeapon, R"("parameter": "Fire")", R"("parameter": "Shoot")"),
-       file +
-           R"(layers[name=Base].transitions[Any -> Fire].conditions[parameter=Shoot]: parameter: unknown parameter "Shoot")"},
+       file + R"(layers[name=Base].transitions[0].conditions[0]: parameter: unknown parameter "Shoot")"},
       {"a mode that cannot test the type", With(kWeapon, R"("mode": "if")", R"("mode": "equals", "value": 1)"),
        file +
-           R"(layers[name=Base].transitions[Any -> Fire].conditions[parameter=Fire]: mode: "equals" cannot test the trigger parameter "Fire")"},
+           R"(layers[name=Base].transitions[0].conditions[0]: mode: "equals" cannot test the trigger parameter "Fire")"},
       {"a parameter type", With(kWeapon, R"("type": "trigger")", R"("type": "button")"),
-       file + R"(parameters[name=Fire]: type: expected one of "float", "int", "bool", "trigger", got "button")"},
+       file + R"(parameters[name=Fire]: type: expected one of float, int, bool, trigger, got "button")"},
       {"a trigger with a default", With(kWeapon, R"("type": "trigger")", R"("type": "trigger", "default": true)"),
        file + "parameters[name=Fire]: default: a trigger starts unset and has no default"},
       {"two parameters of one name", With(kWeapon, R"("name": "Speed")", R"("name": "Fire")"),
-       file + R"(parameters[name=Fire]: name: "Fire" is declared twice)"},
+       file + R"(parameters[name=Fire]: name: "Fire" is given twice (parameters[0] and parameters[1]))"},
       {"two states of one name",
        With(kWeapon, R"({"name": "Fire", "clip": "fire"})", R"({"name": "Idle", "clip": "fire"})"),
-       file + R"(layers[name=Base].states[name=Idle]: name: "Idle" is in this layer already)"},
+       file + R"(layers[name=Base].states[name=Idle]: name: "Idle" is given twice (states[0] and states[1]))"},
       {"a state called Any", With(kWeapon, R"({"name": "Idle", "clip": "idle"})", R"({"name": "Any", "clip": "idle"})"),
        file + R"(layers[name=Base].states[name=Any]: name: "Any" stands for every state in transitions)"},
       {"a key past the clip's end", With(kWeapon, R"({"time": 0.2, "position")", R"({"time": 0.25, "position")"),
-       file + "clips[name=fire].tracks[path=kick].keys[time=0.25]: time: expected a number from 0 to 0.2, got 0.25"},
+       file + "clips[name=fire].tracks[0].keys[2]: time: expected a number from 0 to 0.2, got 0.25"},
       {"keys out of order", With(kWeapon, R"("time": 0.03)", R"("time": 0)"),
-       file + "clips[name=fire].tracks[path=kick].keys[time=0]: time: 0 is not after the key before it (0)"},
+       file + "clips[name=fire].tracks[0].keys[1]: time: 0 is not after the key before it (0)"},
       {"a rotation that is no vector", With(kWeapon, R"("rotation": [-5, 0, 0])", R"("rotation": [-5, 0])"),
-       file + "clips[name=fire].tracks[path=kick].keys[time=0.03]: rotation: expected [x, y, z], got [-5,0]"},
+       file + "clips[name=fire].tracks[0].keys[1]: rotation: expected [x, y, z], got [-5,0]"},
       {"a transition taken every frame", With(kWeapon, R"("exitTime": 1, )", ""),
-       file + "layers[name=Base].transitions[Fire -> Idle]: conditions: none and no exitTime: it would be taken every "
+       file + "layers[name=Base].transitions[1]: conditions: none and no exitTime: it would be taken every "
               "frame"},
       {"a speed parameter that is not a float",
        With(kWeapon, R"({"name": "Idle", "clip": "idle"})",
@@ -86,12 +85,12 @@ TEST(AnimatorLoader, RefusesBadFilesNamingFileEntryAndField) {
       {"no states",
        With(kWeapon, R"("states": [{"name": "Idle", "clip": "idle"}, {"name": "Fire", "clip": "fire"}])",
             R"("states": [])"),
-       file + "layers[name=Base]: states: expected a list with at least one entry, got []"},
+       file + "layers[name=Base]: states: none: a layer needs at least one"},
       {"no layers", R"({"parameters": []})", file + "(top level): layers: missing"},
       {"an unknown top-level field", With(kWeapon, R"("parameters")", R"("params": [], "parameters")"),
        file + "(top level): params: unknown field"},
       {"not JSON", "{\"layers\": [", ""},
-      {"not an object", "[1, 2]", file + "(file): (top level): expected an object"},
+      {"not an object", "[1, 2]", file + "expected an object at the top level, got [1,2]"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -99,7 +98,7 @@ TEST(AnimatorLoader, RefusesBadFilesNamingFileEntryAndField) {
     EXPECT_FALSE(library.controllers.contains("weapon")) << "refused whole";
     ASSERT_FALSE(library.problems.empty());
     if (c.problem.empty()) {
-      EXPECT_NE(library.problems[0].find("animators/weapon.json: (file): (text): not valid JSON"), std::string::npos)
+      EXPECT_EQ(library.problems[0].rfind("animators/weapon.json: not valid JSON at line 1, column 13", 0), 0u)
           << library.problems[0];
       continue;
     }
@@ -143,7 +142,7 @@ TEST(AnimatorLoader, SharedClipsAndControllersOnABase) {
       {"an unknown base", R"({"base": "rifle", "clips": []})",
        R"(animators/pistol.json: (top level): base: unknown controller "rifle")"},
       {"a clip the base does not play", With(pistol, R"("name": "fire")", R"("name": "shoot")"),
-       R"(animators/pistol.json: (top level): clips[name=shoot]: the base "weapon" plays no clip of that name)"},
+       R"(animators/pistol.json: (top level): clips: the base "weapon" plays no clip "shoot")"},
       {"layers of its own", R"({"base": "weapon", "layers": []})",
        R"(animators/pistol.json: (top level): layers: comes from the base "weapon")"},
   };
@@ -175,8 +174,7 @@ TEST(AnimatorLoader, AFolderOnDiskLoadsItsClipsAndControllers) {
   const engine::AnimatorLibrary library = engine::LoadAnimatorFolder(folder);
   EXPECT_TRUE(library.controllers.contains("weapon"));
   ASSERT_EQ(library.problems.size(), 1u);
-  EXPECT_EQ(library.problems[0].rfind("animators/broken.json: (file): (text): not valid JSON", 0), 0u)
-      << library.problems[0];
+  EXPECT_EQ(library.problems[0].rfind("animators/broken.json: not valid JSON at line 1", 0), 0u) << library.problems[0];
 
   const engine::AnimatorLibrary missing = engine::LoadAnimatorFolder(temp.path() / "nowhere");
   EXPECT_TRUE(missing.controllers.empty());
