@@ -2,12 +2,15 @@
 // gating and drag rotation.
 #include "support/HeadlessEngine.h"
 
+#include "behaviours/AutoAnimatorspeed.h"
 #include "behaviours/AutoEnable.h"
 #include "behaviours/AutoEnableRepeat.h"
 #include "behaviours/AutoTimerHandler.h"
 #include "behaviours/AutoTyping.h"
 #include "behaviours/Drage_RotateObj.h"
 #include "behaviours/FillBarHelpingScript.h"
+#include "platform/anim/AnimationSystem.h"
+#include "platform/anim/AnimatorLoader.h"
 #include "platform/store/StoreSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiSystem.h"
@@ -54,6 +57,49 @@ TEST_F(Behaviours, AutoEnableRepeatFlashesThreeTimesAndThenStaysOn) {
   }
   EXPECT_TRUE(image->enabled());
   EXPECT_EQ(blink->counter, 3);
+}
+
+// A looping one-second state "Spin", so the playback speed shows in its normalised time.
+std::shared_ptr<const engine::AnimatorController> SpinController() {
+  const engine::AnimatorLibrary library =
+      engine::ReadAnimators({}, {{"animators/spin.json", R"({"clips": [{"name": "spin", "length": 1, "loop": true,
+            "tracks": [{"path": "", "keys": [{"time": 0, "rotation": [0, 0, 0]}, {"time": 1, "rotation": [0, 180, 0]}]}]}],
+            "layers": [{"name": "Base", "states": [{"name": "Spin", "clip": "spin"}]}]})"}});
+  EXPECT_TRUE(library.problems.empty());
+  return library.controllers.at("spin");
+}
+
+TEST_F(Behaviours, AutoAnimatorspeedSetsThePlaybackSpeedAfterItsDelayOnEachActivation) {
+  engine.AddSystem<engine::AnimationSystem>();
+  auto* o = Prepare("Spinner");
+  auto* own = o->AddComponent<engine::Animator>();
+  own->SetController(SpinController());
+  auto* speed = o->AddComponent<AutoAnimatorspeed>();
+  speed->startDelay = 1;
+  speed->animName = "Spin";
+  o->SetActive(true);
+  StepSeconds(0.9);
+  EXPECT_EQ(own->speed, 1.f) << "not before the delay";
+  StepSeconds(0.2);
+  EXPECT_EQ(own->speed, 1.5f) << "its own animator, when none is set";
+  const float before = own->GetCurrentStateInfo(0).normalizedTime;
+  StepSeconds(1);
+  EXPECT_NEAR(own->GetCurrentStateInfo(0).normalizedTime - before, 1.5f, 0.02f) << "plays half as fast again";
+
+  // Another object's animator; deactivating before the delay cancels, reactivating starts it again.
+  auto* other = Make("Other")->AddComponent<engine::Animator>();
+  other->SetController(SpinController());
+  speed->animator = other;
+  speed->animSpeed = 0.5f;
+  o->SetActive(false);
+  o->SetActive(true);
+  StepSeconds(0.5);
+  o->SetActive(false);
+  StepSeconds(1);
+  EXPECT_EQ(other->speed, 1.f) << "cancelled with its object";
+  o->SetActive(true);
+  StepSeconds(1.05);
+  EXPECT_EQ(other->speed, 0.5f);
 }
 
 TEST_F(Behaviours, AutoTimerHandlerCountsUpAndCompletesOnce) {

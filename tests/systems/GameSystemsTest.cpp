@@ -48,6 +48,7 @@ TEST_F(GameSystems, InstallInTheDeclaredPhaseOrder) {
                                         "engine::ads::AdNetworkSystem",
                                         "engine::NavSystem",
                                         "engine::PhysicsWorld",
+                                        "engine::AnimationSystem",
                                         "engine::AudioSystem",
                                         "engine::AnalyticsSystem",
                                     }));

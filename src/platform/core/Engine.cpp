@@ -71,6 +71,8 @@ void Engine::RunFrame(float realSeconds) {
   });
   // Sequences and scheduled calls that are due.
   sequences_.RunDue();
+  // Animation poses, so the late frame sees them.
+  ForEachSystem([&](System& sys) { sys.Animate(*this); });
   // After every per-frame update.
   lateList_.ForEach([](Component& c) {
     if (c.started_ && !c.destroyed_) c.OnLateFrame();

@@ -10,6 +10,7 @@ public:
   virtual ~System() = default;
   virtual void Input(Engine&) {}              // start of the frame
   virtual void PhysicsStep(Engine&, float) {} // the world step, then contact and trigger events
+  virtual void Animate(Engine&) {}            // after OnFrame and the due sequences, before OnLateFrame
   virtual void Render(Engine&) {}             // after the late-frame moment
   virtual void EndOfFrame(Engine&) {}         // after deferred destruction
   virtual void SceneUnloading(Engine&) {}     // before the active scene is replaced

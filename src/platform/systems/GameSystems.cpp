@@ -2,6 +2,7 @@
 
 #include "platform/ads/AdNetworkSystem.h"
 #include "platform/analytics/AnalyticsService.h"
+#include "platform/anim/AnimationSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/nav/NavSystem.h"
@@ -34,6 +35,8 @@ void InstallSystems(Engine& engine, const SystemsConfig& config) {
   engine.AddSystem<NavSystem>(config.maxNavAgents);
   // Physics step: the world steps, then contact and trigger events.
   engine.AddSystem<PhysicsWorld>();
+  // Animate: the animators, after OnFrame and the due sequences, before OnLateFrame.
+  engine.AddSystem<AnimationSystem>(DefaultAnimatorFolder());
   // End of frame: mixes what the frame played.
   engine.AddSystem<AudioSystem>(engine, config.audio);
   // Shutdown: closes the events file.
