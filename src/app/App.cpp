@@ -5,11 +5,13 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/StoreSystem.h"
 #include "platform/ui/UiSystem.h"
 #include "services/ServicesSetup.h"
+#include "state/GameManager.h"
 
 #include <nlohmann/json.hpp>
 
@@ -93,6 +95,23 @@ bool OpenReplay(const Options& options, std::unique_ptr<engine::RigReplay>& repl
   std::from_chars(recorded.data(), recorded.data() + recorded.size(), seed);
   return true;
 }
+
+// The first scene: the start-up scene, or the gameplay scene with the choices the menus would
+// have stored.
+void LoadFirstScene(engine::Engine& engine, const Options& options) {
+  if (!options.startsLevel()) {
+    engine.LoadScene(0);
+    return;
+  }
+  GameManager& game = GameManager::Instance();
+  if (options.mode) {
+    game.currentMode = *options.mode;
+    game.TDMMode = *options.mode == 4;
+  }
+  if (options.level) game.currentLevelNumber = *options.level;
+  if (options.weapon) game.selectedWeapon = *options.weapon;
+  engine.LoadScene("GamePlay");
+}
 } // namespace
 
 int RunGame(const Options& given) {
@@ -118,15 +137,18 @@ int RunGame(const Options& given) {
     reportedStore = store.prefs().Persistent() ? store.prefs().Path() : std::filesystem::path{};
     // Render, then input, then UI: input sees the window, the UI gets pointer events that frame.
     auto& render = engine.AddSystem<engine::RenderSystem>(
-        engine, engine::RenderOptions{.renderer = options.headless ? engine::RendererKind::Null : engine::RendererKind::OpenGL,
-                                      .width = options.window.x,
-                                      .height = options.window.y,
-                                      .fullscreen = options.fullscreen});
+        engine,
+        engine::RenderOptions{.renderer = options.headless ? engine::RendererKind::Null : engine::RendererKind::OpenGL,
+                              .width = options.window.x,
+                              .height = options.window.y,
+                              .fullscreen = options.fullscreen});
     auto& input = engine.AddSystem<engine::InputSystem>(
         engine, engine::InputOptions{.desktop = render.windowed(),
-                                     .bindingsFile = dataDir.empty() ? std::filesystem::path{} : dataDir / "input_bindings.json"});
+                                     .bindingsFile =
+                                         dataDir.empty() ? std::filesystem::path{} : dataDir / "input_bindings.json"});
     engine.AddSystem<engine::UiSystem>(glm::vec2(render.screenSize()));
     engine.AddSystem<engine::AudioSystem>(engine, AudioFor(options));
+    engine.AddSystem<engine::PhysicsWorld>();
     InstallServices(engine, dataDir); // device, ad networks, analytics
 
     if (options.record) {
@@ -139,7 +161,7 @@ int RunGame(const Options& given) {
     if (replay) input.StartReplay(std::move(replay));
 
     content::RegisterScenes(engine);
-    engine.LoadScene(0);
+    LoadFirstScene(engine, options);
     std::optional<int> budget = options.frames;
     if (!budget && options.headless && !input.replay()) budget = kDefaultHeadlessSeconds * options.fps;
     result = RunFrames(engine, input, budget, FrameClock(options, render.windowed()));

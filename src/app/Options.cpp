@@ -12,7 +12,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: outpost [--headless] [--data-dir DIR] [--seed N] [--frames N] [--fps N] [--report json]\n"
     "               [--capture-audio FILE] [--window WxH] [--fullscreen] [--screenshot FILE]\n"
-    "               [--record FILE | --replay FILE]\n";
+    "               [--record FILE | --replay FILE] [--mode 1-4] [--level 1-24] [--weapon 0-18]\n";
 
 int Usage(const std::string& error) {
   std::cerr << "outpost: " << error << "\n" << kUsage;
@@ -25,7 +25,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
   std::optional<std::string> window;
   CLI::App cli{"Outpost: a first-person shooter", "outpost"};
   cli.add_flag("--headless", o.headless, "Run without a window (tests, bots, benchmarks)");
-  cli.add_option("--data-dir", o.dataDir, "Folder for saved progress (default $OUTPOST_DATA_DIR, else $XDG_DATA_HOME/outpost)");
+  cli.add_option("--data-dir", o.dataDir,
+                 "Folder for saved progress (default $OUTPOST_DATA_DIR, else $XDG_DATA_HOME/outpost)");
   cli.add_option("--seed", o.seed, "Random seed, so a run repeats")->check(CLI::NonNegativeNumber);
   cli.add_option("--frames", o.frames, "Run this many frames, then exit")->check(CLI::PositiveNumber);
   cli.add_option("--fps", o.fps, "Fixed simulation steps per second")->check(CLI::Range(1, 1000));
@@ -36,6 +37,11 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
   cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (with --frames)");
   auto* record = cli.add_option("--record", o.record, "Record the touch controls frame by frame to FILE");
   cli.add_option("--replay", o.replay, "Play back a recording made with --record")->excludes(record);
+  cli.add_option("--mode", o.mode, "Start a level at once in this mode: 1, 2 story, 3 bomb defuse, 4 team deathmatch")
+      ->check(CLI::Range(1, 4));
+  cli.add_option("--level", o.level, "Start this level at once (1 to 24)")->check(CLI::Range(1, 24));
+  cli.add_option("--weapon", o.weapon, "Start a level at once holding this weapon number (0 to 18)")
+      ->check(CLI::Range(0, 18));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

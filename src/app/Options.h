@@ -13,15 +13,20 @@ struct Options {
   bool headless = false;
   std::optional<std::string> dataDir;
   uint32_t seed = 0;
-  std::optional<int> frames; // run this many frames, then exit
-  int fps = 60;              // the fixed simulation step is 1/fps seconds
-  std::string report;        // "json": print a one-line JSON report at exit
+  std::optional<int> frames;               // run this many frames, then exit
+  int fps = 60;                            // the fixed simulation step is 1/fps seconds
+  std::string report;                      // "json": print a one-line JSON report at exit
   std::optional<std::string> captureAudio; // write everything mixed to this WAV file
   glm::ivec2 window{1280, 720};
   bool fullscreen = false;
   std::optional<std::string> screenshot; // PNG written after the last frame
   std::optional<std::string> record;     // the touch rig, frame by frame
   std::optional<std::string> replay;
+  // Start the gameplay scene at once with these choices (any one given is enough).
+  std::optional<int> mode;   // 1, 2 story episodes, 3 bomb defuse, 4 team deathmatch
+  std::optional<int> level;  // 1..24
+  std::optional<int> weapon; // weapon number 0..18
+  bool startsLevel() const { return mode || level || weapon; }
 };
 
 // Parses argv. On bad input prints the usage line to stderr and returns the exit code in `exitCode`

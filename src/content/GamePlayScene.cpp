@@ -4,6 +4,8 @@
 #include "behaviours/AutoDisable.h"
 #include "behaviours/AutoTyping.h"
 #include "behaviours/CounnterEffect.h"
+#include "content/PlayerRig.h"
+#include "content/TestGround.h"
 #include "content/UiKit.h"
 #include "levelflow/AutoEnableRandomeObject.h"
 #include "levelflow/CutScenHandler.h"
@@ -63,8 +65,8 @@ void BuildRadio(engine::SceneObject& hud, GamePlayHandler& flow) {
   for (const char* message : {"Good job, half of them are down!", "Keep moving soldier, halfway there.",
                               "Command here: the enemy is thinning out."})
     popUp->objecttoEnable.emplace_back(&Label(*radio, "Message", message, kCentre, {0, 0}, {460, 100}, 24)->object());
-  popUp->bombDiffuseAlertText = &Label(*radio, "BombAlert", "All clear! Go and DEFUSE the bomb!", kCentre, {0, 0},
-                                       {460, 100}, 24)->object();
+  popUp->bombDiffuseAlertText =
+      &Label(*radio, "BombAlert", "All clear! Go and DEFUSE the bomb!", kCentre, {0, 0}, {460, 100}, 24)->object();
   flow.roggerAlertPopUp = radio;
 }
 
@@ -140,7 +142,8 @@ void BuildLoadingScreen(engine::SceneObject& overlay, GamePlayHandler& flow) {
   loader->GamePlaySceneName = "GamePlay";
   loader->LoadingFillImage = ui::FillBar(*screen, "Bar", kCentre, {0, -200}, {600, 20}, {0.3f, 0.8f, 0.3f, 1});
   loader->LoadingPercentageText = Label(*screen, "Status", "", kCentre, {0, -250}, {800, 40}, 26);
-  loader->LoadingRotator = Box(*screen, "Spinner", kCentre, {0, 0}, {64, 64}, {1, 1, 1, 1})->GetComponent<engine::Image>();
+  loader->LoadingRotator =
+      Box(*screen, "Spinner", kCentre, {0, 0}, {64, 64}, {1, 1, 1, 1})->GetComponent<engine::Image>();
   flow.LoadingScreen = screen;
 }
 
@@ -153,7 +156,7 @@ void RegisterCutScene(engine::Engine& engine, GamePlayHandler& flow) {
 }
 } // namespace
 
-void BuildMissionFlow(engine::Scene& scene, const MissionFlowValues& values) {
+GamePlayHandler& BuildMissionFlow(engine::Scene& scene, const MissionFlowValues& values) {
   auto* flowObject = scene.CreateObject("MissionFlow");
   auto* flow = flowObject->AddComponent<GamePlayHandler>();
   flow->totallTime = values.totallTime;
@@ -173,11 +176,15 @@ void BuildMissionFlow(engine::Scene& scene, const MissionFlowValues& values) {
   BuildLevelComplete(*panels, *flow);
   auto* overlay = ui::Canvas(scene, "Overlay", 2);
   BuildLoadingScreen(*overlay, *flow);
+  return *flow;
 }
 
 void BuildGamePlayScene(engine::SceneBuild& build) {
-  BuildSoundManager(build.scene());
-  BuildMissionFlow(build.scene(), {});
+  engine::Scene& scene = build.scene();
+  BuildSoundManager(scene);
+  GamePlayHandler& flow = BuildMissionFlow(scene, {});
+  const engine::SceneObject& start = testground::BuildTestGround(scene);
+  flow.fPSComponent = &SpawnPlayer(scene, start.transform);
 }
 
 } // namespace content

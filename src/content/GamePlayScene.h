@@ -1,8 +1,11 @@
 #pragma once
 // The gameplay scene: the mission flow with its HUD, panels, radio pop-up, cut scene and
-// loading screen. The player, the enemies and the levels join it as they are built.
+// loading screen, and the player on the movement test ground. The enemies and the levels join it
+// as they are built.
 
 #include "platform/core/Scene.h"
+
+class GamePlayHandler;
 
 namespace content {
 
@@ -14,6 +17,6 @@ struct MissionFlowValues {
 };
 
 void BuildGamePlayScene(engine::SceneBuild& build);
-void BuildMissionFlow(engine::Scene& scene, const MissionFlowValues& values);
+GamePlayHandler& BuildMissionFlow(engine::Scene& scene, const MissionFlowValues& values);
 
 } // namespace content

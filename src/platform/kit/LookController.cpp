@@ -7,8 +7,14 @@
 #include "state/GameManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
+
+namespace {
+// Degrees in -180..180.
+float Signed(float degrees) { return std::fmod(std::fmod(degrees + 180.f, 360.f) + 360.f, 360.f) - 180.f; }
+} // namespace
 
 void LookController::OnCreate() {
   if (SceneObject* parent = object().parent()) {
@@ -21,7 +27,7 @@ void LookController::OnCreate() {
 
 void LookController::OnFirstFrame() {
   ReapplySensitivity();
-  inputY = std::clamp(-transform().localEulerAngles().x, minimumY, maximumY);
+  inputY = std::clamp(-Signed(transform().localEulerAngles().x), minimumY, maximumY);
   if (body_) inputX = body_->transform.eulerAngles().y;
   transform().SetLocalEulerAngles({-Pitch(), 0, 0});
 }

@@ -150,7 +150,8 @@ void MovementController::Walk(float dt) {
   planarVelocity_ = MoveToward(planarVelocity_, wanted, (grounded ? groundAcceleration : airAcceleration) * dt);
 
   if (Alive() && input_ && input_->jumpPress && grounded && stance_ == Stance::Standing) {
-    capsule->verticalSpeed = std::sqrt(2 * gravity * jumpHeight);
+    // Half a step of gravity more: the first step takes a whole step's worth off.
+    capsule->verticalSpeed = std::sqrt(2 * gravity * jumpHeight) + gravity * dt * 0.5f;
     jumping = true;
   }
   capsule->gravity = gravity;
