@@ -137,15 +137,13 @@ int RunGame(const Options& given) {
     reportedStore = store.prefs().Persistent() ? store.prefs().Path() : std::filesystem::path{};
     // Render, then input, then UI: input sees the window, the UI gets pointer events that frame.
     auto& render = engine.AddSystem<engine::RenderSystem>(
-        engine,
-        engine::RenderOptions{.renderer = options.headless ? engine::RendererKind::Null : engine::RendererKind::OpenGL,
-                              .width = options.window.x,
-                              .height = options.window.y,
-                              .fullscreen = options.fullscreen});
+        engine, engine::RenderOptions{.renderer = options.headless ? engine::RendererKind::Null : engine::RendererKind::OpenGL,
+                                      .width = options.window.x,
+                                      .height = options.window.y,
+                                      .fullscreen = options.fullscreen});
     auto& input = engine.AddSystem<engine::InputSystem>(
         engine, engine::InputOptions{.desktop = render.windowed(),
-                                     .bindingsFile =
-                                         dataDir.empty() ? std::filesystem::path{} : dataDir / "input_bindings.json"});
+                                     .bindingsFile = dataDir.empty() ? std::filesystem::path{} : dataDir / "input_bindings.json"});
     engine.AddSystem<engine::UiSystem>(glm::vec2(render.screenSize()));
     engine.AddSystem<engine::AudioSystem>(engine, AudioFor(options));
     engine.AddSystem<engine::PhysicsWorld>();

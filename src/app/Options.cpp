@@ -25,8 +25,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
   std::optional<std::string> window;
   CLI::App cli{"Outpost: a first-person shooter", "outpost"};
   cli.add_flag("--headless", o.headless, "Run without a window (tests, bots, benchmarks)");
-  cli.add_option("--data-dir", o.dataDir,
-                 "Folder for saved progress (default $OUTPOST_DATA_DIR, else $XDG_DATA_HOME/outpost)");
+  cli.add_option("--data-dir", o.dataDir, "Folder for saved progress (default $OUTPOST_DATA_DIR, else $XDG_DATA_HOME/outpost)");
   cli.add_option("--seed", o.seed, "Random seed, so a run repeats")->check(CLI::NonNegativeNumber);
   cli.add_option("--frames", o.frames, "Run this many frames, then exit")->check(CLI::PositiveNumber);
   cli.add_option("--fps", o.fps, "Fixed simulation steps per second")->check(CLI::Range(1, 1000));

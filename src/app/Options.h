@@ -13,9 +13,9 @@ struct Options {
   bool headless = false;
   std::optional<std::string> dataDir;
   uint32_t seed = 0;
-  std::optional<int> frames;               // run this many frames, then exit
-  int fps = 60;                            // the fixed simulation step is 1/fps seconds
-  std::string report;                      // "json": print a one-line JSON report at exit
+  std::optional<int> frames; // run this many frames, then exit
+  int fps = 60;              // the fixed simulation step is 1/fps seconds
+  std::string report;        // "json": print a one-line JSON report at exit
   std::optional<std::string> captureAudio; // write everything mixed to this WAV file
   glm::ivec2 window{1280, 720};
   bool fullscreen = false;

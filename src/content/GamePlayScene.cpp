@@ -65,8 +65,8 @@ void BuildRadio(engine::SceneObject& hud, GamePlayHandler& flow) {
   for (const char* message : {"Good job, half of them are down!", "Keep moving soldier, halfway there.",
                               "Command here: the enemy is thinning out."})
     popUp->objecttoEnable.emplace_back(&Label(*radio, "Message", message, kCentre, {0, 0}, {460, 100}, 24)->object());
-  popUp->bombDiffuseAlertText =
-      &Label(*radio, "BombAlert", "All clear! Go and DEFUSE the bomb!", kCentre, {0, 0}, {460, 100}, 24)->object();
+  popUp->bombDiffuseAlertText = &Label(*radio, "BombAlert", "All clear! Go and DEFUSE the bomb!", kCentre, {0, 0},
+                                       {460, 100}, 24)->object();
   flow.roggerAlertPopUp = radio;
 }
 
@@ -142,8 +142,7 @@ void BuildLoadingScreen(engine::SceneObject& overlay, GamePlayHandler& flow) {
   loader->GamePlaySceneName = "GamePlay";
   loader->LoadingFillImage = ui::FillBar(*screen, "Bar", kCentre, {0, -200}, {600, 20}, {0.3f, 0.8f, 0.3f, 1});
   loader->LoadingPercentageText = Label(*screen, "Status", "", kCentre, {0, -250}, {800, 40}, 26);
-  loader->LoadingRotator =
-      Box(*screen, "Spinner", kCentre, {0, 0}, {64, 64}, {1, 1, 1, 1})->GetComponent<engine::Image>();
+  loader->LoadingRotator = Box(*screen, "Spinner", kCentre, {0, 0}, {64, 64}, {1, 1, 1, 1})->GetComponent<engine::Image>();
   flow.LoadingScreen = screen;
 }
 

@@ -33,11 +33,11 @@ TEST_P(Loadout, IsHeldBeforeThePlayersFirstFrame) {
   engine.LoadScene("PlayerGround");
   Step(); // the scene takes over at the end of this frame; no first frame has run yet
   ASSERT_NE(player->object().parent(), nullptr) << "the player has not set up yet (its container is still there)";
-  ExpectHolding(*player, inventory(), GetParam().held);
-  EXPECT_TRUE(inventory().WeaponAt(GetParam().held)->haveWeapon);
-  EXPECT_EQ(inventory().prevWepToGrenIndex, GetParam().held);
-  for (int i = 0; i < static_cast<int>(inventory().weaponOrder.size()); ++i)
-    EXPECT_EQ(inventory().WeaponAt(i)->weaponNumber, i);
+  const auto& inv = *player->object().GetComponentInChildren<engine::WeaponInventory>(true);
+  ExpectHolding(*player, inv, GetParam().held);
+  EXPECT_TRUE(inv.WeaponAt(GetParam().held)->haveWeapon);
+  EXPECT_EQ(inv.prevWepToGrenIndex, GetParam().held);
+  for (int i = 0; i < static_cast<int>(inv.weaponOrder.size()); ++i) EXPECT_EQ(inv.WeaponAt(i)->weaponNumber, i);
 }
 
 INSTANTIATE_TEST_SUITE_P(Start, Loadout,
