@@ -328,7 +328,8 @@ void FPSPlayer::ApplyDamage(float damage, engine::Transform* attacker, bool isMe
   }
   if (attacker && TryBlock(damage, *attacker, isMeleeAttack)) ShowBlockSparks();
   timeLastDamaged = now();
-  if (!invulnerable) hitPoints -= damage;
+  // A killing blow leaves 0, not less: a respawn's refill must bring the player back to full.
+  if (!invulnerable) hitPoints = std::max(0.f, hitPoints - damage);
   RefreshHealthBar();
   if (!blockState && painFadeObj)
     if (auto* fade = painFadeObj->GetComponent<PainFade>()) {
