@@ -29,6 +29,7 @@ constexpr int kDefaultHeadlessSeconds = 10;
 struct RunResult {
   int frames = 0;
   double simulatedSeconds = 0;
+  std::string scene; // the scene running at the end
   double wallMilliseconds = 0;
 };
 
@@ -68,6 +69,7 @@ RunResult RunFrames(engine::Engine& engine, engine::InputSystem& input, std::opt
     ++r.frames;
   }
   r.simulatedSeconds = engine.time().realtimeSinceStartup;
+  r.scene = engine.activeScene().name();
   r.wallMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   return r;
 }
@@ -76,6 +78,7 @@ void PrintReport(const RunResult& r, const std::filesystem::path& storePath) {
   nlohmann::json report = {
       {"frames", r.frames},
       {"simulated_seconds", r.simulatedSeconds},
+      {"scene", r.scene},
       {"wall_ms", r.wallMilliseconds},
       {"store", storePath.empty() ? nlohmann::json(nullptr) : nlohmann::json(storePath.string())},
   };

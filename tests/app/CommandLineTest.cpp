@@ -31,7 +31,8 @@ RunResult Outpost(const std::string& args, const std::string& env = "") {
 }
 
 TEST(CommandLine, BadFlagsAndValuesExitWithUsage) {
-  for (const char* args : {"--bogus", "--frames -3", "--frames ten", "--fps 0", "--report xml", "--seed -1"}) {
+  for (const char* args : {"--bogus", "--frames -3", "--frames ten", "--fps 0", "--report xml", "--seed -1", "--mode 0",
+                           "--mode 5", "--mode story", "--level 0", "--level 25", "--weapon -1", "--weapon 19"}) {
     SCOPED_TRACE(args);
     EXPECT_EQ(Outpost(args).exitCode, 2);
   }
@@ -48,6 +49,27 @@ TEST(CommandLine, HeadlessRunPrintsOneJsonLineAndUsesTheDataFolder) {
   EXPECT_GE(report["wall_ms"].get<double>(), 0.0);
   EXPECT_EQ(report["store"], (dir.path() / "prefs.sqlite3").string());
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "prefs.sqlite3"));
+}
+
+TEST(CommandLine, LevelChoicesStartTheGameplaySceneAtOnce) {
+  struct Case {
+    const char* args;
+    const char* started; // the level start the analytics hear of
+  };
+  for (const Case& c : {Case{"--mode 2 --level 3 --weapon 0", "Episode2 Level No3"},
+                        Case{"--level 5", "Episode1 Level No5"}, Case{"--mode 4", "Multiplayer"}}) {
+    SCOPED_TRACE(c.args);
+    testing_support::TempFolder dir;
+    const RunResult r = Outpost(std::string("--headless --frames 5 --data-dir ") + dir.path().string() + " " + c.args);
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(nlohmann::json::parse(r.out)["scene"], "GamePlay");
+    std::ifstream events(dir.path() / "analytics.jsonl");
+    const std::string logged((std::istreambuf_iterator<char>(events)), {});
+    EXPECT_NE(logged.find(c.started), std::string::npos) << logged;
+  }
+  testing_support::TempFolder dir;
+  EXPECT_EQ(nlohmann::json::parse(Outpost("--headless --frames 5 --data-dir " + dir.path().string()).out)["scene"],
+            "Startup");
 }
 
 TEST(CommandLine, DataFolderFallsBackToTheEnvironment) {
