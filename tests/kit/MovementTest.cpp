@@ -170,6 +170,33 @@ INSTANTIATE_TEST_SUITE_P(Drops, Falling,
                                            FallCase{"HighDeckHurts", tg::kHighDeckEdge, (7 - 4) * 10.f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PlayerGround, FootstepsFallOneAStrideWhileWalkingOnTheGround) {
+  Load();
+  PlaceAt(kOpen);
+  audio.StartCapture(folder.path() / "heard.wav");
+  movement().footstepClip = Tone(0.05f);
+  StepSeconds(1); // standing: none
+  Hold(names::kForward);
+  StepSeconds(3); // about 12 m: ten strides of 1.2 m
+  Hold(names::kForward, false);
+  StepSeconds(1);
+  EXPECT_NEAR(Sounds(Heard()), 10, 1);
+}
+
+TEST_F(PlayerGround, LeaningMovesTheLeanPointAndBringsInItsCollider) {
+  Load();
+  engine::MovementController& m = movement();
+  EXPECT_FALSE(m.leanCol->enabled()) << "upright, enemies' sight passes the lean collider's place";
+  m.leanAmt = -1;
+  Step();
+  EXPECT_TRUE(m.leanCol->enabled());
+  EXPECT_NEAR(m.leanObj->transform.localPosition().x, -m.leanDistance, 1e-5f);
+  EXPECT_EQ(m.leanCol->object().layer(), 20);
+  m.leanAmt = 0.05f;
+  Step();
+  EXPECT_FALSE(m.leanCol->enabled());
+}
+
 TEST_F(PlayerGround, ADeadPlayerTakesNoMoreMovementOrLook) {
   FPSPlayer& p = Load();
   PlaceAt(kOpen);

@@ -1,5 +1,5 @@
 // Damage and its effects (pain sound, flash, blocking), healing and regeneration, and death.
-#include "PlayerFixture.h"
+#include "support/PlayerGround.h"
 
 #include "player/PainFade.h"
 
@@ -7,11 +7,11 @@
 
 namespace {
 
-using testing_support::PlayerFixture;
+using testing_support::PlayerGround;
 
 constexpr float kLittle = 0.05f, kBig = 0.2f; // tone lengths standing for the two pain clips
 
-class Damage : public PlayerFixture {
+class Damage : public PlayerGround {
 protected:
   FPSPlayer& LoadWithPainTones() {
     FPSPlayer& p = LoadListening();

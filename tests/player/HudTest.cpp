@@ -1,13 +1,13 @@
 // The zoom state by zoom mode, the reticle (visibility, size and colour, the hit marker), the kill
 // banners, the rain toggle and the medikit.
-#include "PlayerFixture.h"
+#include "support/PlayerGround.h"
 
 #include "platform/input/InputNames.h"
 #include "platform/ui/Button.h"
 
 namespace {
 
-using testing_support::PlayerFixture;
+using testing_support::PlayerGround;
 namespace names = engine::input;
 
 struct ZoomCase {
@@ -17,7 +17,7 @@ struct ZoomCase {
   bool zoomed; // after it is let go
 };
 
-class Zoom : public PlayerFixture, public ::testing::WithParamInterface<ZoomCase> {};
+class Zoom : public PlayerGround, public ::testing::WithParamInterface<ZoomCase> {};
 
 TEST_P(Zoom, FollowsTheZoomModeOnPressAndRelease) {
   FPSPlayer& p = Load();
@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, Zoom,
                                            ZoomCase{"ToggleKeepsAimingAfterALongHold", 1, 1.f, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PlayerFixture, ProneMovementAndEmptyHandsDoNotAim) {
+TEST_F(PlayerGround, ProneMovementAndEmptyHandsDoNotAim) {
   FPSPlayer& p = Load();
   PlaceAt(content::testground::kStart);
   Tap(names::kZoom);
@@ -58,7 +58,7 @@ TEST_F(PlayerFixture, ProneMovementAndEmptyHandsDoNotAim) {
   EXPECT_FALSE(p.zoomed);
 }
 
-TEST_F(PlayerFixture, TheReticleHidesInTheSightsAndReturnsAMomentAfter) {
+TEST_F(PlayerGround, TheReticleHidesInTheSightsAndReturnsAMomentAfter) {
   FPSPlayer& p = Load();
   ASSERT_TRUE(p.crosshairUiImage->enabled());
   Hold(names::kZoom);
@@ -90,7 +90,7 @@ struct LookCase {
   glm::vec4 colour;
 };
 
-class ReticleLook : public PlayerFixture, public ::testing::WithParamInterface<LookCase> {};
+class ReticleLook : public PlayerGround, public ::testing::WithParamInterface<LookCase> {};
 
 TEST_P(ReticleLook, GrowsWhenFiringAndTurnsRedOverAnEnemy) {
   FPSPlayer& p = Load();
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(States, ReticleLook,
                                            LookCase{"Firing", true, true, &FPSPlayer::fireCHSize, {1, 0, 0, 1}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PlayerFixture, AConfirmedHitShowsTheMarkerWithItsClick) {
+TEST_F(PlayerGround, AConfirmedHitShowsTheMarkerWithItsClick) {
   FPSPlayer& p = LoadListening();
   p.hitMarker = Tone(0.05f);
   p.UpdateHitTime();
@@ -126,7 +126,7 @@ TEST_F(PlayerFixture, AConfirmedHitShowsTheMarkerWithItsClick) {
   EXPECT_EQ(Sounds(Heard()), 1);
 }
 
-TEST_F(PlayerFixture, SelectedWeaponsBringTheirReticle) {
+TEST_F(PlayerGround, SelectedWeaponsBringTheirReticle) {
   FPSPlayer& p = Load();
   const auto scope = std::make_shared<engine::Sprite>();
   p.UpdateCrossHair(scope);
@@ -135,7 +135,7 @@ TEST_F(PlayerFixture, SelectedWeaponsBringTheirReticle) {
   EXPECT_EQ(p.crosshairUiImage->sprite, p.aimingReticle);
 }
 
-TEST_F(PlayerFixture, KillBannersShowOneMessageForThreeSeconds) {
+TEST_F(PlayerGround, KillBannersShowOneMessageForThreeSeconds) {
   FPSPlayer& p = Load();
   engine::Transform& kill = p.killShotUi->transform;
   p.DisplayEnemyHitEffectUi(false);
@@ -160,7 +160,7 @@ TEST_F(PlayerFixture, KillBannersShowOneMessageForThreeSeconds) {
   EXPECT_EQ(p.headShotUi->transform.GetChild(1)->object().GetComponent<engine::Text>()->text, std::to_string(bonus));
 }
 
-TEST_F(PlayerFixture, TheRainToggleNamesItsNextAction) {
+TEST_F(PlayerGround, TheRainToggleNamesItsNextAction) {
   FPSPlayer& p = Load();
   EXPECT_TRUE(p.rainEffect->activeSelf()) << "rain is on until turned off";
   EXPECT_EQ(p.rainonOffBtnText->text, "RAIN OFF");
@@ -173,7 +173,7 @@ TEST_F(PlayerFixture, TheRainToggleNamesItsNextAction) {
   EXPECT_TRUE(game.IsRainOn());
 }
 
-TEST_F(PlayerFixture, AMedikitFillsTheHealthOrShowsNoneLeft) {
+TEST_F(PlayerGround, AMedikitFillsTheHealthOrShowsNoneLeft) {
   FPSPlayer& p = Load();
   engine::SceneObject* buttonObject = Make("MedikitButton");
   auto* button = buttonObject->AddComponent<engine::Button>();

@@ -1,5 +1,5 @@
 // The input mapping's movement and button commands from the rig's names, and its dead threshold.
-#include "PlayerFixture.h"
+#include "support/PlayerGround.h"
 
 #include "platform/input/InputNames.h"
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-using testing_support::PlayerFixture;
+using testing_support::PlayerGround;
 namespace names = engine::input;
 
 struct StickCase {
@@ -17,7 +17,7 @@ struct StickCase {
   float moveX, moveY;
 };
 
-class Commands : public PlayerFixture, public ::testing::WithParamInterface<StickCase> {};
+class Commands : public PlayerGround, public ::testing::WithParamInterface<StickCase> {};
 
 TEST_P(Commands, AddTheDirectionButtonsToTheDeadZonedStick) {
   const StickCase& c = GetParam();
@@ -39,7 +39,21 @@ INSTANTIATE_TEST_SUITE_P(Sticks, Commands,
                                            StickCase{"ClampedToOne", {names::kForward}, 0, 1, 0, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PlayerFixture, ControlsAnswerUntilTheHitPointsFallBelowOne) {
+TEST_F(PlayerGround, TheLookStickIsDeadZonedThenSquaredThenScaledByTheFrame) {
+  FPSPlayer& p = Load();
+  for (auto [stick, perFrame] : {std::pair{0.2f, 0.f}, std::pair{0.6f, 0.25f}, std::pair{1.f, 1.f}}) {
+    SCOPED_TRACE(stick);
+    Stick(names::kLookX, stick);
+    StepSeconds(0.3);
+    EXPECT_NEAR(p.InputComponent->lookX, perFrame, 1e-3f);
+  }
+  p.allowBulletTime = false; // so the player leaves the time scale as set
+  engine.time().timeScale = 0.5f;
+  StepSeconds(1);
+  EXPECT_NEAR(p.InputComponent->lookX, 0.5f, 0.01f) << "at half speed, half the turn a frame";
+}
+
+TEST_F(PlayerGround, ControlsAnswerUntilTheHitPointsFallBelowOne) {
   FPSPlayer& p = Load();
   InputControl& in = *p.InputComponent;
   p.hitPoints = 1;

@@ -1,12 +1,12 @@
 // What runs on time: the team-deathmatch respawn, bullet time on the time scale and its sounds,
 // and the level fade on real time.
-#include "PlayerFixture.h"
+#include "support/PlayerGround.h"
 
 #include "player/TeamDeathmatchRespawn.h"
 
 namespace {
 
-using testing_support::PlayerFixture;
+using testing_support::PlayerGround;
 
 // Stands in for the match controller: counts the calls the respawn makes.
 struct MatchController : TeamDeathmatchRespawn {
@@ -15,7 +15,7 @@ struct MatchController : TeamDeathmatchRespawn {
   void playerSpawnAfterDeath() override { ++spawns; }
 };
 
-TEST_F(PlayerFixture, TeamDeathmatchDeathRespawnsAfterThreeSeconds) {
+TEST_F(PlayerGround, TeamDeathmatchDeathRespawnsAfterThreeSeconds) {
   game.TDMMode = true;
   FPSPlayer& p = Load();
   auto* match = Make("Match")->AddComponent<MatchController>();
@@ -46,7 +46,7 @@ TEST_F(PlayerFixture, TeamDeathmatchDeathRespawnsAfterThreeSeconds) {
   EXPECT_FALSE(game.IsPlayerDie);
 }
 
-class BulletTime : public PlayerFixture {
+class BulletTime : public PlayerGround {
 protected:
   float scale() const { return engine.time().timeScale; }
   // Runs frames until bullet time is over and the time scale is back to 1, or `seconds` pass.
@@ -107,7 +107,7 @@ TEST_F(BulletTime, LeavesAPausedTimeScaleAlone) {
   EXPECT_EQ(scale(), 1) << "and back from bullet time it snaps to 1 when near";
 }
 
-TEST_F(PlayerFixture, TheLevelFadeRunsOnRealTimeEvenWhenTimeStands) {
+TEST_F(PlayerGround, TheLevelFadeRunsOnRealTimeEvenWhenTimeStands) {
   FPSPlayer& p = Load();
   engine.time().timeScale = 0; // the first tutorial freezes the level
   p.StartScreenFader();

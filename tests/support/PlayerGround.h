@@ -1,12 +1,16 @@
 #pragma once
 // The player rig on the movement test ground, both from the shipped builders, headless: a memory
-// store, the physics world, the input rig driven by the test, the UI and silent audio.
+// store, the physics world, the input rig driven by the test, the UI and the mixer, whose output a
+// test may capture: swap a clip for a steady tone of its own length, and what was heard tells which
+// clip played and how often.
 
 #include "support/HeadlessEngine.h"
 
 #include "content/PlayerRig.h"
 #include "content/TestGround.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/WavFile.h"
 #include "platform/input/InputSystem.h"
 #include "platform/kit/AimController.h"
 #include "platform/kit/CameraRig.h"
@@ -22,7 +26,9 @@
 #include "player/WeaponBehavior.h"
 #include "state/GameManager.h"
 
+#include <cmath>
 #include <string_view>
+#include <vector>
 
 namespace testing_support {
 
@@ -75,6 +81,41 @@ protected:
   }
   void Stick(std::string_view axis, float value) { input.rig().SetAxis(axis, engine::InputSource::Script, value); }
   void Turn(std::string_view axis, float delta) { input.rig().AddAxisDelta(axis, delta); }
+
+  // Listening.
+  TempFolder folder;
+  // A steady tone of `seconds`.
+  static engine::AudioClipPtr Tone(float seconds) {
+    return engine::MakeClip("tone", 48000, 1, std::vector<float>(static_cast<size_t>(seconds * 48000), 0.5f));
+  }
+  // Loads the ground and starts capturing what is heard; footsteps are kept quiet.
+  FPSPlayer& LoadListening() {
+    FPSPlayer& p = Load();
+    movement().footstepClip = nullptr;
+    audio.StartCapture(folder.path() / "heard.wav");
+    return p;
+  }
+  // The left channel of everything mixed since LoadListening.
+  std::vector<float> Heard() {
+    audio.StopCapture();
+    std::vector<float> left;
+    if (auto clip = engine::ReadWav(folder.path() / "heard.wav"))
+      for (size_t i = 0; i < clip->samples.size(); i += 2) left.push_back(clip->samples[i]);
+    return left;
+  }
+  // Seconds of sound in `heard`.
+  static double AudibleSeconds(const std::vector<float>& heard) {
+    size_t n = 0;
+    for (float s : heard) n += std::fabs(s) > 1e-3f ? 1 : 0;
+    return static_cast<double>(n) / 48000;
+  }
+  // How many separate sounds `heard` holds (starts after silence).
+  static int Sounds(const std::vector<float>& heard) {
+    int count = 0;
+    for (size_t i = 0; i < heard.size(); ++i)
+      if (std::fabs(heard[i]) > 1e-3f && (i == 0 || std::fabs(heard[i - 1]) <= 1e-3f)) ++count;
+    return count;
+  }
 };
 
 } // namespace testing_support
