@@ -53,7 +53,8 @@ void LookController::OnFrame() {
     if (yaw != 0) body_->transform.Rotate({0, yaw, 0}, Space::World);
     inputX = body_->transform.eulerAngles().y;
   }
-  transform().SetLocalEulerAngles({-Pitch(), 0, 0});
+  // Only a changed pitch moves the camera's subtree.
+  if (Pitch() != pitchBefore) transform().SetLocalEulerAngles({-Pitch(), 0, 0});
   lookDelta_ = {yaw, Pitch() - pitchBefore};
 }
 

@@ -184,12 +184,13 @@ void MovementController::MoveEye(float dt) {
   if (midPos >= target) proneRisen = false;
   if (lookRoot_) {
     const glm::vec3 p = lookRoot_->transform.localPosition();
-    lookRoot_->transform.SetLocalPosition({p.x, midPos, p.z});
+    if (p.y != midPos) lookRoot_->transform.SetLocalPosition({p.x, midPos, p.z});
   }
 }
 
 void MovementController::UpdateLean() {
-  if (leanObj) leanObj->transform.SetLocalPosition({leanAmt * leanDistance, midPos, 0});
+  const glm::vec3 leanPoint(leanAmt * leanDistance, midPos, 0);
+  if (leanObj && leanObj->transform.localPosition() != leanPoint) leanObj->transform.SetLocalPosition(leanPoint);
   const bool leaning = std::abs(leanAmt) >= kFullLean;
   if (leanCol && leanCol->enabled() != leaning) leanCol->SetEnabled(leaning);
 }
