@@ -163,7 +163,9 @@ uint8_t CapsuleMover::Move(const glm::vec3& motion) {
     // A lift can carry the top of the capsule into a roof the capsule fits under: keep the try
     // that got farther.
     Attempt plain = Try(start, motion, false);
-    auto across = [&](const Attempt& t) { return glm::length(glm::vec2(t.position.x - start.x, t.position.z - start.z)); };
+    auto across = [&](const Attempt& t) {
+      return glm::length(glm::vec2(t.position.x - start.x, t.position.z - start.z));
+    };
     if (across(plain) > across(a) + kMinMove) a = plain;
   }
   flags_ = a.flags;
