@@ -67,28 +67,44 @@ float FPSPlayer::now() const { return static_cast<float>(engine().time().time); 
 void FPSPlayer::OnFirstFrame() { SetUp(); }
 
 void FPSPlayer::SetUp() {
-  if (removeTemplateRoot)
-    if (engine::SceneObject* root = object().parent()) {
-      while (root->transform.childCount() > 0) root->transform.GetChild(0)->SetParent(nullptr, true);
-      engine().Destroy(root);
-    }
+  if (removeTemplateRoot) DissolveTemplateRoot();
   FindCompanions();
-
-  std::vector<engine::AudioSource*> sources;
-  object().GetComponents(sources);
-  aSources.assign(sources.begin(), sources.end());
-  if (!sources.empty()) otherfx = sources[0];
-  if (sources.size() > 1) hitmarkfx = sources[1];
-  for (const auto& s : {otherfx, hitmarkfx})
-    if (s) s->spatialBlend = 0;
-
+  TakeAudioSources();
   engine().time().timeScale = 1;
   initialFixedTime = engine().time().fixedDeltaTime;
   usePressTime = 0;
   useReleaseTime = -8;
   if (auto* world = engine().GetSystem<engine::PhysicsWorld>())
     for (auto [a, b] : kIgnoredLayerPairs) world->IgnoreLayerCollision(a, b);
+  SetUpReticle();
+  RefreshHealthBar();
+  UpdateDrinkText();
+  UpdateInjectionText();
+  if (GameManager::Instance().IsRainOn())
+    StartRainEffect();
+  else
+    SopRainEffect();
+}
 
+// The container the player came in goes; what it held stays, at the scene's root.
+void FPSPlayer::DissolveTemplateRoot() {
+  engine::SceneObject* root = object().parent();
+  if (!root) return;
+  while (root->transform.childCount() > 0) root->transform.GetChild(0)->SetParent(nullptr, true);
+  engine().Destroy(root);
+}
+
+void FPSPlayer::TakeAudioSources() {
+  std::vector<engine::AudioSource*> sources;
+  object().GetComponents(sources);
+  aSources.assign(sources.begin(), sources.end());
+  if (!sources.empty()) otherfx = sources[0];
+  if (sources.size() > 1) hitmarkfx = sources[1];
+  for (const auto& s : {otherfx, hitmarkfx})
+    if (s) s->spatialBlend = 0; // heard as the player's own, not from a place
+}
+
+void FPSPlayer::SetUpReticle() {
   if (crosshairUiImage) {
     rotateCrossHair = crosshairUiImage->object().GetComponent<AutoRotate>();
     crosshairUiRect = crosshairUiImage->object().GetComponent<engine::RectTransform>();
@@ -100,13 +116,6 @@ void FPSPlayer::SetUp() {
     hitmarkerUiImage->SetEnabled(false);
     hitmarkerUiImage->object().transform.SetLocalScale(fireCHSize);
   }
-  RefreshHealthBar();
-  UpdateDrinkText();
-  UpdateInjectionText();
-  if (GameManager::Instance().IsRainOn())
-    StartRainEffect();
-  else
-    SopRainEffect();
 }
 
 void FPSPlayer::FindCompanions() {
@@ -331,12 +340,7 @@ void FPSPlayer::ApplyDamage(float damage, engine::Transform* attacker, bool isMe
   // A killing blow leaves 0, not less: a respawn's refill must bring the player back to full.
   if (!invulnerable) hitPoints = std::max(0.f, hitPoints - damage);
   RefreshHealthBar();
-  if (!blockState && painFadeObj)
-    if (auto* fade = painFadeObj->GetComponent<PainFade>()) {
-      painFadeColor = PainColor;
-      painFadeColor.a += engine().random().Range(0.f, 0.1f);
-      fade->CallFadeIn(painFadeObj->GetComponent<engine::Image>(), painFadeColor, kPainFadeLength);
-    }
+  if (!blockState) ShowPainFlash();
   PlayPainSound(damage);
   if (!CameraControlComponent || !CameraControlComponent->thirdPersonActive) JoltCamera(damage);
   if (WeaponBehavior* h = WeaponBehaviorComponent.Get(); h && h->zoomIsBlock) {
@@ -361,6 +365,14 @@ bool FPSPlayer::TryBlock(float& damage, const engine::Transform& attacker, bool 
   blockState = true;
   damage *= 1 - h->blockDefenseAmt;
   return true;
+}
+
+void FPSPlayer::ShowPainFlash() {
+  auto* fade = painFadeObj ? painFadeObj->GetComponent<PainFade>() : nullptr;
+  if (!fade) return;
+  painFadeColor = PainColor;
+  painFadeColor.a += engine().random().Range(0.f, 0.1f);
+  fade->CallFadeIn(painFadeObj->GetComponent<engine::Image>(), painFadeColor, kPainFadeLength);
 }
 
 void FPSPlayer::ShowBlockSparks() {

@@ -179,9 +179,13 @@ public:
 
 private:
   void SetUp();
+  void DissolveTemplateRoot();
   void FindCompanions();
+  void TakeAudioSources();
+  void SetUpReticle();
   void RefreshHealthBar();
   bool TryBlock(float& damage, const engine::Transform& attacker, bool isMeleeAttack);
+  void ShowPainFlash();
   void ShowBlockSparks();
   void PlayPainSound(float damage);
   void JoltCamera(float damage);
