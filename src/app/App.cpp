@@ -12,6 +12,7 @@
 #include "platform/store/StoreSystem.h"
 #include "platform/ui/UiSystem.h"
 #include "services/ServicesSetup.h"
+#include "state/GameManager.h"
 
 #include <nlohmann/json.hpp>
 
@@ -29,6 +30,7 @@ constexpr int kDefaultHeadlessSeconds = 10;
 struct RunResult {
   int frames = 0;
   double simulatedSeconds = 0;
+  std::string scene; // the scene running at the end
   double wallMilliseconds = 0;
   uint64_t stateHash = 0;
 };
@@ -99,6 +101,7 @@ RunResult RunFrames(engine::Engine& engine, engine::InputSystem& input, std::opt
     ++r.frames;
   }
   r.simulatedSeconds = engine.time().realtimeSinceStartup;
+  r.scene = engine.activeScene().name();
   r.wallMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   return r;
 }
@@ -107,6 +110,7 @@ void PrintReport(const RunResult& r, const std::filesystem::path& storePath) {
   nlohmann::json report = {
       {"frames", r.frames},
       {"simulated_seconds", r.simulatedSeconds},
+      {"scene", r.scene},
       {"wall_ms", r.wallMilliseconds},
       {"state_hash", StateHashText(r.stateHash)},
       {"store", storePath.empty() ? nlohmann::json(nullptr) : nlohmann::json(storePath.string())},
@@ -127,6 +131,23 @@ bool OpenReplay(const Options& options, std::unique_ptr<engine::RigReplay>& repl
   const std::string& recorded = replay->Tag("seed");
   std::from_chars(recorded.data(), recorded.data() + recorded.size(), seed);
   return true;
+}
+
+// The first scene: the start-up scene, or the gameplay scene with the choices the menus would
+// have stored.
+void LoadFirstScene(engine::Engine& engine, const Options& options) {
+  if (!options.startsLevel()) {
+    engine.LoadScene(0);
+    return;
+  }
+  GameManager& game = GameManager::Instance();
+  if (options.mode) {
+    game.currentMode = *options.mode;
+    game.TDMMode = *options.mode == 4;
+  }
+  if (options.level) game.currentLevelNumber = *options.level;
+  if (options.weapon) game.selectedWeapon = *options.weapon;
+  engine.LoadScene("GamePlay");
 }
 } // namespace
 
@@ -177,7 +198,7 @@ int RunGame(const Options& given) {
     if (replay) input.StartReplay(std::move(replay));
 
     content::RegisterScenes(engine);
-    engine.LoadScene(0);
+    LoadFirstScene(engine, options);
     std::optional<int> budget = options.frames;
     if (!budget && options.headless && !input.replay()) budget = kDefaultHeadlessSeconds * options.fps;
     result = RunFrames(engine, input, budget, FrameClock(options, windowed), options.headless);

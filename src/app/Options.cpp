@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: outpost [--headless] [--data-dir DIR] [--assets DIR] [--seed N] [--frames N] [--fps N] [--report json]\n"
     "               [--capture-audio FILE] [--window WxH] [--fullscreen] [--screenshot FILE]\n"
-    "               [--record FILE | --replay FILE]\n";
+    "               [--record FILE | --replay FILE] [--mode 1-4] [--level 1-24] [--weapon 0-18]\n";
 
 constexpr int64_t kMaxFrames = 100'000'000; // about 19 days of game at 60 frames a second
 
@@ -58,6 +58,11 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
                  "Write a PNG of the last frame (with --frames; offscreen when headless)");
   auto* record = cli.add_option("--record", o.record, "Record the touch controls frame by frame to FILE");
   cli.add_option("--replay", o.replay, "Play back a recording made with --record")->excludes(record);
+  cli.add_option("--mode", o.mode, "Start a level at once in this mode: 1, 2 story, 3 bomb defuse, 4 team deathmatch")
+      ->check(CLI::Range(1, 4));
+  cli.add_option("--level", o.level, "Start this level at once (1 to 24)")->check(CLI::Range(1, 24));
+  cli.add_option("--weapon", o.weapon, "Start a level at once holding this weapon number (0 to 18)")
+      ->check(CLI::Range(0, 18));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

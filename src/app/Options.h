@@ -23,6 +23,11 @@ struct Options {
   std::optional<std::string> screenshot; // PNG written after the last frame
   std::optional<std::string> record;     // the touch rig, frame by frame
   std::optional<std::string> replay;
+  // Start the gameplay scene at once with these choices (any one given is enough).
+  std::optional<int> mode;   // 1, 2 story episodes, 3 bomb defuse, 4 team deathmatch
+  std::optional<int> level;  // 1..24
+  std::optional<int> weapon; // weapon number 0..18
+  bool startsLevel() const { return mode || level || weapon; }
 };
 
 // Parses argv. On bad input prints the usage line to stderr and returns the exit code in `exitCode`

@@ -5,6 +5,8 @@
 #include "behaviours/AutoTyping.h"
 #include "behaviours/ButtonPressHelper.h"
 #include "behaviours/CounnterEffect.h"
+#include "content/PlayerRig.h"
+#include "content/TestGround.h"
 #include "content/UiKit.h"
 #include "levelflow/AutoEnableRandomeObject.h"
 #include "levelflow/CutScenHandler.h"
@@ -251,7 +253,9 @@ void BuildGamePlayScene(engine::SceneBuild& build) {
   content->teamDeathmatch = game.TDMMode;
   // The enemy placement joins here: its enemy count on `objective->onInit` (so the objective names
   // the right number) and InitializeSpawning on `startButton`, after the flow's own handlers.
-  BuildMissionFlow(build.scene(), *content);
+  const MissionFlowScene built = BuildMissionFlow(build.scene(), *content);
+  const engine::SceneObject& start = testground::BuildTestGround(build.scene());
+  built.flow->fPSComponent = &SpawnPlayer(build.scene(), start.transform);
 }
 
 } // namespace content

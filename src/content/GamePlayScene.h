@@ -1,6 +1,7 @@
 #pragma once
 // The gameplay scene: the mission flow with its HUD, panels, radio pop-up, cut scene and
-// loading screen. The player, the enemies and the levels join it as they are built.
+// loading screen, and the player on the movement test ground. The enemies and the levels join it
+// as they are built.
 
 #include "levelflow/LevelRecords.h"
 #include "levelflow/MissionFlowData.h"

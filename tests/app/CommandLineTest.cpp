@@ -66,6 +66,13 @@ TEST(CommandLine, BadFlagsAndValuesExitWithAPlainUsageLine) {
       {"--record a.rec --replay b.rec", "--record"},
       {"--replay run.rec --seed 3", "--replay: the recording carries its seed and frame times; drop --seed"},
       {"--replay run.rec --fps 30", "drop --fps"},
+      {"--mode 0", "--mode"},
+      {"--mode 5", "--mode"},
+      {"--mode story", "--mode"},
+      {"--level 0", "--level"},
+      {"--level 25", "--level"},
+      {"--weapon -1", "--weapon"},
+      {"--weapon 19", "--weapon"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -149,6 +156,27 @@ TEST(CommandLine, AHeadlessScreenshotIsDrawnOffscreen) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(PngSize(shot), glm::ivec2(320, 200));
   EXPECT_EQ(Report(r)["frames"], 3);
+}
+
+TEST(CommandLine, LevelChoicesStartTheGameplaySceneAtOnce) {
+  struct Case {
+    const char* args;
+    const char* started; // the level start the analytics hear of
+  };
+  for (const Case& c : {Case{"--mode 2 --level 3 --weapon 0", "Episode2 Level No3"},
+                        Case{"--level 5", "Episode1 Level No5"}, Case{"--mode 4", "Multiplayer"}}) {
+    SCOPED_TRACE(c.args);
+    testing_support::TempFolder dir;
+    const RunResult r = Outpost(std::string("--headless --frames 5 --data-dir ") + dir.path().string() + " " + c.args);
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(Report(r)["scene"], "GamePlay");
+    std::ifstream events(dir.path() / "analytics.jsonl");
+    const std::string logged((std::istreambuf_iterator<char>(events)), {});
+    EXPECT_NE(logged.find(c.started), std::string::npos) << logged;
+  }
+  testing_support::TempFolder dir;
+  EXPECT_EQ(nlohmann::json::parse(Outpost("--headless --frames 5 --data-dir " + dir.path().string()).out)["scene"],
+            "Startup");
 }
 
 TEST(CommandLine, DataFolderFallsBackToTheEnvironment) {

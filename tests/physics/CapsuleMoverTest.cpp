@@ -62,6 +62,12 @@ TEST_F(MoverTest, WalksACourseOfStepsWallsAndRamps) {
        false, 0},
       {"gentle ramp climbed", [](MoverTest& t, float z) { t.Ramp(z, 20); }, true, -1},
       {"steep ramp stops it", [](MoverTest& t, float z) { t.Ramp(z, 60); }, false, 0},
+      // Lower than the capsule plus its step height: the lift alone would have hit it.
+      {"low roof it fits under",
+       [](MoverTest& t, float z) {
+         t.Box("Roof", {5, 2.15f, z}, {6, 0.3f, 3});
+       },
+       true, 0},
   };
   std::vector<engine::CapsuleMover*> movers;
   for (size_t i = 0; i < std::size(cases); ++i) {

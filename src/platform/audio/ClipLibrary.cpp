@@ -264,6 +264,8 @@ ClipLibrary Synthesise() {
   add(n::kDeath, Voice(240, 70, 1.1f, 0.8f));
   add(n::kHeadShot, Sequence({Click(1.f, 500, 21), Blip(1500, 700, 0.2f, 0.06f, 0.5f)}, 0.02f));
   add(n::kHitMarker, Blip(2600, 2400, 0.05f, 0.01f, 0.4f, true));
+  add(n::kBulletTimeEnter, Blip(700, 140, 0.7f, 0.3f, 0.5f));
+  add(n::kBulletTimeExit, Blip(140, 700, 0.5f, 0.2f, 0.45f));
   add(n::kExplosion, Explosion());
   add(n::kShell, Blip(4200, 3900, 0.12f, 0.03f, 0.3f));
   add(n::kBackground, BackgroundMusic(), kLoopRate);

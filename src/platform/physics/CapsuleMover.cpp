@@ -161,7 +161,17 @@ uint8_t CapsuleMover::Move(const glm::vec3& motion) {
   const glm::vec3 start = t.position() + offset;
   const bool lift = isGrounded() && stepOffset > 0 && glm::length(glm::vec3(motion.x, 0, motion.z)) > kMinMove;
   Attempt a = Try(start, motion, lift);
-  if (a.steepLanding) a = Try(start, motion, false); // a lift must not carry it up a steep slope
+  if (a.steepLanding) {
+    a = Try(start, motion, false); // a lift must not carry it up a steep slope
+  } else if (lift && (a.flags & (kCollidedSides | kCollidedAbove))) {
+    // A lift can carry the top of the capsule into a roof the capsule fits under: keep the try
+    // that got farther.
+    Attempt plain = Try(start, motion, false);
+    auto across = [&](const Attempt& t) {
+      return glm::length(glm::vec2(t.position.x - start.x, t.position.z - start.z));
+    };
+    if (across(plain) > across(a) + kMinMove) a = plain;
+  }
   flags_ = a.flags;
   if (a.block.collider) {
     lastHit_ = a.block;

@@ -1,0 +1,164 @@
+#include "content/PlayerHud.h"
+
+#include "behaviours/AutoRotate.h"
+#include "content/UiKit.h"
+#include "platform/kit/ScreenFader.h"
+#include "player/FPSPlayer.h"
+#include "player/PainFade.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace content {
+
+namespace {
+constexpr glm::vec2 kCentre{0.5f, 0.5f}, kTop{0.5f, 1.f}, kBottomLeft{0.f, 0.f}, kBottomRight{1.f, 0.f},
+    kTopLeft{0.f, 1.f};
+constexpr glm::vec4 kPlate{0, 0, 0, 0.45f};
+
+// A sprite whose pixels come from `shade(x, y)` in -1..1 across it: {brightness, alpha}.
+engine::SpritePtr MakeSprite(const char* name, int size, const std::function<glm::vec2(float, float)>& shade) {
+  auto texture = std::make_shared<engine::SpriteTexture>();
+  texture->name = name;
+  texture->width = texture->height = size;
+  texture->rgba.resize(static_cast<size_t>(size) * size * 4);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const glm::vec2 v = shade((x + 0.5f) / size * 2 - 1, (y + 0.5f) / size * 2 - 1);
+      uint8_t* p = &texture->rgba[(static_cast<size_t>(y) * size + x) * 4];
+      p[0] = p[1] = p[2] = static_cast<uint8_t>(std::lround(255 * std::clamp(v.x, 0.f, 1.f)));
+      p[3] = static_cast<uint8_t>(std::lround(255 * std::clamp(v.y, 0.f, 1.f)));
+    }
+  auto sprite = std::make_shared<engine::Sprite>();
+  sprite->name = name;
+  sprite->texture = std::move(texture);
+  sprite->rect = {0, 0, size, size};
+  return sprite;
+}
+
+// White strokes with a dark rim, so the mark reads over sand and sky: `d` is the distance (in
+// sprite units) to the nearest stroke's centre line.
+glm::vec2 Stroke(float d, float halfWidth, float rim) {
+  if (d <= halfWidth) return {1, 1};
+  if (d <= halfWidth + rim) return {0, 0.6f};
+  return {0, 0};
+}
+
+// Four arms around a small gap and a centre dot.
+engine::SpritePtr CrosshairSprite() {
+  return MakeSprite("Crosshair", 64, [](float x, float y) {
+    const float ax = std::abs(x), ay = std::abs(y);
+    const bool armX = ax > 0.25f && ax<0.85f, armY = ay> 0.25f && ay < 0.85f;
+    float d = 1;
+    if (armX) d = std::min(d, ay);
+    if (armY) d = std::min(d, ax);
+    d = std::min(d, std::hypot(x, y) * 0.9f);
+    return Stroke(d, 0.04f, 0.04f);
+  });
+}
+
+// An X with an open centre: the hit marker.
+engine::SpritePtr HitMarkerSprite() {
+  return MakeSprite("HitMarker", 64, [](float x, float y) {
+    const float r = std::hypot(x, y);
+    if (r < 0.35f || r > 0.9f) return glm::vec2(0);
+    return Stroke(std::min(std::abs(x - y), std::abs(x + y)) / std::sqrt(2.f), 0.05f, 0.04f);
+  });
+}
+
+// Clear in the middle, dense at the edges: the pain flash.
+engine::SpritePtr VignetteSprite() {
+  return MakeSprite("PainVignette", 128, [](float x, float y) {
+    const float r = std::hypot(x, y) / std::sqrt(2.f) * 1.35f;
+    const float t = std::clamp((r - 0.35f) / 0.65f, 0.f, 1.f);
+    return glm::vec2(1, t * t * (3 - 2 * t));
+  });
+}
+
+engine::SceneObject* FullScreenImage(engine::SceneObject& parent, const char* name, glm::vec4 colour) {
+  engine::SceneObject* o = ui::Panel(parent, name, colour);
+  o->GetComponent<engine::Image>()->raycastTarget = false; // touches go through
+  o->SetActive(false);
+  return o;
+}
+
+engine::Image* Mark(engine::SceneObject& parent, const char* name, glm::vec2 size, engine::SpritePtr sprite) {
+  engine::SceneObject* o = ui::Box(parent, name, kCentre, {0, 0}, size, glm::vec4(1));
+  auto* image = o->GetComponent<engine::Image>();
+  image->sprite = std::move(sprite);
+  image->raycastTarget = false;
+  return image;
+}
+
+void BuildReticle(engine::SceneObject& hud, FPSPlayer& player) {
+  player.aimingReticle = CrosshairSprite();
+  player.hitmarkerReticle = HitMarkerSprite();
+  engine::Image* crosshair = Mark(hud, "Crosshair", {44, 44}, player.aimingReticle);
+  crosshair->object().AddComponent<AutoRotate>();
+  player.crosshairUiImage = crosshair;
+  player.hitmarkerUiImage = Mark(hud, "HitMarker", {36, 36}, player.hitmarkerReticle);
+  player.UnDetectedCHSize = {1, 1, 1};
+  player.detectedCHSize = {0.8f, 0.8f, 1};
+  player.fireCHSize = {1.45f, 1.45f, 1};
+  player.delaytimeCH = 14;
+}
+
+void BuildHealthAndAmmo(engine::SceneObject& hud, FPSPlayer& player) {
+  engine::SceneObject* plate = ui::Box(hud, "HealthPlate", kBottomLeft, {190, 60}, {300, 30}, kPlate);
+  player.healthBar = ui::FillBar(*plate, "HealthBar", kCentre, {0, 0}, {290, 20}, {0.85f, 0.2f, 0.18f, 1});
+  // Child 0 of the bar: the glow of a medikit fill.
+  engine::SceneObject* glow =
+      ui::Box(player.healthBar->object(), "MedikitEffect", kCentre, {0, 0}, {300, 28}, {0.4f, 1, 0.5f, 0.35f});
+  glow->SetActive(false);
+  ui::Label(hud, "HealthLabel", "HEALTH", kBottomLeft, {90, 92}, {120, 30}, 18);
+  player.ammoText = ui::Label(hud, "AmmoText", "", kBottomRight, {-170, 60}, {180, 50}, 36);
+  player.grenadeAmmoText = ui::Label(hud, "GrenadeAmmoText", "", kBottomRight, {-60, 60}, {60, 50}, 24);
+}
+
+engine::SceneObject* Banner(engine::SceneObject& hud, const char* name, float y) {
+  engine::SceneObject* banner = ui::Box(hud, name, kTop, {0, y}, {700, 90});
+  banner->SetActive(false);
+  return banner;
+}
+
+void BuildKillBanners(engine::SceneObject& hud, FPSPlayer& player) {
+  // Head shot: child 0 the title, child 1 the bonus a banner animation may count up.
+  engine::SceneObject* head = Banner(hud, "HeadShotBanner", -200);
+  ui::Label(*head, "Title", "HEADSHOT!", kCentre, {0, 10}, {700, 70}, 56)->color = {1, 0.85f, 0.2f, 1};
+  ui::Label(*head, "Bonus", "", kCentre, {0, -40}, {300, 36}, 24);
+  player.headShotUi = head;
+  // Kill: child 0 the plate, then the messages, one shown at a time.
+  engine::SceneObject* kill = Banner(hud, "KillBanner", -200);
+  ui::Box(*kill, "Plate", kCentre, {0, 0}, {520, 76}, kPlate);
+  for (const char* text : {"ENEMY DOWN", "TARGET NEUTRALIZED", "KILL CONFIRMED"})
+    ui::Label(*kill, "Message", text, kCentre, {0, 0}, {700, 70}, 48)->object().SetActive(false);
+  player.killShotUi = kill;
+}
+
+void BuildRainToggle(engine::SceneObject& hud, FPSPlayer& player) {
+  engine::Button* toggle =
+      ui::Button(hud, "RainToggle", "RAIN OFF", kTopLeft, {130, -110}, player, &FPSPlayer::CallRainEffectBtn);
+  player.rainonOffBtnText = toggle->object().transform.GetChild(0)->object().GetComponent<engine::Text>();
+}
+} // namespace
+
+void BuildPlayerHud(engine::Scene& scene, FPSPlayer& player) {
+  engine::SceneObject* hud = ui::Canvas(scene, "PlayerHUD", 0);
+  // Back to front: the pain flash under everything, the level fade over everything.
+  engine::SceneObject* pain = FullScreenImage(*hud, "PainFade", {1, 0.1f, 0.05f, 0});
+  pain->GetComponent<engine::Image>()->sprite = VignetteSprite();
+  pain->AddComponent<PainFade>();
+  player.painFadeObj = pain;
+  player.PainColor = {0.85f, 0.05f, 0.02f, 0.55f};
+  BuildReticle(*hud, player);
+  BuildHealthAndAmmo(*hud, player);
+  BuildKillBanners(*hud, player);
+  BuildRainToggle(*hud, player);
+  engine::SceneObject* fade = FullScreenImage(*hud, "LevelLoadFade", {0, 0, 0, 1});
+  fade->AddComponent<engine::ScreenFader>();
+  player.levelLoadFadeObj = fade;
+}
+
+} // namespace content

@@ -1,0 +1,27 @@
+#pragma once
+// CameraRig: on the main camera (first person). It names the player object and the weapon object
+// for every piece that looks the player up, and after all updates eases the camera's own local
+// rotation back to level, so the pain jolt and the weapons' kick (which turn it) always recover.
+
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+
+namespace engine {
+
+class Camera;
+
+class CameraRig : public Component {
+public:
+  Ref<SceneObject> playerObj; // the player object
+  Ref<SceneObject> weaponObj; // the object carrying the weapon inventory
+  Ref<Camera> mainCamera;     // the camera on this object (found when not set)
+  bool thirdPersonActive = false;
+  bool rotating = false;                       // a camera move that forbids firing is under way
+  float zoomDistance = 0, currentDistance = 0; // third-person camera distances
+  float rotationRecovery = 8;                  // per second: share of a jolt or kick given back
+
+  void OnCreate() override;
+  void OnLateFrame() override;
+};
+
+} // namespace engine
