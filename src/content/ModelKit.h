@@ -49,15 +49,15 @@ enum class Paint {
 };
 
 struct ModelPart {
-  std::string_view name;
+  std::string_view name{};
   ModelShape shape = ModelShape::Box;
   glm::vec3 size{0.1f}; // metres
   glm::vec3 at{0};      // the part's centre, local to its parent
   glm::vec3 turn{0};    // local Euler angles, degrees
   Paint paint = Paint::Gunmetal;
-  std::string_view parent; // an earlier part; empty: the model's root
-  bool mirrored = false;   // two parts across X: name + "R" as given, name + "L" mirrored
-  float coneTop = 0;       // Cone: its top radius as a fraction of the bottom one
+  std::string_view parent{}; // an earlier part; empty: the model's root
+  bool mirrored = false;     // two parts across X: name + "R" as given, name + "L" mirrored
+  float coneTop = 0;         // Cone: its top radius as a fraction of the bottom one
 };
 
 struct ModelOptions {

@@ -20,6 +20,7 @@
 #include <array>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <unordered_map>
 
 namespace engine {
@@ -255,7 +256,11 @@ bool GlRenderer::Init(std::string& error) {
   skyProgram_.Locate();
   flatProgram_.Locate();
   depthMatrix_ = glGetUniformLocation(depthProgram_, "uMatrix");
-  if (epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
+  // Anisotropic filtering is nearly free on a GPU and ten times the cost of the whole frame on
+  // a software rasteriser (llvmpipe under Xvfb), where it stays off.
+  const std::string_view renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const bool software = renderer.find("llvmpipe") != renderer.npos || renderer.find("softpipe") != renderer.npos;
+  if (!software && (epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))) {
     GLfloat most = 1;
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
     anisotropy_ = std::min(most, 8.f);

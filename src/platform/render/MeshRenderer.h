@@ -24,9 +24,9 @@ public:
   Material& material();
 
   // A static renderer never moves: it is merged with the other static renderers of its material
-  // and layer nearby into one mesh, so a level of hundreds of boxes is a few dozen draws. Its mesh
-  // and pose are read when it becomes static or active; to move it, make it dynamic first.
-  // Blended materials are never merged.
+  // and layer nearby into one mesh, so a level of hundreds of boxes is a few dozen draws. Its
+  // layer and castShadows are read when it becomes static or active, its mesh and pose at the
+  // next frame; to change them later, make it dynamic first. Blended materials are never merged.
   bool isStatic() const { return static_; }
   void SetStatic(bool isStatic);
 

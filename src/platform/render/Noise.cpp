@@ -15,7 +15,10 @@ uint32_t Mix(uint32_t x) {
   return x;
 }
 
+// Lattice points are nearly always inside the first period already (octaves scale the point and
+// the period together), so the division is the rare path.
 int Wrap(int i, int period) {
+  if (i >= 0 && i < period) return i;
   const int m = i % period;
   return m < 0 ? m + period : m;
 }
@@ -34,7 +37,7 @@ float Value(glm::vec2 p, glm::ivec2 period, uint32_t seed) {
   const glm::vec2 cell = glm::floor(p);
   const glm::vec2 f = p - cell;
   const int x0 = Wrap(static_cast<int>(cell.x), period.x), y0 = Wrap(static_cast<int>(cell.y), period.y);
-  const int x1 = Wrap(x0 + 1, period.x), y1 = Wrap(y0 + 1, period.y);
+  const int x1 = x0 + 1 == period.x ? 0 : x0 + 1, y1 = y0 + 1 == period.y ? 0 : y0 + 1;
   const float a = Random01(x0, y0, seed), b = Random01(x1, y0, seed);
   const float c = Random01(x0, y1, seed), d = Random01(x1, y1, seed);
   const float u = Fade(f.x), v = Fade(f.y);

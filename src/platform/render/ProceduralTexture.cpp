@@ -111,7 +111,7 @@ Texel PaintPlanks(const Canvas& c, glm::vec2 m) {
   const int board = static_cast<int>(std::floor(std::fmod(m.x + shift, c.tile.x) / length));
   const float across = m.y - static_cast<float>(row) * boardHeight;
   const float gap = std::min({along, length - along, across, boardHeight - across});
-  const float face = Smooth(0.003f, 0.003f + c.Pixel(), gap);
+  const float face = Smooth(0.002f, 0.002f + c.Pixel(), gap);
   const glm::vec2 perMetre(2, 12);
   const glm::ivec2 period = c.Period(perMetre);
   const float warp = c.Fbm(m, perMetre, 4, 2);
@@ -147,12 +147,14 @@ Texel PaintCamoNet(const Canvas& c, glm::vec2 m) {
 
 Texel PaintSand(const Canvas& c, glm::vec2 m) {
   const int waves = c.Fit({c.tile.x, 0.11f}).y;
-  const float phase = m.y / c.tile.y * static_cast<float>(waves) + 2.5f * c.Fbm(m, 0.75f, 3, 1);
-  const float ripple = std::pow(0.5f + 0.5f * std::sin(kTwoPi * phase), 1.5f);
+  const float phase = m.y / c.tile.y * static_cast<float>(waves) + 4.f * c.Fbm(m, 0.75f, 3, 1);
+  // Ripples come and go in patches, as the wind left them.
+  const float patch = Smooth(0.35f, 0.65f, c.Fbm(m, 1, 3, 6));
+  const float ripple = std::pow(0.5f + 0.5f * std::sin(kTwoPi * phase), 1.5f) * patch;
   const float tone = c.Fbm(m, 1.5f, 5, 2);
-  const float pebble = (1 - Smooth(0.06f, 0.1f, c.Cells(m, 10, 3))) * (c.Fbm(m, 2, 2, 4) > 0.55f ? 1.f : 0.f);
+  const float pebble = (1 - Smooth(0.04f, 0.07f, c.Cells(m, 10, 3))) * (c.Fbm(m, 2, 2, 4) > 0.64f ? 1.f : 0.f);
   glm::vec3 rgb =
-      glm::mix(c.Color(0), c.Color(1), 0.7f * tone + 0.35f * (1 - ripple)) * (0.94f + 0.1f * c.Fbm(m, 40, 2, 5));
+      glm::mix(c.Color(0), c.Color(1), 0.8f * tone + 0.15f * (1 - ripple)) * (0.94f + 0.1f * c.Fbm(m, 40, 2, 5));
   rgb = glm::mix(rgb, c.Color(2), pebble);
   return {rgb, 0.55f * ripple + 0.3f * tone + 0.15f * pebble};
 }
@@ -233,19 +235,19 @@ Texel PaintRoofTiles(const Canvas& c, glm::vec2 m) {
   return {rgb, 0.75f * arch * (0.4f + 0.6f * local.y / pitch.y) + 0.25f * lip};
 }
 
-// Distance from a point to the nearest of a few random scratches, with the tile wrapping.
+// Distance from a point to the nearest of a few random scratches, with the tile wrapping. Each
+// scratch is shorter than half the tile, so its copy nearest the point is the one that counts.
 float ScratchDistance(const Canvas& c, glm::vec2 m) {
   float best = 1e9f;
   for (int k = 0; k < 14; ++k) {
     const glm::vec2 start = glm::vec2(c.Random({k, 0}, 7), c.Random({k, 1}, 7)) * c.tile;
     const float angle = c.Random({k, 2}, 7) * kTwoPi, length = (0.1f + 0.3f * c.Random({k, 3}, 7)) * c.tile.x;
     const glm::vec2 dir(std::cos(angle), std::sin(angle));
-    for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx) {
-        const glm::vec2 p = m + glm::vec2(dx, dy) * c.tile - start;
-        const float t = glm::clamp(glm::dot(p, dir), 0.f, length);
-        best = std::min(best, glm::length(p - dir * t));
-      }
+    const glm::vec2 mid = start + dir * (length * 0.5f);
+    glm::vec2 p = m - mid;
+    p -= glm::round(p / c.tile) * c.tile;
+    const float t = glm::clamp(glm::dot(p, dir), -length * 0.5f, length * 0.5f);
+    best = std::min(best, glm::length(p - dir * t));
   }
   return best;
 }
@@ -336,67 +338,166 @@ using P = TexturePattern;
 // uniforms and the guns.
 const NamedRecipe kRecipes[] = {
     {"ground",
-     {P::Noise, 512, {4, 4}, 0.01f, 11, {{0.45f, 0.38f, 0.28f}, {0.36f, 0.31f, 0.24f}, {0.56f, 0.51f, 0.43f}}}},
+     {.pattern = P::Noise,
+      .size = 512,
+      .tileSize = {4, 4},
+      .relief = 0.01f,
+      .seed = 11,
+      .colors = {{0.45f, 0.38f, 0.28f}, {0.36f, 0.31f, 0.24f}, {0.56f, 0.51f, 0.43f}}}},
     {"grass",
-     {P::Noise, 512, {4, 4}, 0.01f, 12, {{0.35f, 0.45f, 0.25f}, {0.27f, 0.36f, 0.18f}, {0.46f, 0.42f, 0.28f}}}},
-    {"sand", {P::Sand, 512, {4, 4}, 0.02f, 13, {{0.76f, 0.66f, 0.48f}, {0.67f, 0.56f, 0.39f}, {0.52f, 0.46f, 0.38f}}}},
+     {.pattern = P::Noise,
+      .size = 512,
+      .tileSize = {4, 4},
+      .relief = 0.01f,
+      .seed = 12,
+      .colors = {{0.35f, 0.45f, 0.25f}, {0.27f, 0.36f, 0.18f}, {0.46f, 0.42f, 0.28f}}}},
+    {"sand",
+     {.pattern = P::Sand,
+      .size = 512,
+      .tileSize = {4, 4},
+      .relief = 0.012f,
+      .seed = 13,
+      .colors = {{0.8f, 0.7f, 0.51f}, {0.7f, 0.59f, 0.41f}, {0.55f, 0.49f, 0.4f}}}},
     {"brick",
-     {P::Brick, 512, {0.92f, 0.96f}, 0.01f, 14, {{0.62f, 0.31f, 0.22f}, {0.5f, 0.25f, 0.19f}, {0.72f, 0.69f, 0.62f}}}},
+     {.pattern = P::Brick,
+      .size = 512,
+      .tileSize = {0.92f, 0.96f},
+      .relief = 0.01f,
+      .seed = 14,
+      .colors = {{0.62f, 0.31f, 0.22f}, {0.5f, 0.25f, 0.19f}, {0.72f, 0.69f, 0.62f}}}},
     {"block",
-     {P::Block, 512, {0.8f, 0.8f}, 0.008f, 15, {{0.6f, 0.6f, 0.57f}, {0.51f, 0.51f, 0.49f}, {0.44f, 0.44f, 0.42f}}}},
+     {.pattern = P::Block,
+      .size = 512,
+      .tileSize = {0.8f, 0.8f},
+      .relief = 0.008f,
+      .seed = 15,
+      .colors = {{0.6f, 0.6f, 0.57f}, {0.51f, 0.51f, 0.49f}, {0.44f, 0.44f, 0.42f}}}},
     {"planks",
-     {P::Planks, 512, {2.4f, 1.2f}, 0.006f, 16, {{0.52f, 0.37f, 0.22f}, {0.38f, 0.26f, 0.15f}, {0.1f, 0.07f, 0.05f}}}},
+     {.pattern = P::Planks,
+      .size = 512,
+      .tileSize = {2.4f, 1.2f},
+      .relief = 0.006f,
+      .seed = 16,
+      .colors = {{0.52f, 0.37f, 0.22f}, {0.38f, 0.26f, 0.15f}, {0.2f, 0.14f, 0.09f}}}},
     {"corrugated",
-     {P::Corrugated, 512, {0.608f, 1.2f}, 0.02f, 17, {{0.58f, 0.6f, 0.6f}, {0.45f, 0.46f, 0.45f}, {0.5f, 0.3f, 0.2f}}}},
+     {.pattern = P::Corrugated,
+      .size = 512,
+      .tileSize = {0.608f, 1.2f},
+      .relief = 0.02f,
+      .seed = 17,
+      .colors = {{0.58f, 0.6f, 0.6f}, {0.45f, 0.46f, 0.45f}, {0.5f, 0.3f, 0.2f}}}},
     {"camo-net",
-     {P::CamoNet, 512, {2, 2}, 0.02f, 18, {{0.35f, 0.4f, 0.25f}, {0.46f, 0.39f, 0.27f}, {0.25f, 0.28f, 0.18f}}}},
+     {.pattern = P::CamoNet,
+      .size = 512,
+      .tileSize = {2, 2},
+      .relief = 0.02f,
+      .seed = 18,
+      .colors = {{0.35f, 0.4f, 0.25f}, {0.46f, 0.39f, 0.27f}, {0.25f, 0.28f, 0.18f}}}},
     {"concrete",
-     {P::Concrete,
-      512,
-      {2.4f, 2.4f},
-      0.004f,
-      19,
-      {{0.55f, 0.55f, 0.53f}, {0.45f, 0.44f, 0.41f}, {0.33f, 0.33f, 0.32f}}}},
-    {"road", {P::Road, 512, {8, 12}, 0.004f, 20, {{0.2f, 0.2f, 0.21f}, {0.33f, 0.32f, 0.31f}, {0.88f, 0.86f, 0.78f}}}},
-    {"rust", {P::Rust, 256, {1, 1}, 0.004f, 21, {{0.36f, 0.2f, 0.12f}, {0.56f, 0.33f, 0.2f}, {0.4f, 0.42f, 0.38f}}}},
+     {.pattern = P::Concrete,
+      .size = 512,
+      .tileSize = {2.4f, 2.4f},
+      .relief = 0.004f,
+      .seed = 19,
+      .colors = {{0.55f, 0.55f, 0.53f}, {0.45f, 0.44f, 0.41f}, {0.33f, 0.33f, 0.32f}}}},
+    {"road",
+     {.pattern = P::Road,
+      .size = 512,
+      .tileSize = {8, 12},
+      .relief = 0.004f,
+      .seed = 20,
+      .colors = {{0.2f, 0.2f, 0.21f}, {0.33f, 0.32f, 0.31f}, {0.88f, 0.86f, 0.78f}}}},
+    {"rust",
+     {.pattern = P::Rust,
+      .size = 256,
+      .tileSize = {1, 1},
+      .relief = 0.004f,
+      .seed = 21,
+      .colors = {{0.36f, 0.2f, 0.12f}, {0.56f, 0.33f, 0.2f}, {0.4f, 0.42f, 0.38f}}}},
     {"camo-sand",
-     {P::Camo, 256, {0.8f, 0.8f}, 0.001f, 22, {{0.76f, 0.66f, 0.48f}, {0.62f, 0.5f, 0.34f}, {0.5f, 0.4f, 0.28f}}}},
+     {.pattern = P::Camo,
+      .size = 256,
+      .tileSize = {0.8f, 0.8f},
+      .relief = 0.001f,
+      .seed = 22,
+      .colors = {{0.76f, 0.66f, 0.48f}, {0.62f, 0.5f, 0.34f}, {0.5f, 0.4f, 0.28f}}}},
     {"camo-olive",
-     {P::Camo, 256, {0.8f, 0.8f}, 0.001f, 23, {{0.38f, 0.41f, 0.25f}, {0.28f, 0.31f, 0.18f}, {0.44f, 0.36f, 0.23f}}}},
+     {.pattern = P::Camo,
+      .size = 256,
+      .tileSize = {0.8f, 0.8f},
+      .relief = 0.001f,
+      .seed = 23,
+      .colors = {{0.38f, 0.41f, 0.25f}, {0.28f, 0.31f, 0.18f}, {0.44f, 0.36f, 0.23f}}}},
     {"camo-blue-grey",
-     {P::Camo, 256, {0.8f, 0.8f}, 0.001f, 24, {{0.45f, 0.52f, 0.6f}, {0.36f, 0.42f, 0.5f}, {0.56f, 0.61f, 0.67f}}}},
+     {.pattern = P::Camo,
+      .size = 256,
+      .tileSize = {0.8f, 0.8f},
+      .relief = 0.001f,
+      .seed = 24,
+      .colors = {{0.45f, 0.52f, 0.6f}, {0.36f, 0.42f, 0.5f}, {0.56f, 0.61f, 0.67f}}}},
     {"canvas",
-     {P::Canvas, 256, {0.5f, 0.5f}, 0.002f, 25, {{0.7f, 0.62f, 0.46f}, {0.55f, 0.48f, 0.35f}, {0.48f, 0.41f, 0.31f}}}},
+     {.pattern = P::Canvas,
+      .size = 256,
+      .tileSize = {0.5f, 0.5f},
+      .relief = 0.002f,
+      .seed = 25,
+      .colors = {{0.6f, 0.53f, 0.37f}, {0.47f, 0.41f, 0.29f}, {0.42f, 0.36f, 0.27f}}}},
     {"plaster",
-     {P::Plaster, 512, {2, 2}, 0.003f, 26, {{0.82f, 0.78f, 0.7f}, {0.66f, 0.6f, 0.5f}, {0.45f, 0.42f, 0.38f}}}},
+     {.pattern = P::Plaster,
+      .size = 512,
+      .tileSize = {2, 2},
+      .relief = 0.003f,
+      .seed = 26,
+      .colors = {{0.82f, 0.78f, 0.7f}, {0.66f, 0.6f, 0.5f}, {0.45f, 0.42f, 0.38f}}}},
     {"roof-tiles",
-     {P::RoofTiles,
-      512,
-      {1.2f, 1.25f},
-      0.03f,
-      27,
-      {{0.74f, 0.37f, 0.22f}, {0.62f, 0.3f, 0.18f}, {0.25f, 0.12f, 0.08f}}}},
+     {.pattern = P::RoofTiles,
+      .size = 512,
+      .tileSize = {1.2f, 1.25f},
+      .relief = 0.03f,
+      .seed = 27,
+      .colors = {{0.74f, 0.37f, 0.22f}, {0.62f, 0.3f, 0.18f}, {0.25f, 0.12f, 0.08f}}}},
     {"gunmetal",
-     {P::Gunmetal,
-      256,
-      {0.3f, 0.3f},
-      0.0005f,
-      28,
-      {{0.18f, 0.19f, 0.2f}, {0.24f, 0.25f, 0.26f}, {0.42f, 0.43f, 0.44f}}}},
+     {.pattern = P::Gunmetal,
+      .size = 256,
+      .tileSize = {0.3f, 0.3f},
+      .relief = 0.0005f,
+      .seed = 28,
+      .colors = {{0.18f, 0.19f, 0.2f}, {0.24f, 0.25f, 0.26f}, {0.42f, 0.43f, 0.44f}}}},
     {"wood",
-     {P::WoodGrain,
-      256,
-      {0.4f, 0.4f},
-      0.0008f,
-      29,
-      {{0.45f, 0.28f, 0.15f}, {0.32f, 0.19f, 0.1f}, {0.24f, 0.14f, 0.07f}}}},
+     {.pattern = P::WoodGrain,
+      .size = 256,
+      .tileSize = {0.4f, 0.4f},
+      .relief = 0.0008f,
+      .seed = 29,
+      .colors = {{0.45f, 0.28f, 0.15f}, {0.32f, 0.19f, 0.1f}, {0.24f, 0.14f, 0.07f}}}},
     {"olive-paint",
-     {P::Paint, 256, {1, 1}, 0.001f, 30, {{0.33f, 0.37f, 0.22f}, {0.28f, 0.31f, 0.18f}, {0.4f, 0.33f, 0.26f}}}},
+     {.pattern = P::Paint,
+      .size = 256,
+      .tileSize = {1, 1},
+      .relief = 0.001f,
+      .seed = 30,
+      .colors = {{0.33f, 0.37f, 0.22f}, {0.28f, 0.31f, 0.18f}, {0.4f, 0.33f, 0.26f}}}},
     {"blue-grey-paint",
-     {P::Paint, 256, {1, 1}, 0.001f, 31, {{0.42f, 0.48f, 0.55f}, {0.37f, 0.42f, 0.48f}, {0.55f, 0.55f, 0.55f}}}},
+     {.pattern = P::Paint,
+      .size = 256,
+      .tileSize = {1, 1},
+      .relief = 0.001f,
+      .seed = 31,
+      .colors = {{0.42f, 0.48f, 0.55f}, {0.37f, 0.42f, 0.48f}, {0.55f, 0.55f, 0.55f}}}},
     {"rubber",
-     {P::Paint, 256, {0.5f, 0.5f}, 0.001f, 32, {{0.08f, 0.08f, 0.08f}, {0.06f, 0.06f, 0.065f}, {0.13f, 0.13f, 0.13f}}}},
-    {"clouds", {P::Clouds, 512, {1, 1}, 0, 33, {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}}},
+     {.pattern = P::Paint,
+      .size = 256,
+      .tileSize = {0.5f, 0.5f},
+      .relief = 0.001f,
+      .seed = 32,
+      .colors = {{0.08f, 0.08f, 0.08f}, {0.06f, 0.06f, 0.065f}, {0.13f, 0.13f, 0.13f}}}},
+    {"clouds",
+     {.pattern = P::Clouds,
+      .size = 512,
+      .tileSize = {1, 1},
+      .relief = 0,
+      .seed = 33,
+      .colors = {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}}},
 };
 
 template <typename T> void HashBytes(uint64_t& h, const T& value) {

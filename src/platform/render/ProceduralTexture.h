@@ -5,8 +5,8 @@
 // (0 low, 1 high) for the shader's bump, so these textures are opaque.
 //
 // Textures are made on first use and kept for the process, keyed by a hash of the recipe; with a
-// disk cache folder set they are also written there and read back by later runs. Pixel rows run
-// with v, so on a wall the first row is at the bottom.
+// disk cache folder set they are also written there (texture-<RecipeHash as 16 hex digits>.png)
+// and read back by later runs. Pixel rows run with v, so on a wall the first row is at the bottom.
 
 #include "platform/render/Material.h"
 #include "platform/render/Texture.h"

@@ -73,15 +73,20 @@ void Merge(StaticBatch& batch, std::vector<int>& remap) {
   batch.dirty = false;
 }
 
+glm::ivec2 CellOf(const MeshRenderer& r) {
+  const glm::vec3 centre = r.worldBounds().center();
+  return glm::ivec2(glm::floor(glm::vec2(centre.x, centre.z) / kStaticBatchCell));
+}
+
 } // namespace
 
 bool StaticBatches::Accepts(const MeshRenderer& r) {
   return r.isStatic() && r.mesh && r.sharedMaterial() && !r.sharedMaterial()->transparent();
 }
 
-void StaticBatches::Add(MeshRenderer& r) {
-  const glm::vec3 centre = r.worldBounds().center();
-  const glm::ivec2 cell(glm::floor(glm::vec2(centre.x, centre.z) / kStaticBatchCell));
+void StaticBatches::Add(MeshRenderer& r) { Join(r, CellOf(r)); }
+
+void StaticBatches::Join(MeshRenderer& r, glm::ivec2 cell) {
   const int layer = r.object().layer();
   auto it = std::find_if(batches_.begin(), batches_.end(), [&](const StaticBatch& b) {
     return b.material == r.sharedMaterial() && b.layer == layer && b.castShadows == r.castShadows && b.cell == cell;
@@ -104,9 +109,27 @@ void StaticBatches::Remove(MeshRenderer& r) {
 }
 
 void StaticBatches::Update() {
+  Rebucket();
   std::erase_if(batches_, [](const StaticBatch& b) { return b.members.empty(); });
   for (StaticBatch& b : batches_)
     if (b.dirty) Merge(b, remap_);
+}
+
+// Members placed after they joined (built at the origin, then moved, in the same frame) go to
+// the cell they stand in now.
+void StaticBatches::Rebucket() {
+  moved_.clear();
+  for (StaticBatch& b : batches_) {
+    if (!b.dirty) continue;
+    std::erase_if(b.members, [&](const Ref<MeshRenderer>& ref) {
+      MeshRenderer* r = ref.Get();
+      if (!r || CellOf(*r) == b.cell) return false;
+      moved_.emplace_back(r);
+      return true;
+    });
+  }
+  for (const Ref<MeshRenderer>& ref : moved_)
+    if (MeshRenderer* r = ref.Get()) Join(*r, CellOf(*r));
 }
 
 } // namespace engine

@@ -1,8 +1,9 @@
 #pragma once
 // StaticBatches: the static mesh renderers merged into one mesh per material, layer, shadow
 // flag and cell of the ground (internal to render). Members join and leave as they register; a
-// batch whose members changed is merged again before the next frame is built, so a steady frame
-// does no work here.
+// batch whose members changed is merged again before the next frame is built (reading their
+// poses then, so a prop placed just after it was made lands right), and a steady frame does no
+// work here.
 
 #include "platform/core/Ref.h"
 #include "platform/render/Material.h"
@@ -42,8 +43,12 @@ public:
   const std::vector<StaticBatch>& batches() const { return batches_; }
 
 private:
+  void Join(MeshRenderer& r, glm::ivec2 cell);
+  void Rebucket();
+
   std::vector<StaticBatch> batches_;
-  std::vector<int> remap_; // scratch of Merge
+  std::vector<Ref<MeshRenderer>> moved_; // scratch of Rebucket
+  std::vector<int> remap_;               // scratch of Merge
 };
 
 } // namespace engine
