@@ -32,29 +32,16 @@ Spread ChannelSpread(const engine::Texture& t, int channel) {
   return {mean, std::sqrt(std::max(0.0, sum2 / static_cast<double>(n) - mean * mean))};
 }
 
-// Average colour difference between neighbouring columns (x, x + 1), wrapping at the edge.
-double ColumnStep(const engine::Texture& t, int x) {
-  const int w = t.width(), h = t.height();
+// Average colour difference between neighbouring lines, `i` and `i + 1` (wrapping at the edge):
+// columns when `across`, else rows.
+double LineStep(const engine::Texture& t, int i, bool across) {
+  const int w = t.width(), h = t.height(), length = across ? h : w;
+  auto at = [&](int x, int y, int c) { return t.pixels()[(static_cast<size_t>(y) * w + x) * 4 + c]; };
   double sum = 0;
-  for (int y = 0; y < h; ++y)
-    for (int c = 0; c < 3; ++c) {
-      const auto a = t.pixels()[(static_cast<size_t>(y) * w + x) * 4 + c];
-      const auto b = t.pixels()[(static_cast<size_t>(y) * w + (x + 1) % w) * 4 + c];
-      sum += std::abs(a - b);
-    }
-  return sum / (h * 3.0);
-}
-
-double RowStep(const engine::Texture& t, int y) {
-  const int w = t.width(), h = t.height();
-  double sum = 0;
-  for (int x = 0; x < w; ++x)
-    for (int c = 0; c < 3; ++c) {
-      const auto a = t.pixels()[(static_cast<size_t>(y) * w + x) * 4 + c];
-      const auto b = t.pixels()[(static_cast<size_t>((y + 1) % h) * w + x) * 4 + c];
-      sum += std::abs(a - b);
-    }
-  return sum / (w * 3.0);
+  for (int k = 0; k < length; ++k)
+    for (int c = 0; c < 3; ++c)
+      sum += across ? std::abs(at(i, k, c) - at((i + 1) % w, k, c)) : std::abs(at(k, i, c) - at(k, (i + 1) % h, c));
+  return sum / (length * 3.0);
 }
 
 TEST(ProceduralTexture, EveryHouseTextureRepeatsExactlyShowsDetailAndHasNoSeam) {
@@ -75,12 +62,11 @@ TEST(ProceduralTexture, EveryHouseTextureRepeatsExactlyShowsDetailAndHasNoSeam) 
       EXPECT_GT(ChannelSpread(*a, 3).deviation, 0.02) << "the height has relief";
     }
     // The step across the wrap is no larger than steps inside the tile: no seam when repeated.
-    double inside = 0;
-    for (int x = 0; x < a->width() - 1; ++x) inside = std::max(inside, ColumnStep(*a, x));
-    EXPECT_LE(ColumnStep(*a, a->width() - 1), inside * 1.05 + 0.5);
-    double insideRows = 0;
-    for (int y = 0; y < a->height() - 1; ++y) insideRows = std::max(insideRows, RowStep(*a, y));
-    EXPECT_LE(RowStep(*a, a->height() - 1), insideRows * 1.05 + 0.5);
+    for (bool across : {true, false}) {
+      double inside = 0;
+      for (int i = 0; i < recipe.size - 1; ++i) inside = std::max(inside, LineStep(*a, i, across));
+      EXPECT_LE(LineStep(*a, recipe.size - 1, across), inside * 1.05 + 0.5) << (across ? "columns" : "rows");
+    }
   }
 }
 

@@ -38,6 +38,13 @@ template <typename T> void RemoveFrom(std::vector<Ref<T>>& list, T& item) {
   std::erase_if(list, [&](const Ref<T>& r) { return r.Id() == item.Id(); });
 }
 
+// Stable, in place and allocation-free for the few cameras and lights of a frame (std::stable_sort
+// takes a temporary buffer every call).
+template <typename It, typename Less> void StableSortInPlace(It first, It last, Less less) {
+  for (It i = first; i != last; ++i)
+    for (It j = i; j != first && less(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
+}
+
 // What a renderer without a material draws with.
 const Material& DefaultMaterial() {
   static const Material material;
@@ -249,7 +256,7 @@ void RenderSystem::Impl::BuildFrame() {
   viewOrder.clear();
   for (const Ref<Camera>& c : cameras)
     if (Camera* cam = c.Get(); cam && cam->isActiveAndEnabled()) viewOrder.push_back(cam);
-  std::stable_sort(viewOrder.begin(), viewOrder.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  StableSortInPlace(viewOrder.begin(), viewOrder.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
   GatherLights(viewOrder.empty() ? glm::vec3(0) : viewOrder.back()->transform().position());
   for (Camera* cam : viewOrder) BuildView(*cam);
   BuildShadow();
@@ -272,8 +279,8 @@ void RenderSystem::Impl::GatherLights(const glm::vec3& reference) {
   auto rank = [&](const LightDraw& l) {
     return l.type == LightType::Directional ? -1.f : glm::distance(l.position, reference) - l.range;
   };
-  std::stable_sort(frame.lights.begin(), frame.lights.end(),
-                   [&](const LightDraw& a, const LightDraw& b) { return rank(a) < rank(b); });
+  StableSortInPlace(frame.lights.begin(), frame.lights.end(),
+                    [&](const LightDraw& a, const LightDraw& b) { return rank(a) < rank(b); });
   if (frame.lights.size() > static_cast<size_t>(kMaxLights)) frame.lights.resize(kMaxLights);
 }
 
