@@ -13,7 +13,9 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Sky.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -170,25 +172,26 @@ TEST_F(ModelShowcase, EachModelReadsOnTheSand) {
     const char* name;
     std::span<const content::ModelPart> parts;
     ModelOptions options;
-    float height, yaw, pitch;
+    float height, yaw, pitch, fill;
   } cases[] = {
-      {"pistol", showcase::kPistol, {}, 1.0f, -70, 12},
-      {"assault-rifle", showcase::kAssaultRifle, {}, 1.0f, -70, 12},
-      {"crate", showcase::kCrate, {.isStatic = true}, 0, -30, 20},
-      {"barrel", showcase::kBarrel, {.isStatic = true}, 0, -30, 20},
-      {"soldier-enemy", showcase::kSoldier, {.uniform = content::Paint::CamoSand}, 0, 155, 8},
+      {"pistol", showcase::kPistol, {}, 1.0f, 70, 12, 1.3f},
+      {"assault-rifle", showcase::kAssaultRifle, {}, 1.0f, 70, 12, 1.4f},
+      {"crate", showcase::kCrate, {.isStatic = true}, 0, -30, 20, 0.8f},
+      {"barrel", showcase::kBarrel, {.isStatic = true}, 0, -30, 20, 0.8f},
+      {"soldier-enemy", showcase::kSoldier, {.uniform = content::Paint::CamoSand}, 0, 155, 8, 0.8f},
       {"soldier-friend",
        showcase::kSoldier,
        {.uniform = content::Paint::CamoBlueGrey, .band = content::Paint::LightBlueBand},
        0,
        155,
-       8},
+       8,
+       0.8f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     engine::SceneObject* model = content::BuildModel(engine.activeScene(), c.name, c.parts, c.options);
     model->transform.SetPosition({0, c.height, 0});
-    Frame({model}, c.yaw, c.pitch);
+    Frame({model}, c.yaw, c.pitch, c.fill);
     ExpectReadable(Shoot(c.name, {model}));
     model->SetActive(false);
   }
@@ -242,6 +245,112 @@ TEST_F(ModelShowcase, ACampReadsAsAPlace) {
   const Region whole = Shoot("camp", props);
   EXPECT_GT(whole.changed, 0.1f);
   EXPECT_GT(whole.spread, 0.05f);
+}
+
+// Boxes of the house textures, one shared material per texture so static ones merge.
+class Builder {
+public:
+  explicit Builder(engine::Engine& engine) : engine_(engine) {}
+  engine::SceneObject* Slab(const char* texture, glm::vec3 size, glm::vec3 at, glm::vec3 turn = glm::vec3(0),
+                            engine::MeshPtr mesh = engine::Mesh::Primitive(engine::PrimitiveType::Box)) {
+    engine::MaterialPtr& m = materials_[texture];
+    if (!m) m = engine::MakeTexturedMaterial(*engine::FindTextureRecipe(texture));
+    auto* o = engine_.CreateObject(texture);
+    o->transform.SetLocalScale(size);
+    o->transform.SetEulerAngles(turn);
+    o->transform.SetPosition(at);
+    o->AddComponent<engine::MeshRenderer>(std::move(mesh), m)->SetStatic(true);
+    return o;
+  }
+  // A house of `wall` with a gable roof of `roof`, its door facing -Z.
+  void House(const char* wall, const char* roof, glm::vec3 at, glm::vec2 footprint, float height) {
+    Slab(wall, {footprint.x, height, footprint.y}, at + glm::vec3(0, height / 2, 0));
+    const float half = footprint.x / 2 + 0.3f, rise = footprint.x * 0.3f;
+    const float slope = std::sqrt(half * half + rise * rise), angle = glm::degrees(std::atan2(rise, half));
+    for (float side : {-1.f, 1.f})
+      Slab(roof, {slope, 0.12f, footprint.y + 0.6f}, at + glm::vec3(side * half / 2, height + rise / 2, 0),
+           {0, 0, -side * angle});
+    // The gables: two unit wedges back to back, rising to the ridge.
+    static const engine::MeshPtr kWedge = engine::Mesh::Wedge(glm::vec3(1));
+    for (float side : {-1.f, 1.f})
+      Slab(wall, {footprint.y, rise, footprint.x / 2}, at + glm::vec3(side * footprint.x / 4, height + rise / 2, 0),
+           {0, -side * 90, 0}, kWedge);
+    Slab("planks", {1, 2.1f, 0.08f}, at + glm::vec3(0, 1.05f, -footprint.y / 2 - 0.02f));
+    for (float side : {-1.f, 1.f})
+      Slab("rubber", {0.9f, 1.0f, 0.06f}, at + glm::vec3(side * footprint.x / 3.2f, 1.6f, -footprint.y / 2 - 0.02f));
+  }
+
+private:
+  engine::Engine& engine_;
+  std::map<std::string, engine::MaterialPtr> materials_;
+};
+
+TEST_F(ModelShowcase, ThreePlacesUnderTheirOwnSkies) {
+  auto& ground = *engine.FindObjectOfType<engine::MeshRenderer>();
+  camera->fieldOfView = 65;
+  camera->transform().SetPosition({-1.5f, 1.6f, -2});
+  camera->transform().SetEulerAngles({4, 8, 0});
+  target = {{-10, 0, 4}, {10, 6, 40}};
+  const struct {
+    const char* name;
+    const char* ground;
+    void (*build)(Builder&, engine::Scene&);
+  } places[] = {
+      {"desert", "sand",
+       [](Builder& b, engine::Scene& scene) {
+         for (float x : {-3.f, 3.f})
+           for (float z : {8.f, 14.f}) b.Slab("wood", {0.12f, 2.6f, 0.12f}, {x, 1.3f, z});
+         b.Slab("camo-net", {7, 0.05f, 7}, {0, 2.6f, 11}, {3, 0, 2});
+         b.Slab("canvas", {3.4f, 2.2f, 4.5f}, {-6.5f, 1.1f, 20}, {0, 15, 0});
+         b.Slab("corrugated", {5, 2.6f, 4}, {7, 1.3f, 24}, {0, -10, 0});
+         b.Slab("brick", {10, 2.4f, 0.3f}, {0, 1.2f, 30});
+         std::vector<std::string> names;
+         const auto bags = SandbagWall(names, 7, 3);
+         content::BuildModel(scene, "Wall", bags, {.isStatic = true})->transform.SetPosition({0.5f, 0, 6});
+         content::BuildModel(scene, "Crate", showcase::kCrate, {.isStatic = true})->transform.SetPosition({-2, 0, 10});
+         content::BuildModel(scene, "Barrel", showcase::kBarrel, {.isStatic = true})
+             ->transform.SetPosition({2.5f, 0, 12});
+         ArmedSoldier(scene, "Guard", {.uniform = content::Paint::CamoSand})
+             ->transform.SetPositionAndRotation({1, 0, 11}, engine::Transform::Euler({0, 200, 0}));
+       }},
+      {"village", "grass",
+       [](Builder& b, engine::Scene&) {
+         b.Slab("road", {8, 0.02f, 80}, {0, 0.01f, 30});
+         b.House("plaster", "roof-tiles", {-9, 0, 12}, {7, 6}, 3);
+         b.House("plaster", "roof-tiles", {9, 0, 20}, {6, 7}, 3);
+         b.House("brick", "roof-tiles", {-9, 0, 26}, {6, 6}, 5.5f);
+         b.Slab("block", {8, 1.6f, 0.3f}, {-9, 0.8f, 5});
+         b.Slab("plaster", {0.3f, 2.0f, 8}, {5, 1, 10});
+       }},
+      {"industrial", "concrete",
+       [](Builder& b, engine::Scene& scene) {
+         b.Slab("road", {8, 0.02f, 80}, {0, 0.01f, 30});
+         b.Slab("corrugated", {10, 6, 14}, {-11, 3, 20});
+         b.Slab("rust", {10.4f, 0.3f, 14.4f}, {-11, 6.1f, 20});
+         b.Slab("corrugated", {8, 5, 10}, {11, 2.5f, 26}, {0, 90, 0});
+         b.Slab("block", {0.3f, 2.5f, 14}, {5.5f, 1.25f, 10});
+         b.Slab("concrete", {2, 2, 2}, {3, 1, 8});
+         for (float z : {12.f, 13.f})
+           content::BuildModel(scene, "Barrel", showcase::kBarrel, {.isStatic = true})
+               ->transform.SetPosition({-4.5f, 0, z});
+       }},
+  };
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.name);
+    engine::ApplyAtmosphere(*render, *sun, *engine::FindAtmosphere(place.name));
+    ground.SetSharedMaterial(engine::MakeTexturedMaterial(*engine::FindTextureRecipe(place.ground)));
+    Builder builder(engine);
+    engine::Scene& scene = engine.activeScene();
+    const size_t before = scene.roots().size();
+    place.build(builder, scene);
+    std::vector<engine::SceneObject*> built;
+    for (size_t i = before; i < scene.roots().size(); ++i) built.push_back(scene.roots()[i].get());
+    const Region r = Shoot(place.name, built);
+    EXPECT_GT(r.changed, 0.05f);
+    EXPECT_GT(r.spread, 0.05f);
+    for (engine::SceneObject* o : built) engine.Destroy(o);
+    Step();
+  }
 }
 
 TEST_F(ModelShowcase, TheHeldRifleStaysWholeAgainstAWall) {

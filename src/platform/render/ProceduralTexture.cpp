@@ -215,10 +215,11 @@ Texel PaintPlaster(const Canvas& c, glm::vec2 m) {
   const glm::vec2 w = m + 0.2f * glm::vec2(c.Fbm(m, 2, 3, 1), c.Fbm(m, 2, 3, 2));
   const float trowel = c.Fbm(w, 3, 5, 3);
   const float dirt = Smooth(0.58f, 0.8f, c.Fbm(m, 0.7f, 4, 4));
+  // Hairline cracks, here and there.
   const float crack =
-      (1 - Smooth(0.004f, 0.012f, std::abs(c.Fbm(m, 1.5f, 5, 5) - 0.5f))) * Smooth(0.66f, 0.72f, c.Fbm(m, 1, 3, 6));
+      (1 - Smooth(0.002f, 0.006f, std::abs(c.Fbm(m, 1.5f, 5, 5) - 0.5f))) * Smooth(0.66f, 0.72f, c.Fbm(m, 1, 3, 6));
   glm::vec3 rgb = c.Color(0) * (0.92f + 0.12f * trowel);
-  rgb = glm::mix(glm::mix(rgb, c.Color(1), dirt * 0.5f), c.Color(2), crack);
+  rgb = glm::mix(glm::mix(rgb, c.Color(1), dirt * 0.5f), c.Color(2), crack * 0.6f);
   return {rgb, 0.6f + 0.4f * trowel - 0.5f * crack};
 }
 
@@ -490,7 +491,7 @@ const NamedRecipe kRecipes[] = {
       .tileSize = {0.5f, 0.5f},
       .relief = 0.001f,
       .seed = 32,
-      .colors = {{0.08f, 0.08f, 0.08f}, {0.06f, 0.06f, 0.065f}, {0.13f, 0.13f, 0.13f}}}},
+      .colors = {{0.11f, 0.11f, 0.11f}, {0.085f, 0.085f, 0.09f}, {0.17f, 0.17f, 0.17f}}}},
     {"clouds",
      {.pattern = P::Clouds,
       .size = 512,

@@ -39,7 +39,7 @@ const NamedAtmosphere kAtmospheres[] = {
       .sunElevation = 40,
       .sunAzimuth = 120,
       .ambientSky = {0.4f, 0.46f, 0.56f, 1},
-      .ambientGround = {0.33f, 0.38f, 0.26f, 1},
+      .ambientGround = {0.36f, 0.37f, 0.3f, 1},
       .fogStart = 60,
       .fogEnd = 300}},
     {"industrial",
