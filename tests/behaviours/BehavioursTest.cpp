@@ -1,5 +1,5 @@
 // The reusable behaviours, run frame by frame: blinking, the clock, typing, the fill bar, level
-// gating and drag rotation.
+// gating, drag rotation and the turning sky.
 #include "support/HeadlessEngine.h"
 
 #include "behaviours/AutoAnimatorspeed.h"
@@ -9,8 +9,11 @@
 #include "behaviours/AutoTyping.h"
 #include "behaviours/Drage_RotateObj.h"
 #include "behaviours/FillBarHelpingScript.h"
+#include "behaviours/SkyBoxGeneric.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/AnimatorLoader.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Sky.h"
 #include "platform/store/StoreSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiSystem.h"
@@ -236,6 +239,35 @@ TEST_F(Behaviours, DragRotationTurnsWhileDraggedAndReturnsHome) {
     previous = now;
   }
   EXPECT_LT(previous, turned * 0.01f) << "back home";
+}
+
+TEST_F(Behaviours, SkyBoxGenericTurnsTheScenesSkyAndStartsOverPastAFullTurn) {
+  auto& render = engine.AddSystem<engine::RenderSystem>(engine);
+  render.settings().skybox = engine::MakeSkyMaterial({});
+  const struct {
+    bool restart;
+    float after; // rotaionValue once it passes 360
+  } cases[] = {{true, 0}, {false, -360}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.restart ? "restart" : "from -360");
+    auto* o = Prepare("Sky");
+    auto* sky = o->AddComponent<SkyBoxGeneric>();
+    sky->useSkyRotation = true;
+    sky->useSkyRestart = c.restart;
+    float heard = -1;
+    sky->onRotation.Add(*sky, [&](float v) { heard = v; });
+    o->SetActive(true);
+    Step(120);
+    EXPECT_NEAR(sky->rotaionValue, 2, 0.02f) << "one degree a second";
+    EXPECT_FLOAT_EQ(render.settings().skybox->GetFloat(engine::kSkyRotation), sky->rotaionValue);
+    EXPECT_FLOAT_EQ(heard, sky->rotaionValue);
+    sky->rotaionValue = 359.999f;
+    Step();
+    EXPECT_FLOAT_EQ(sky->rotaionValue, c.after);
+    EXPECT_FLOAT_EQ(render.settings().skybox->GetFloat(engine::kSkyRotation), c.after);
+    engine.Destroy(o);
+    Step();
+  }
 }
 
 } // namespace

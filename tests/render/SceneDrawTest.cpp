@@ -1,74 +1,20 @@
 // Drawing a known scene in a real window (Xvfb and Mesa's software OpenGL) and reading the PNG.
 
-#include "VirtualDisplay.h"
-#include "support/HeadlessEngine.h"
+#include "WindowTest.h"
 
-#include "platform/render/Camera.h"
-#include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/RenderSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 
-#include <stb_image.h>
-
-#include <memory>
-
 namespace {
 
-using testing_support::HeadlessEngine;
-
-constexpr glm::vec4 kSky{0.2f, 0.45f, 0.85f, 1};
-
-struct Png {
-  int width = 0, height = 0;
-  std::unique_ptr<stbi_uc, void (*)(void*)> data{nullptr, stbi_image_free};
-  glm::vec4 At(int x, int y) const { // y from the top
-    const stbi_uc* p = data.get() + (static_cast<size_t>(y) * width + x) * 4;
-    return glm::vec4(p[0], p[1], p[2], p[3]) / 255.f;
-  }
-};
-
-Png ReadPng(const std::filesystem::path& path) {
-  Png png;
-  int channels = 0;
-  png.data.reset(stbi_load(path.string().c_str(), &png.width, &png.height, &channels, 4));
-  return png;
-}
-
-class SceneDrawTest : public HeadlessEngine {
-protected:
-  void SetUp() override {
-    std::string why;
-    if (!testing_support::EnsureDisplay(why)) GTEST_SKIP() << "render test skipped: " << why;
-    render = &engine.AddSystem<engine::RenderSystem>(
-        engine,
-        engine::RenderOptions{.renderer = engine::RendererKind::OpenGL, .width = 320, .height = 240, .vsync = false});
-    if (!render->windowed()) GTEST_SKIP() << "render test skipped: no OpenGL window could be opened";
-    camera = Make("Camera")->AddComponent<engine::Camera>();
-    camera->object().SetTag("MainCamera");
-    camera->transform().SetPosition({0, 0, -5});
-    camera->backgroundColor = kSky;
-    auto* sun = Make("Sun")->AddComponent<engine::Light>();
-    sun->transform().SetEulerAngles({20, 10, 0}); // shining mostly along +Z, onto the box's face
-  }
-
-  Png Shoot() {
-    Step();
-    const auto path = folder.path() / "shot.png";
-    EXPECT_TRUE(render->Screenshot(path));
-    Png png = ReadPng(path);
-    EXPECT_TRUE(png.data) << "the screenshot is not a readable PNG";
-    return png;
-  }
-
-  testing_support::TempFolder folder;
-  engine::RenderSystem* render = nullptr;
-  engine::Camera* camera = nullptr;
-};
+using testing_support::kSky;
+using testing_support::Png;
+using testing_support::ReadPng;
+using SceneDrawTest = testing_support::WindowTest;
 
 TEST_F(SceneDrawTest, RedBoxInTheCentreUnderTheSky) {
   engine::CreatePrimitive(engine, engine::PrimitiveType::Box, {1, 0, 0, 1})->transform.SetLocalScale(glm::vec3(1.5f));

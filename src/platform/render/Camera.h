@@ -16,7 +16,9 @@
 
 namespace engine {
 
-enum class CameraClear { Color, DepthOnly, Nothing };
+// Skybox clears to the scene's sky (RenderSettings::skybox), or to the background colour when
+// there is none; DepthOnly keeps what earlier cameras drew (the first-person weapon's pass).
+enum class CameraClear { Color, DepthOnly, Nothing, Skybox };
 
 struct ViewportRect {
   float x = 0, y = 0, width = 1, height = 1; // normalised, origin bottom left

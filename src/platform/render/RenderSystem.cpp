@@ -8,6 +8,8 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/StaticBatches.h"
+#include "platform/render/SunShadow.h"
 #include "platform/render/UiPass.h"
 #include "platform/render/Window.h"
 #include "platform/ui/UiSystem.h"
@@ -34,6 +36,19 @@ template <typename T> void AddTo(std::vector<Ref<T>>& list, T& item) {
 
 template <typename T> void RemoveFrom(std::vector<Ref<T>>& list, T& item) {
   std::erase_if(list, [&](const Ref<T>& r) { return r.Id() == item.Id(); });
+}
+
+// Stable, in place and allocation-free for the few cameras and lights of a frame (std::stable_sort
+// takes a temporary buffer every call).
+template <typename It, typename Less> void StableSortInPlace(It first, It last, Less less) {
+  for (It i = first; i != last; ++i)
+    for (It j = i; j != first && less(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
+}
+
+// What a renderer without a material draws with.
+const Material& DefaultMaterial() {
+  static const Material material;
+  return material;
 }
 
 bool OnLayer(uint32_t mask, int layer) { return layer >= 0 && layer < 32 && (mask & (1u << layer)); }
@@ -77,6 +92,7 @@ struct RenderSystem::Impl {
   std::vector<Ref<Light>> lights;
   std::vector<Ref<ParticleSystem>> particles;
   std::vector<Ref<LineRenderer>> lines;
+  StaticBatches statics;
   std::vector<Camera*> viewOrder;
   std::vector<MeshDraw> blended;
   UiPass uiPass;
@@ -94,8 +110,11 @@ struct RenderSystem::Impl {
   void BuildFrame();
   void GatherLights(const glm::vec3& reference);
   void BuildView(Camera& camera);
-  void AddParticles(ViewDraw& view, const glm::mat3& cameraAxes);
-  void AddLines(ViewDraw& view);
+  void AddMeshes(ViewDraw& view, const Camera& camera);
+  void AddParticles(ViewDraw& view, uint32_t cullingMask, const glm::mat3& cameraAxes);
+  void AddLines(ViewDraw& view, uint32_t cullingMask);
+  Camera* ShadowCamera() const;
+  void BuildShadow();
   void AddOverlay();
   void NoteFrameTime();
 };
@@ -149,8 +168,16 @@ const RenderStats& RenderSystem::stats() const { return impl_->stats; }
 
 void RenderSystem::Register(Camera& c) { AddTo(impl_->cameras, c); }
 void RenderSystem::Unregister(Camera& c) { RemoveFrom(impl_->cameras, c); }
-void RenderSystem::Register(MeshRenderer& r) { AddTo(impl_->meshes, r); }
-void RenderSystem::Unregister(MeshRenderer& r) { RemoveFrom(impl_->meshes, r); }
+void RenderSystem::Register(MeshRenderer& r) {
+  if (StaticBatches::Accepts(r))
+    impl_->statics.Add(r);
+  else
+    AddTo(impl_->meshes, r);
+}
+void RenderSystem::Unregister(MeshRenderer& r) {
+  RemoveFrom(impl_->meshes, r);
+  impl_->statics.Remove(r);
+}
 void RenderSystem::Register(Light& l) { AddTo(impl_->lights, l); }
 void RenderSystem::Unregister(Light& l) { RemoveFrom(impl_->lights, l); }
 void RenderSystem::Register(ParticleSystem& p) { AddTo(impl_->particles, p); }
@@ -226,12 +253,15 @@ void RenderSystem::Impl::BuildFrame() {
   frame.screen = Screen();
   frame.settings = settings;
   stats = {};
+  statics.Update();
+  stats.staticBatches = static_cast<int>(statics.batches().size());
   viewOrder.clear();
   for (const Ref<Camera>& c : cameras)
     if (Camera* cam = c.Get(); cam && cam->isActiveAndEnabled()) viewOrder.push_back(cam);
-  std::stable_sort(viewOrder.begin(), viewOrder.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  StableSortInPlace(viewOrder.begin(), viewOrder.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
   GatherLights(viewOrder.empty() ? glm::vec3(0) : viewOrder.back()->transform().position());
   for (Camera* cam : viewOrder) BuildView(*cam);
+  BuildShadow();
   for (const Ref<ParticleSystem>& p : particles)
     if (p) stats.particles += p->particleCount();
   if (UiSystem* ui = UiSystem::Of(engine)) uiPass.Build(*ui, frame.screen, frame);
@@ -251,13 +281,12 @@ void RenderSystem::Impl::GatherLights(const glm::vec3& reference) {
   auto rank = [&](const LightDraw& l) {
     return l.type == LightType::Directional ? -1.f : glm::distance(l.position, reference) - l.range;
   };
-  std::stable_sort(frame.lights.begin(), frame.lights.end(),
-                   [&](const LightDraw& a, const LightDraw& b) { return rank(a) < rank(b); });
+  StableSortInPlace(frame.lights.begin(), frame.lights.end(),
+                    [&](const LightDraw& a, const LightDraw& b) { return rank(a) < rank(b); });
   if (frame.lights.size() > static_cast<size_t>(kMaxLights)) frame.lights.resize(kMaxLights);
 }
 
 void RenderSystem::Impl::BuildView(Camera& camera) {
-  static const Material kDefaultMaterial;
   ViewDraw view;
   view.view = camera.viewMatrix();
   view.projection = camera.projectionMatrix();
@@ -267,10 +296,31 @@ void RenderSystem::Impl::BuildView(Camera& camera) {
                    camera.pixelWidth(), camera.pixelHeight()};
   view.clear = camera.clearFlags;
   view.background = camera.backgroundColor;
+  if (view.clear == CameraClear::Skybox) {
+    view.sky = settings.skybox != nullptr;
+    // Where the sky is drawn the clear colour never shows; without one, the background does.
+    view.clear = CameraClear::Color;
+    if (view.sky) view.background = settings.skybox->GetColor("_HorizonColor");
+  }
+  AddMeshes(view, camera);
+  AddLines(view, camera.cullingMask);
+  AddParticles(view, camera.cullingMask, glm::mat3_cast(camera.transform().rotation()));
+  frame.views.push_back(view);
+}
 
+void RenderSystem::Impl::AddMeshes(ViewDraw& view, const Camera& camera) {
   const auto planes = FrustumPlanes(view.projection * view.view);
   blended.clear();
   view.opaque.begin = frame.meshes.size();
+  for (const StaticBatch& b : statics.batches()) {
+    if (!OnLayer(camera.cullingMask, b.layer)) continue;
+    if (!BoxVisible(planes, b.mesh->bounds())) {
+      ++stats.meshesCulled;
+      continue;
+    }
+    frame.meshes.push_back({b.mesh.get(), b.material.get(), glm::mat4(1),
+                            glm::distance(view.position, b.mesh->bounds().center()), b.metreUvs});
+  }
   for (const Ref<MeshRenderer>& ref : meshes) {
     MeshRenderer* r = ref.Get();
     if (!r || !r->mesh || !OnLayer(camera.cullingMask, r->object().layer())) continue;
@@ -278,7 +328,7 @@ void RenderSystem::Impl::BuildView(Camera& camera) {
       ++stats.meshesCulled;
       continue;
     }
-    const Material* material = r->sharedMaterial() ? r->sharedMaterial().get() : &kDefaultMaterial;
+    const Material* material = r->sharedMaterial() ? r->sharedMaterial().get() : &DefaultMaterial();
     const MeshDraw draw{r->mesh.get(), material, r->transform().localToWorldMatrix(),
                         glm::distance(view.position, r->transform().position())};
     (material->transparent() ? blended : frame.meshes).push_back(draw);
@@ -289,18 +339,51 @@ void RenderSystem::Impl::BuildView(Camera& camera) {
   view.transparent = {frame.meshes.size(), frame.meshes.size() + blended.size()};
   frame.meshes.insert(frame.meshes.end(), blended.begin(), blended.end());
   stats.meshesDrawn += static_cast<int>(view.opaque.size() + view.transparent.size());
-
-  AddLines(view);
-  AddParticles(view, glm::mat3_cast(camera.transform().rotation()));
-  frame.views.push_back(view);
 }
 
-void RenderSystem::Impl::AddParticles(ViewDraw& view, const glm::mat3& cameraAxes) {
+// The camera the sun's shadow is fitted to: the main camera when it draws, else the first view.
+Camera* RenderSystem::Impl::ShadowCamera() const {
+  Camera* main = Camera::Main(engine);
+  if (main && std::find(viewOrder.begin(), viewOrder.end(), main) != viewOrder.end()) return main;
+  return viewOrder.empty() ? nullptr : viewOrder.front();
+}
+
+void RenderSystem::Impl::BuildShadow() {
+  ShadowDraw& shadow = frame.shadow;
+  shadow = {};
+  Camera* camera = settings.shadows ? ShadowCamera() : nullptr;
+  if (!camera || frame.lights.empty() || frame.lights.front().type != LightType::Directional) return;
+  const SunShadowFit fit =
+      FitSunShadow(*camera, frame.lights.front().direction, settings.shadowDistance, settings.shadowResolution);
+  const auto planes = FrustumPlanes(fit.viewProjection);
+  shadow.casters.begin = frame.meshes.size();
+  for (const StaticBatch& b : statics.batches())
+    if (b.castShadows && OnLayer(camera->cullingMask, b.layer) && BoxVisible(planes, b.mesh->bounds()))
+      frame.meshes.push_back({b.mesh.get(), b.material.get(), glm::mat4(1), 0, b.metreUvs});
+  for (const Ref<MeshRenderer>& ref : meshes) {
+    MeshRenderer* r = ref.Get();
+    if (!r || !r->mesh || !r->castShadows || !OnLayer(camera->cullingMask, r->object().layer())) continue;
+    const Material* material = r->sharedMaterial() ? r->sharedMaterial().get() : &DefaultMaterial();
+    if (!material->transparent() && BoxVisible(planes, r->worldBounds()))
+      frame.meshes.push_back({r->mesh.get(), material, r->transform().localToWorldMatrix(), 0});
+  }
+  shadow.casters.end = frame.meshes.size();
+  stats.shadowCasters = static_cast<int>(shadow.casters.size());
+  shadow.enabled = shadow.casters.size() > 0;
+  shadow.viewProjection = fit.viewProjection;
+  shadow.resolution = settings.shadowResolution;
+  shadow.texelMetres = fit.texelMetres;
+  shadow.strength = settings.shadowStrength;
+  shadow.origin = camera->transform().position();
+  shadow.distance = settings.shadowDistance;
+}
+
+void RenderSystem::Impl::AddParticles(ViewDraw& view, uint32_t cullingMask, const glm::mat3& cameraAxes) {
   const glm::vec3 right = cameraAxes[0] * 0.5f, up = cameraAxes[1] * 0.5f;
   view.particles.begin = frame.effects.size();
   for (const Ref<ParticleSystem>& ref : particles) {
     const ParticleSystem* ps = ref.Get();
-    if (!ps) continue;
+    if (!ps || !OnLayer(cullingMask, ps->object().layer())) continue;
     for (const Particle& p : ps->particles()) {
       const float s = ps->SizeOf(p);
       const glm::vec4 c = ps->ColorOf(p);
@@ -312,11 +395,11 @@ void RenderSystem::Impl::AddParticles(ViewDraw& view, const glm::mat3& cameraAxe
   view.particles.end = frame.effects.size();
 }
 
-void RenderSystem::Impl::AddLines(ViewDraw& view) {
+void RenderSystem::Impl::AddLines(ViewDraw& view, uint32_t cullingMask) {
   view.lines.begin = frame.effects.size();
   for (const Ref<LineRenderer>& ref : lines) {
     const LineRenderer* line = ref.Get();
-    if (!line || line->positionCount() < 2) continue;
+    if (!line || line->positionCount() < 2 || !OnLayer(cullingMask, line->object().layer())) continue;
     const float last = static_cast<float>(line->positionCount() - 1);
     for (int i = 0; i + 1 < line->positionCount(); ++i) {
       const glm::vec3 a = line->WorldPosition(i), b = line->WorldPosition(i + 1);
