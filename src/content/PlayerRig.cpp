@@ -15,6 +15,7 @@
 #include "platform/physics/CapsuleMover.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/FirstPersonView.h"
 #include "platform/render/ParticleSystem.h"
 #include "player/FPSPlayer.h"
 #include "player/InputControl.h"
@@ -56,6 +57,12 @@ engine::SceneObject* Rain(engine::SceneObject& player) {
   drops->endColor = {0.75f, 0.8f, 0.9f, 0.3f};
   drops->maxParticles = 600;
   return rain;
+}
+
+void SetLayerRecursively(engine::SceneObject& object, int layer) {
+  object.SetLayer(layer);
+  for (int i = 0; i < object.transform.childCount(); ++i)
+    SetLayerRecursively(object.transform.GetChild(i)->object(), layer);
 }
 
 engine::Camera* MainCamera(engine::SceneObject& cameraObject) {
@@ -153,6 +160,9 @@ engine::SceneObject* BuildPlayerRig(engine::Scene& scene) {
     w->object().SetActive(false); // the inventory shows the one held
     inventory->weaponOrder.emplace_back(&w->object());
   }
+  // The held weapon is drawn by its own camera, so it never clips into a wall in front of the player.
+  SetLayerRecursively(*weapons, engine::kFirstPersonLayer);
+  engine::AddFirstPersonCamera(*camera);
   return rig;
 }
 
