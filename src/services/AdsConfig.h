@@ -5,11 +5,10 @@
 // and the field and its default is used; a file that cannot be read is reported as a whole.
 
 #include "platform/ads/HouseAdConfig.h"
+#include "platform/data/Document.h"
 #include "platform/device/DeviceSystem.h"
 #include "services/AdSlots.h"
 #include "services/WatchVideoHelper.h"
-
-#include <nlohmann/json_fwd.hpp>
 
 #include <filesystem>
 #include <string>
@@ -36,10 +35,8 @@ struct AdsConfigLoad {
   std::vector<std::string> problems; // one line each: "file: entry: field: problem"
 };
 
-// The assets folder of this build.
-std::filesystem::path DefaultAssetsFolder();
-// Reads dataDir/ads.json if it is there and readable, else assetsDir/ads.json, else keeps the
-// built-in defaults; logs every problem.
+// Reads dataDir/ads.json if it is there and readable, else assetsDir/ads.json (the assets folder,
+// engine::Assets()), else keeps the built-in defaults; logs every problem.
 AdsConfigLoad LoadAdsConfig(const std::filesystem::path& dataDir, const std::filesystem::path& assetsDir);
-// Reads a parsed document; `fileName` prefixes the problems.
-AdsConfig ParseAdsConfig(const nlohmann::json& document, std::string_view fileName, std::vector<std::string>& problems);
+// Reads a document over the defaults, adding its problems (named after the document) to `problems`.
+AdsConfig ParseAdsConfig(engine::data::Document document, std::vector<std::string>& problems);

@@ -3,6 +3,7 @@
 // ads.json (the data folder's, else the default in assets), and lets GameManager ask the device
 // whether the internet is reachable. The app calls it once, before the first scene.
 
+#include "platform/data/Assets.h"
 #include "services/AdsConfig.h"
 
 #include <filesystem>
@@ -13,7 +14,7 @@ class Engine;
 
 // Adds DeviceSystem, AdNetworkSystem and AnalyticsSystem; returns the configuration it used.
 const AdsConfig& InstallServices(engine::Engine& engine, const std::filesystem::path& dataDir,
-                                 const std::filesystem::path& assetsDir = DefaultAssetsFolder());
+                                 const std::filesystem::path& assetsDir = engine::Assets().folder);
 // The same from a configuration at hand (tests, tools).
 const AdsConfig& InstallServices(engine::Engine& engine, const std::filesystem::path& dataDir, AdsConfig config);
 // The configuration the running engine was set up with (the defaults when none was).

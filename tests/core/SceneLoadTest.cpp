@@ -90,6 +90,39 @@ TEST_F(SceneLoading, BackgroundLoadRisesHoldsUntilAllowedAndKeepsPersistentObjec
   EXPECT_EQ(engine.time().timeSinceLevelLoad, 0.0);
 }
 
+TEST_F(SceneLoading, ARefusedBuildLeavesTheRunningSceneAndSaysWhy) {
+  bool laterStepRan = false;
+  engine.scenes().Register("Broken", [&](engine::SceneBuild& b) {
+    b.scene().CreateObject("half")->AddComponent<Marker>()->created = &menuCreated;
+    b.Then([&](engine::Scene&) { laterStepRan = true; });
+    b.Refuse({"levels/mode1.json: levels[level=3]: timeLimit: missing"});
+  });
+  ASSERT_TRUE(engine.LoadScene("Startup"));
+  Step();
+  EXPECT_TRUE(engine.lastRefusal().empty());
+
+  EXPECT_FALSE(engine.LoadScene("Broken")) << "at once";
+  Step();
+  EXPECT_EQ(engine.activeScene().name(), "Startup");
+  EXPECT_EQ(engine.lastRefusal(), std::vector<std::string>{"levels/mode1.json: levels[level=3]: timeLimit: missing"});
+
+  auto load = engine.LoadSceneAsync("Broken"); // in the background, as the loading screen does
+  ASSERT_TRUE(load);
+  Step(5);
+  EXPECT_TRUE(load->refused());
+  EXPECT_FALSE(load->isDone());
+  EXPECT_EQ(load->refusal(), engine.lastRefusal());
+  EXPECT_EQ(engine.activeScene().name(), "Startup");
+  EXPECT_NE(engine.Find("boot"), nullptr);
+  EXPECT_EQ(engine.Find("half"), nullptr);
+  EXPECT_FALSE(laterStepRan);
+  EXPECT_EQ(menuCreated, 0) << "nothing of the refused scene woke";
+
+  ASSERT_TRUE(engine.LoadScene("MainMenu")) << "a refusal blocks no later load";
+  Step();
+  EXPECT_EQ(engine.activeScene().name(), "MainMenu");
+}
+
 struct Probe : engine::Component {
   bool awakeAtSpawnPose = false;
   void OnCreate() override { awakeAtSpawnPose = transform().position() == glm::vec3(1, 2, 3); }

@@ -25,15 +25,16 @@ TEST(DesktopBindingsTest, DefaultsCoverTheDesktopKeys) {
   const DesktopBindings b = DesktopBindings::Defaults();
   const struct {
     std::string_view button, key;
-  } cases[] = {{kFire, "Mouse Left"}, {kZoom, "Mouse Right"}, {kReload, "R"},     {kJump, "Space"},
-               {kCrouch, "C"},        {kSprint, "Left Shift"},  {kThrowGrenade, "G"}, {kBackKey, "Escape"}};
+  } cases[] = {{kFire, "Mouse Left"}, {kZoom, "Mouse Right"},  {kReload, "R"},       {kJump, "Space"},
+               {kCrouch, "C"},        {kSprint, "Left Shift"}, {kThrowGrenade, "G"}, {kBackKey, "Escape"}};
   for (const auto& c : cases) {
     const auto* codes = CodesOf(b, c.button);
     ASSERT_TRUE(codes) << c.button;
     EXPECT_THAT(*codes, testing::Contains(DesktopBindings::CodeFromName(c.key))) << c.button;
   }
   ASSERT_EQ(b.axes.size(), 2u);
-  EXPECT_THAT(b.axes[1].positive, testing::ElementsAre(DesktopBindings::CodeFromName("W"), DesktopBindings::CodeFromName("Up")));
+  EXPECT_THAT(b.axes[1].positive,
+              testing::ElementsAre(DesktopBindings::CodeFromName("W"), DesktopBindings::CodeFromName("Up")));
 }
 
 TEST(DesktopBindingsTest, BadEntriesAreReportedAndKeepTheirDefaults) {
@@ -51,10 +52,11 @@ TEST(DesktopBindingsTest, BadEntriesAreReportedAndKeepTheirDefaults) {
   EXPECT_EQ(b.mouseSensitivity, DesktopBindings::Defaults().mouseSensitivity);
   EXPECT_EQ(b.axes.back().positive, std::vector<engine::InputCode>{DesktopBindings::CodeFromName("L")});
   for (const std::string& p : problems) EXPECT_THAT(p, HasSubstr(file.string() + ": "));
-  EXPECT_THAT(problems, testing::UnorderedElementsAre(HasSubstr("buttons.Fier: no such button"),
-                                                      HasSubstr("buttons.Reload[1]: \"Mouse Middl\" is not a key name"),
-                                                      HasSubstr("axes.Joystick Move Y: expected"),
-                                                      HasSubstr("mouseSensitivity: expected a number")));
+  EXPECT_THAT(problems,
+              testing::UnorderedElementsAre(HasSubstr("buttons: Fier: no such button"),
+                                            HasSubstr("buttons: Reload[1]: \"Mouse Middl\" is not a key name"),
+                                            HasSubstr("axes: Joystick Move Y: expected an object"),
+                                            HasSubstr("mouseSensitivity: expected a number")));
 }
 
 TEST(DesktopBindingsTest, MalformedFileFallsBackToTheDefaults) {

@@ -37,7 +37,7 @@ protected:
 
   MissionFlow() {
     // The shipped ad configuration, as the app installs it, on a host taken to be online.
-    AdsConfig ads = LoadAdsConfig({}, DefaultAssetsFolder()).config;
+    AdsConfig ads = LoadAdsConfig({}, engine::Assets().folder).config;
     ads.device.internetReachable = true;
     InstallServices(engine, data.path(), ads);
     Make("AdsManager")->AddComponent<AdsManager>(InstalledAdsConfig().manager);

@@ -2,10 +2,10 @@
 // reported with the file and the field while its default stays.
 
 #include "services/AdsConfig.h"
+#include "platform/data/Assets.h"
 #include "support/HeadlessEngine.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <string>
@@ -16,9 +16,9 @@ using engine::ads::AdFormat;
 using testing_support::TempFolder;
 
 TEST(AdsConfigTest, TheShippedFileIsCleanAndBothNetworksFillAfterAShortLoad) {
-  const AdsConfigLoad load = LoadAdsConfig({}, DefaultAssetsFolder());
+  const AdsConfigLoad load = LoadAdsConfig({}, engine::Assets().folder);
   EXPECT_TRUE(load.problems.empty()) << load.problems.front();
-  EXPECT_EQ(load.source, DefaultAssetsFolder() / "ads.json");
+  EXPECT_EQ(load.source, engine::Assets().folder / "ads.json");
   const auto& m = load.config.manager;
   EXPECT_EQ(m.secondaryInitOn, AdInitMoment::OnCreate);
   EXPECT_EQ(m.primaryInitOn, AdInitMoment::OnFirstFrame);
@@ -66,7 +66,7 @@ class BadFieldTest : public ::testing::TestWithParam<BadField> {};
 
 TEST_P(BadFieldTest, IsReportedWithFileAndFieldAndItsDefaultStays) {
   std::vector<std::string> problems;
-  const AdsConfig config = ParseAdsConfig(nlohmann::json::parse(GetParam().document), "ads.json", problems);
+  const AdsConfig config = ParseAdsConfig(engine::data::Document::Parse(GetParam().document, "ads.json"), problems);
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0], GetParam().problem);
   EXPECT_TRUE(GetParam().kept(config));
@@ -97,12 +97,12 @@ INSTANTIATE_TEST_SUITE_P(
               return c.manager.primaryAds.bannerAds.bannerIds[0].adPosition == engine::ads::BannerPosition::Bottom;
             }},
         BadField{R"({"videoButtons": {"coins": "many"}})",
-                 "ads.json: videoButtons: coins: expected a whole number from -2147483648 to 2147483647, got \"many\"",
+                 "ads.json: videoButtons: coins: expected a whole number, got \"many\"",
                  [](const AdsConfig& c) { return c.videoButtons.coins == 500; }},
         BadField{R"({"adsManager": {"secondaryAds": {"gameId": 7}}})",
                  "ads.json: adsManager.secondaryAds: gameId: expected a text, got 7",
                  [](const AdsConfig& c) { return c.manager.secondaryAds.gameId == "house-secondary"; }},
-        BadField{R"({"houseAdz": {}})", "ads.json: (top level): houseAdz: unknown field",
+        BadField{R"({"houseAdz": {}})", "ads.json: (top level): houseAdz: unknown field (did you mean houseAds?)",
                  [](const AdsConfig&) { return true; }},
         BadField{R"({"device": {"internetReachable": "sometimes"}})",
                  "ads.json: device: internetReachable: expected true, false or \"auto\"",

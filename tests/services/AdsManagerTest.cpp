@@ -251,7 +251,7 @@ TEST_F(AdsManagerTest, ASecondManagerThatSurvivesLoadsIsDestroyedAndTheFirstStay
 
 TEST_F(AdsManagerTest, AHeadlessInterstitialRequestShowsTheHousePanelAndLogsItsCallbacks) {
   // The shipped configuration, on a host that may have no network.
-  AdsConfig config = LoadAdsConfig({}, DefaultAssetsFolder()).config;
+  AdsConfig config = LoadAdsConfig({}, engine::Assets().folder).config;
   config.device.internetReachable = true;
   Install(config);
   AdsManager* manager = MakeManager();

@@ -334,8 +334,9 @@ bool Engine::LoadScene(std::string_view name) {
 bool Engine::LoadScene(int buildIndex) {
   auto load = StartLoad(buildIndex);
   if (!load) return false;
-  load->BuildAll(); // at once: built now, takes over at the end of the frame
-  return true;
+  if (load->BuildAll()) return true; // at once: built now, takes over at the end of the frame
+  DropRefusedLoad();
+  return false;
 }
 
 std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(std::string_view name) {
@@ -352,9 +353,18 @@ std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(int buildIndex) { return Start
 void Engine::AdvanceLoads() {
   if (!pendingLoad_) return;
   std::shared_ptr<SceneLoad> load = pendingLoad_;
-  if (!load->Advance() || !load->allowSceneActivation) return;
+  if (!load->Advance()) return;
+  if (load->refused()) return DropRefusedLoad();
+  if (!load->allowSceneActivation) return;
   pendingLoad_.reset();
   SwitchTo(load->TakeScene());
+}
+
+void Engine::DropRefusedLoad() {
+  lastRefusal_ = pendingLoad_->refusal();
+  log::Error("scene '{}' not loaded:", pendingLoad_->sceneName());
+  for (const std::string& reason : lastRefusal_) log::Error("  {}", reason);
+  pendingLoad_.reset(); // its half-built scene goes with it; nothing in it ever ran
 }
 
 void Engine::SwitchTo(std::unique_ptr<Scene> scene) {

@@ -83,6 +83,9 @@ public:
   bool LoadScene(int buildIndex);
   std::shared_ptr<SceneLoad> LoadSceneAsync(std::string_view name);
   std::shared_ptr<SceneLoad> LoadSceneAsync(int buildIndex);
+  // The reasons of the last load a builder refused (empty while none was): the scene that ran
+  // before it keeps running. LoadScene returns false for a refused build.
+  const std::vector<std::string>& lastRefusal() const { return lastRefusal_; }
 
 private:
   friend class Component;
@@ -111,6 +114,7 @@ private:
   void RunDelayedDestroys();
   void FlushDestroyed();
   void AdvanceLoads();
+  void DropRefusedLoad();
   void SwitchTo(std::unique_ptr<Scene> scene);
 
   std::shared_ptr<SceneLoad> StartLoad(int buildIndex);
@@ -129,6 +133,7 @@ private:
 
   std::unique_ptr<Scene> persistent_, active_, construction_;
   std::shared_ptr<SceneLoad> pendingLoad_;
+  std::vector<std::string> lastRefusal_;
   MomentList frameList_, lateList_, physicsList_;
   std::vector<std::pair<ObjectId, Component*>> pendingStarts_, startsScratch_;
   std::vector<std::pair<ObjectId, SceneObject*>> destroyQueue_;

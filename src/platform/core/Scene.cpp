@@ -53,6 +53,7 @@ float SceneLoad::Built() const {
 }
 
 bool SceneLoad::Advance() {
+  if (refused()) return true;
   auto& steps = build_->steps_;
   if (next_ >= steps.size()) return true;
   if (worker_.valid()) {
@@ -66,13 +67,17 @@ bool SceneLoad::Advance() {
   auto main = steps[next_].main;
   if (main) main(*scene_);
   ++next_;
+  if (build_->refused()) {
+    refusal_ = std::move(build_->refusal_);
+    return true;
+  }
   return next_ >= build_->steps_.size();
 }
 
 bool SceneLoad::BuildAll() {
   while (!Advance())
     if (worker_.valid()) worker_.wait();
-  return true;
+  return !refused();
 }
 
 std::unique_ptr<Scene> SceneLoad::TakeScene() {

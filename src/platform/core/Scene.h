@@ -57,6 +57,10 @@ public:
   void OnWorker(std::function<void()> work, std::function<void(Scene&)> finish = {}) {
     steps_.push_back({std::move(finish), std::move(work)});
   }
+  // Gives up the build (bad data, say): no later step runs, the scene is dropped and the one
+  // running stays. Each reason is one line for the log and for whoever started the load.
+  void Refuse(std::vector<std::string> reasons) { refusal_ = std::move(reasons); }
+  bool refused() const { return !refusal_.empty(); }
 
 private:
   friend class SceneLoad;
@@ -66,6 +70,7 @@ private:
   };
   Scene& scene_;
   std::vector<Step> steps_;
+  std::vector<std::string> refusal_;
 };
 
 using SceneBuilder = std::function<void(SceneBuild&)>;
@@ -78,15 +83,18 @@ public:
   ~SceneLoad();
   float progress() const { return done_ ? 1.f : 0.9f * Built(); }
   bool isDone() const { return done_; }
+  // A refused load never takes over: `isDone` stays false and these say why (empty otherwise).
+  const std::vector<std::string>& refusal() const { return refusal_; }
+  bool refused() const { return !refusal_.empty(); }
   bool allowSceneActivation = true;
   const std::string& sceneName() const { return scene_ ? scene_->name() : takenName_; }
 
 private:
   friend class Engine;
   float Built() const;
-  // Runs the next step (or checks the worker); true once every step has run.
+  // Runs the next step (or checks the worker); true once every step has run or the build was refused.
   bool Advance();
-  bool BuildAll();
+  bool BuildAll(); // false when refused
   std::unique_ptr<Scene> TakeScene();
 
   std::unique_ptr<Scene> scene_;
@@ -96,6 +104,7 @@ private:
   std::future<void> worker_;
   bool done_ = false;
   std::string takenName_;
+  std::vector<std::string> refusal_;
 };
 
 // Scenes by name and build index (the order they are registered in).

@@ -1,19 +1,15 @@
 #include "platform/input/DesktopBindings.h"
 
 #include "platform/core/Log.h"
+#include "platform/data/Document.h"
 #include "platform/input/TouchInputRig.h"
 
 #include <SDL.h>
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
-
-#include <fstream>
 
 namespace engine {
 
 namespace {
-
-using nlohmann::json;
 
 constexpr std::pair<std::string_view, InputCode> kMouseNames[] = {
     {"Mouse Left", kMouseCodeBase + SDL_BUTTON_LEFT},
@@ -27,63 +23,49 @@ std::vector<InputCode> Codes(std::initializer_list<std::string_view> names) {
   return out;
 }
 
-class Problems {
-public:
-  Problems(const std::filesystem::path& file, std::vector<std::string>* out) : file_(file.string()), out_(out) {}
-  void Add(std::string_view entry, std::string_view what, std::string_view fallback = "the default is kept") {
-    std::string line = fmt::format("{}: {}: {}; {}", file_, entry, what, fallback);
-    log::Warn("input: {}", line);
-    if (out_) out_->push_back(std::move(line));
-  }
-  const std::string& file() const { return file_; }
+using data::Record;
 
-private:
-  std::string file_;
-  std::vector<std::string>* out_;
-};
-
-// A list of key names; false (reported) when it is not a list of known names.
-bool ReadCodes(const json& list, std::string_view entry, Problems& problems, std::vector<InputCode>& out) {
-  if (!list.is_array()) {
-    problems.Add(entry, "expected a list of key names");
-    return false;
-  }
-  out.clear();
-  for (size_t i = 0; i < list.size(); ++i) {
-    const InputCode c = list[i].is_string() ? DesktopBindings::CodeFromName(list[i].get<std::string>()) : -1;
+// Key names into codes; false (each unknown name reported as "field[i]") when any is not a key.
+bool ReadCodes(Record group, std::string_view field, std::vector<InputCode>& out) {
+  std::vector<std::string> names;
+  if (!group.Optional(field, names)) return !group.Has(field);
+  std::vector<InputCode> codes;
+  bool ok = true;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const InputCode c = DesktopBindings::CodeFromName(names[i]);
     if (c < 0) {
-      problems.Add(fmt::format("{}[{}]", entry, i), fmt::format("{} is not a key name", list[i].dump()));
-      return false;
+      group.Problem(fmt::format("{}[{}]", field, i), fmt::format("\"{}\" is not a key name", names[i]));
+      ok = false;
     }
-    out.push_back(c);
+    codes.push_back(c);
   }
-  return true;
+  if (ok) out = std::move(codes);
+  return ok;
 }
 
-void ReadButtons(const json& buttons, DesktopBindings& b, Problems& problems) {
-  if (!buttons.is_object()) return problems.Add("buttons", "expected an object of button names");
-  for (const auto& [name, list] : buttons.items()) {
-    const std::string entry = "buttons." + name;
+void ReadButtons(Record buttons, DesktopBindings& b) {
+  for (const std::string& name : buttons.Fields()) {
     const int index = TouchInputRig::ButtonIndex(name);
     std::vector<InputCode> codes;
-    if (index < 0) problems.Add(entry, "no such button");
-    else if (ReadCodes(list, entry, problems, codes)) {
+    if (index < 0)
+      buttons.Problem(name, "no such button");
+    else if (ReadCodes(buttons, name, codes)) {
       std::erase_if(b.buttons, [&](const auto& e) { return e.button == index; });
       b.buttons.push_back({index, std::move(codes)});
     }
   }
 }
 
-void ReadAxes(const json& axes, DesktopBindings& b, Problems& problems) {
-  if (!axes.is_object()) return problems.Add("axes", "expected an object of axis names");
-  for (const auto& [name, sides] : axes.items()) {
-    const std::string entry = "axes." + name;
+void ReadAxes(Record axes, DesktopBindings& b) {
+  for (const std::string& name : axes.Fields()) {
     const int index = TouchInputRig::AxisIndex(name);
+    if (index < 0) {
+      axes.Problem(name, "no such axis");
+      continue;
+    }
+    Record sides = axes.Object(name);
     DesktopBindings::AxisBinding binding{index, {}, {}};
-    if (index < 0) problems.Add(entry, "no such axis");
-    else if (!sides.is_object()) problems.Add(entry, "expected { \"positive\": [...], \"negative\": [...] }");
-    else if (ReadCodes(sides.value("positive", json::array()), entry + ".positive", problems, binding.positive) &&
-             ReadCodes(sides.value("negative", json::array()), entry + ".negative", problems, binding.negative)) {
+    if (sides && ReadCodes(sides, "positive", binding.positive) && ReadCodes(sides, "negative", binding.negative)) {
       std::erase_if(b.axes, [&](const auto& e) { return e.axis == index; });
       b.axes.push_back(std::move(binding));
     }
@@ -125,21 +107,16 @@ DesktopBindings DesktopBindings::Defaults() {
 
 DesktopBindings DesktopBindings::Load(const std::filesystem::path& file, std::vector<std::string>* problemList) {
   DesktopBindings b = Defaults();
-  std::ifstream in(file);
-  if (!in) return b; // no file: the defaults
-  Problems problems(file, problemList);
-  const json doc = json::parse(in, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    problems.Add("(whole file)", "not a JSON object", "the default bindings are used");
-    return b;
-  }
-  for (const auto& [key, value] : doc.items()) {
-    if (key == "buttons") ReadButtons(value, b, problems);
-    else if (key == "axes") ReadAxes(value, b, problems);
-    else if (key == "mouseSensitivity") {
-      if (value.is_number() && value.get<double>() > 0) b.mouseSensitivity = value.get<float>();
-      else problems.Add(key, "expected a number above 0");
-    } else problems.Add(key, "unknown entry");
+  std::error_code ec;
+  if (file.empty() || !std::filesystem::exists(file, ec)) return b; // no file: the defaults
+  data::Document doc = data::Document::Open(file);
+  Record root = doc.Root();
+  if (Record buttons = root.OptionalObject("buttons")) ReadButtons(buttons, b);
+  if (Record axes = root.OptionalObject("axes")) ReadAxes(axes, b);
+  root.Optional("mouseSensitivity", b.mouseSensitivity, data::Range{0.001, 100});
+  for (std::string& problem : doc.Finish()) {
+    log::Warn("input: {}; the default is kept", problem);
+    if (problemList) problemList->push_back(std::move(problem));
   }
   return b;
 }
