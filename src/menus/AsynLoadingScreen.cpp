@@ -8,14 +8,19 @@
 
 namespace {
 constexpr float kSpinnerDegreesPerSecond = -150.f; // clockwise
-constexpr float kAllowActivationAt = 0.97f;
+// A background load reports 0.9 once the scene is built and holds there until it may take over.
+constexpr float kBuiltProgress = 0.9f;
+// The bar's share of the build; the last step is the take-over itself.
+constexpr float kBuildShare = 0.99f;
 } // namespace
 
 void AsynLoadingScreen::OnActivate() {
   if (LoadingFillImage) LoadingFillImage->fillAmount = 0;
 }
 
-void AsynLoadingScreen::LoadScene(const std::string& LoadingSceneName) { StartSequence("Load", Load(LoadingSceneName)); }
+void AsynLoadingScreen::LoadScene(const std::string& LoadingSceneName) {
+  StartSequence("Load", Load(LoadingSceneName));
+}
 void AsynLoadingScreen::LoadMainMenu() { LoadScene(MainMenuSceneName); }
 void AsynLoadingScreen::GamePlay() { LoadScene(GamePlaySceneName); }
 void AsynLoadingScreen::Reload() { StartSequence("Load", Load({})); }
@@ -28,20 +33,27 @@ engine::Sequence AsynLoadingScreen::Load(std::string sceneName) {
   if (!ao) co_return; // no such scene: the engine has said so
   ao->allowSceneActivation = false;
   while (!ao->isDone()) {
+    if (ao->refused()) { // bad data: say why and stay on the scene that runs
+      if (LoadingPercentageText) LoadingPercentageText->text = ao->refusal().front();
+      co_return;
+    }
     ShowProgress();
     co_await engine::NextFrame();
   }
 }
 
+// The bar follows the real build and reads full only in the frame the new scene is let take over.
 void AsynLoadingScreen::ShowProgress() {
-  progress = std::clamp(ao->progress() / 0.95f, 0.f, 1.f);
-  const float fill = std::min(progress + 0.15f, 1.f); // the bar clamps its fill
+  const bool built = ao->progress() >= kBuiltProgress;
+  progress = built ? 1.f : std::clamp(ao->progress() / kBuiltProgress, 0.f, 1.f) * kBuildShare;
+  const float fill = progress;
   if (LoadingFillImage) LoadingFillImage->fillAmount = fill;
-  if (LoadingRotator)
-    LoadingRotator->transform().Rotate({0, 0, kSpinnerDegreesPerSecond * engine().time().deltaTime});
+  if (LoadingRotator) LoadingRotator->transform().Rotate({0, 0, kSpinnerDegreesPerSecond * engine().time().deltaTime});
   if (useLoadingInfo && LoadingPercentageText) {
-    const char* label = fill > 0.7f ? "Finalizing GamePlay ... " : fill > 0.4f ? "Loading Assets... " : "Initilizing GamePlay Assets... ";
+    const char* label = fill > 0.7f   ? "Finalizing GamePlay ... "
+                        : fill > 0.4f ? "Loading Assets... "
+                                      : "Initilizing GamePlay Assets... ";
     LoadingPercentageText->text = fmt::format("{}{}%", label, static_cast<int>(std::floor(fill * 100)));
   }
-  if (fill >= kAllowActivationAt) ao->allowSceneActivation = true;
+  if (built) ao->allowSceneActivation = true;
 }

@@ -51,6 +51,9 @@ constexpr std::string_view kLastRewardTimeAndDate = "LastRewardTimeAndDate";
 constexpr std::string_view kRewardDisPlayTimeAndDate = "RewardDisPlayTimeAndDate";
 constexpr std::string_view kRecievedRewardDays = "RecievedRewardDays";
 constexpr std::string_view kLastDateTime = "LastDateTime";
+// The last claim as an instant (UTC seconds, as text) beside its local text, so waits are measured
+// between instants whatever the time zone does.
+constexpr std::string_view kLastRewardInstant = "LastRewardInstant";
 
 // Alternate main menu.
 constexpr std::string_view kGS = "GS";
