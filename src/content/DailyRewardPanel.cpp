@@ -53,7 +53,7 @@ const engine::Template& RegisterDailyRewardPanel(engine::Engine& engine, std::ve
     root->AddComponent<engine::RectTransform>()->Stretch();
     auto* shade = root->AddComponent<engine::Image>();
     shade->color = kShade;
-    root->SetActive(false); // the menu shows it
+    // Spawned active, so its first activation sets the menu's ready marker; the menu hides it.
     auto* reward = root->AddComponent<DailyReward>();
     engine::SceneObject* frame = Frame(*root, "Frame", kCentre, {0, 0}, {days.size() * kDayPitch + 40, 330});
     engine::Text* title = ui::Label(*frame, "Title", "DAILY REWARD", kTop, {0, -30}, {500, 48}, 36);

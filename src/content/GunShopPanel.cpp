@@ -16,8 +16,8 @@ using namespace menu;
 using Menu = GameMainMenu;
 using Shop = GunSelection;
 
-// In front of the backdrop camera, a metre and a half away.
-constexpr glm::vec3 kShowcasePosition{0, 1.6f, 1.5f};
+// In front of the backdrop camera, under two metres away.
+constexpr glm::vec3 kShowcasePosition{0, 1.6f, 1.9f};
 
 engine::Image* StatBar(engine::SceneObject& parent, const char* caption, float y) {
   ui::Label(parent, std::string(caption) + "Caption", caption, {0, 1}, {70, y}, {110, 30}, 20);

@@ -38,10 +38,10 @@ void BuildMainPanel(engine::SceneObject& canvas, Menu& menu) {
   // A star on the daily button while a reward waits.
   menu.readyTocalimInfo = &Icon(daily->object(), "Ready", StarSprite(), {1, 1}, {-6, -6}, {30, 30}, kGold)->object();
   menu.readyTocalimInfo->SetActive(false);
-  // The marker that draws the eye to one of two buttons.
-  menu.pos1 = &play->object();
-  menu.pos2 = &guns->object();
-  engine::Image* hover = Icon(*column, "HoverMarker", StarSprite(), kTop, {0, -40}, {34, 34}, kGold);
+  // The marker that draws the eye to one of two buttons: its two spots sit left of them.
+  menu.pos1 = ui::Box(play->object(), "HoverPos1", {0, 0.5f}, {24, 0}, {30, 30});
+  menu.pos2 = ui::Box(guns->object(), "HoverPos2", {0, 0.5f}, {24, 0}, {30, 30});
+  engine::Image* hover = Icon(*panel, "HoverMarker", StarSprite(), kCentre, {0, 0}, {34, 34}, kGold);
   menu.mainMenuHover = &hover->object();
 
   engine::SceneObject* corner = ui::Box(*panel, "Corner", kBottomRight, {-150, 150}, {260, 260});

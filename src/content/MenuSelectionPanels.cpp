@@ -46,7 +46,7 @@ engine::SceneObject* LevelTile(engine::SceneObject& grid, LevelSelection& screen
   ui::Label(*tile, "Number", std::to_string(level), kCentre, {0, 4}, {70, 50}, 30);      // child 0
   engine::SceneObject* decoration = ui::Box(*tile, "Stars", kBottom, {0, 12}, {60, 16}); // child 1: open only
   for (int s = -1; s <= 1; ++s) Icon(*decoration, "Star", StarSprite(), kCentre, {s * 18.f, 0}, {16, 16}, kGold);
-  Icon(*tile, "Lock", LockSprite(), kCentre, {0, -18}, {26, 26}, kLockGrey); // child 2: locked only
+  Icon(*tile, "Lock", LockSprite(), kBottom, {0, 14}, {20, 20}, kLockGrey); // child 2: locked only
   return tile;
 }
 } // namespace
