@@ -3,6 +3,7 @@
 #include "content/Scenes.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FramePacing.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <thread>
 
 namespace outpost {
 
@@ -43,9 +45,12 @@ engine::AudioOptions AudioFor(const Options& options) {
 class FrameClock {
 public:
   FrameClock(const Options& o, bool realTime) : step_(1.f / static_cast<float>(o.fps)), realTime_(realTime) {}
-  float Next(const engine::InputSystem& input) {
+  float Next(const engine::InputSystem& input, const engine::FramePacing& pacing) {
     if (const auto* replay = input.replay()) return replay->NextFrameSeconds();
     if (!realTime_) return step_;
+    // The player's frame-rate cap: wait out the rest of the shortest frame it allows.
+    const auto shortest = std::chrono::duration<double>(pacing.minimumFrameSeconds());
+    if (std::chrono::steady_clock::now() - last_ < shortest) std::this_thread::sleep_until(last_ + shortest);
     const auto now = std::chrono::steady_clock::now();
     const float seconds = std::chrono::duration<float>(now - last_).count();
     last_ = now;
@@ -58,11 +63,12 @@ private:
   std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
-RunResult RunFrames(engine::Engine& engine, engine::InputSystem& input, std::optional<int> budget, FrameClock clock) {
+RunResult RunFrames(engine::Engine& engine, engine::InputSystem& input, const engine::FramePacing& pacing,
+                    std::optional<int> budget, FrameClock clock) {
   const auto start = std::chrono::steady_clock::now();
   RunResult r;
   while ((!budget || r.frames < *budget) && !engine.quitRequested()) {
-    engine.RunFrame(clock.Next(input)); // closing the window or a replay's end asks to quit
+    engine.RunFrame(clock.Next(input, pacing)); // closing the window or a replay's end asks to quit
     ++r.frames;
   }
   r.simulatedSeconds = engine.time().realtimeSinceStartup;
@@ -128,6 +134,8 @@ int RunGame(const Options& given) {
     engine.AddSystem<engine::UiSystem>(glm::vec2(render.screenSize()));
     engine.AddSystem<engine::AudioSystem>(engine, AudioFor(options));
     InstallServices(engine, dataDir); // device, ad networks, analytics
+    // The frame-rate cap and render scale the player's settings ask for.
+    auto& pacing = engine.AddSystem<engine::FramePacing>();
 
     if (options.record) {
       std::string error;
@@ -142,7 +150,7 @@ int RunGame(const Options& given) {
     engine.LoadScene(0);
     std::optional<int> budget = options.frames;
     if (!budget && options.headless && !input.replay()) budget = kDefaultHeadlessSeconds * options.fps;
-    result = RunFrames(engine, input, budget, FrameClock(options, render.windowed()));
+    result = RunFrames(engine, input, pacing, budget, FrameClock(options, render.windowed()));
     if (options.screenshot && !render.Screenshot(*options.screenshot)) ok = false;
   } // the engine drains the store as it goes
   if (options.headless || options.report == "json") PrintReport(result, reportedStore);

@@ -7,6 +7,7 @@
 #include "content/MainMenuPanels.h"
 #include "content/MenuWidgets.h"
 #include "menus/AsynLoadingScreen.h"
+#include "menus/DisplaySetting.h"
 #include "menus/GameMainMenu.h"
 #include "menus/GunSelection.h"
 #include "menus/RateUsHelper.h"
@@ -116,31 +117,53 @@ engine::Slider* SettingSlider(engine::SceneObject& parent, const char* name, con
 // Sprites for the toggles: [0 on, 1 off].
 std::vector<engine::SpritePtr> OnOffSprites() { return {RoundedSprite(), LockSprite()}; }
 
+// A settings button whose caption the display settings rewrite.
+engine::Text* ChoiceButton(engine::SceneObject& frame, const char* name, glm::vec2 anchor, glm::vec2 position,
+                           DisplaySetting& display, void (DisplaySetting::*action)()) {
+  engine::Button* button = MenuButton(frame, name, "", anchor, position, {220, 46}, display, action, Look::Secondary);
+  return button->object().GetComponentInChildren<engine::Text>(true); // its panel starts hidden
+}
+
+void BuildDisplayChoices(engine::SceneObject& frame, DisplaySetting& display) {
+  display.frameRateText =
+      ChoiceButton(frame, "FrameRate", {1, 1}, {-150, -150}, display, &DisplaySetting::CycleFrameRate);
+  display.batterySaverText =
+      ChoiceButton(frame, "BatterySaver", {0, 1}, {150, -204}, display, &DisplaySetting::ToggleBatterySaver);
+  display.reticleText =
+      ChoiceButton(frame, "Reticle", {1, 1}, {-150, -204}, display, &DisplaySetting::CycleReticleColours);
+  // The two reticle colours side by side, as the crosshair shows them.
+  display.reticleUndetectedSwatch =
+      Icon(frame, "ReticleFree", StarSprite(), {1, 1}, {-290, -204}, {22, 22}, glm::vec4(1));
+  display.reticleDetectedSwatch =
+      Icon(frame, "ReticleOnEnemy", StarSprite(), {1, 1}, {-30, -204}, {22, 22}, glm::vec4(1));
+}
+
 void BuildSettingPanel(engine::SceneObject& canvas, Menu& menu) {
   engine::SceneObject* screen = Screen(canvas, "SettingPanel");
-  engine::SceneObject* frame = Frame(*screen, "Frame", kCentre, {0, 0}, {560, 400});
+  engine::SceneObject* frame = Frame(*screen, "Frame", kCentre, {0, 0}, {600, 450});
   engine::Text* title = ui::Label(*frame, "Title", "SETTINGS", kTop, {0, -34}, {500, 50}, 36);
   title->color = kGold;
   auto* toggles = frame->AddComponent<SoundSetting>();
   auto* sliders = frame->AddComponent<SettingManager>();
   toggles->onOffSprites = OnOffSprites();
-  toggles->musicButton = MenuButton(*frame, "Music", "MUSIC", {0, 1}, {140, -100}, {200, 50}, *toggles,
+  toggles->musicButton = MenuButton(*frame, "Music", "MUSIC", {0, 1}, {150, -96}, {220, 46}, *toggles,
                                     &SoundSetting::Click_MusicOnOff, Look::Secondary);
-  toggles->soundButton = MenuButton(*frame, "Sound", "SOUND", {1, 1}, {-140, -100}, {200, 50}, *toggles,
+  toggles->soundButton = MenuButton(*frame, "Sound", "SOUND", {1, 1}, {-150, -96}, {220, 46}, *toggles,
                                     &SoundSetting::Click_SoundOnOff, Look::Secondary);
-  toggles->invertControleButton = MenuButton(*frame, "Invert", "INVERT LOOK", {0, 1}, {140, -160}, {200, 50}, *toggles,
+  toggles->invertControleButton = MenuButton(*frame, "Invert", "INVERT LOOK", {0, 1}, {150, -150}, {220, 46}, *toggles,
                                              &SoundSetting::SetInvertControle, Look::Secondary);
-  engine::Slider* sensitivity = SettingSlider(*frame, "Sensitivity", "Look speed", -220, 1, 10);
+  BuildDisplayChoices(*frame, *frame->AddComponent<DisplaySetting>());
+  engine::Slider* sensitivity = SettingSlider(*frame, "Sensitivity", "Look speed", -262, 1, 10);
   toggles->sensiTivity = sensitivity;
   sliders->sensivitySlider = sensitivity;
   sensitivity->onValueChanged.Add(*toggles, [toggles](float) { toggles->SetSensitivity(); });
-  sliders->soundSlider = SettingSlider(*frame, "SoundVolume", "Effects", -270, 0, 1);
+  sliders->soundSlider = SettingSlider(*frame, "SoundVolume", "Effects", -304, 0, 1);
   sliders->soundSlider->onValueChanged.Add(*sliders,
                                            [sliders](float) { sliders->SetSoundVolume(sliders->soundSlider.Get()); });
-  sliders->MusicSlider = SettingSlider(*frame, "MusicVolume", "Music", -320, 0, 1);
+  sliders->MusicSlider = SettingSlider(*frame, "MusicVolume", "Music", -346, 0, 1);
   sliders->MusicSlider->onValueChanged.Add(*sliders,
                                            [sliders](float) { sliders->SetMusicVolume(sliders->MusicSlider.Get()); });
-  MenuButton(*frame, "Close", "BACK", kBottom, {0, 36}, {180, 48}, menu, &Menu::HideSettingPanel);
+  MenuButton(*frame, "Close", "BACK", kBottom, {0, 34}, {180, 46}, menu, &Menu::HideSettingPanel);
   menu.SettingPanel = screen;
 }
 

@@ -5,6 +5,7 @@
 #include "content/MenuWidgets.h"
 #include "menus/ConsentScript.h"
 #include "menus/Consent_LogoScreen.h"
+#include "menus/DisplaySetting.h"
 #include "menus/MenuData.h"
 #include "services/AdsManager.h"
 #include "services/ServicesSetup.h"
@@ -52,6 +53,7 @@ void BuildStartupScene(engine::SceneBuild& build) {
   engine::Scene& scene = build.scene();
   BuildSoundManager(scene);
   BuildBackdrop(scene);
+  scene.CreateObject("DisplaySettings")->AddComponent<DisplaySetting>(); // the stored frame-rate cap, at launch
   auto* canvas = ui::Canvas(scene, "Startup");
   BuildLogo(*canvas);
   ConsentScript& consent = BuildConsent(*canvas, table->consent);

@@ -37,6 +37,9 @@ constexpr std::string_view kMusicVolume = "MusicVolume";
 constexpr std::string_view kAutoFire = "AutoFire"; // touch input, on while absent
 constexpr std::string_view kAutoShot = "AutoShot"; // level HUD, off while absent
 constexpr std::string_view kRain = "Rain";
+constexpr std::string_view kFrameRateCap = "FrameRateCap";     // frames per second, 0 for none
+constexpr std::string_view kBatterySaver = "BatterySaver";     // 1: 30 fps and a lower render scale
+constexpr std::string_view kReticleColours = "ReticleColours"; // index of the reticle palette
 
 // One-time flags and identity.
 constexpr std::string_view kTutorial = "tutorial";

@@ -10,6 +10,7 @@
 #include "menus/WallClock.h"
 #include "platform/ads/AdNetworkSystem.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/FramePacing.h"
 #include "platform/store/StoreSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -31,10 +32,12 @@ struct GameRun {
   engine::StoreSystem& store;
   engine::AudioSystem& audio;
   engine::UiSystem& ui;
+  engine::FramePacing& pacing;
 
   explicit GameRun(const std::filesystem::path& folder)
       : store(engine.AddSystem<engine::StoreSystem>(engine::PreferenceStore::FileIn(folder))),
-        audio(engine.AddSystem<engine::AudioSystem>(engine)), ui(engine.AddSystem<engine::UiSystem>()) {
+        audio(engine.AddSystem<engine::AudioSystem>(engine)), ui(engine.AddSystem<engine::UiSystem>()),
+        pacing(engine.AddSystem<engine::FramePacing>()) {
     AdsConfig ads = LoadAdsConfig({}, engine::Assets().folder).config;
     ads.device.internetReachable = true;
     InstallServices(engine, folder, ads);
