@@ -55,7 +55,7 @@ const engine::Template& RegisterDailyRewardPanel(engine::Engine& engine, std::ve
     shade->color = kShade;
     // Spawned active, so its first activation sets the menu's ready marker; the menu hides it.
     auto* reward = root->AddComponent<DailyReward>();
-    engine::SceneObject* frame = Frame(*root, "Frame", kCentre, {0, 0}, {days.size() * kDayPitch + 40, 330});
+    engine::SceneObject* frame = Frame(*root, "Frame", kCentre, {0, 36}, {days.size() * kDayPitch + 40, 330});
     engine::Text* title = ui::Label(*frame, "Title", "DAILY REWARD", kTop, {0, -30}, {500, 48}, 36);
     title->color = kGold;
     engine::SceneObject* row = ui::Box(*frame, "Days", kCentre, {0, 10}, {days.size() * kDayPitch, 160});

@@ -99,9 +99,9 @@ GunSelection* BuildGunShopPanel(engine::SceneObject& canvas, GameMainMenu& menu,
   shop->slectBtn =
       &MenuButton(*deal, "Select", "SELECT", kBottom, {0, 44}, {190, 54}, *shop, &Shop::SelectBtn)->object();
 
-  MenuButton(*panel, "Previous", "<", {0.5f, 0}, {-260, 130}, {70, 70}, *shop, &Shop::SelectGunByLeftClick,
+  MenuButton(*panel, "Previous", "<", {0.5f, 0}, {-260, 160}, {70, 70}, *shop, &Shop::SelectGunByLeftClick,
              Look::Secondary);
-  MenuButton(*panel, "Next", ">", {0.5f, 0}, {260, 130}, {70, 70}, *shop, &Shop::SelectGunByRightClick,
+  MenuButton(*panel, "Next", ">", {0.5f, 0}, {260, 160}, {70, 70}, *shop, &Shop::SelectGunByRightClick,
              Look::Secondary);
   MenuButton(*panel, "Play", "PLAY", kBottomRight, {-120, 44}, {200, 56}, menu, &Menu::loadGamePlay);
   engine::Button* back = MenuButton(*panel, "Back", "BACK", kBottomLeft, {110, 44}, {170, 52}, *shop,

@@ -26,7 +26,7 @@ constexpr glm::vec2 kWide{260, 54};
 void BuildMainPanel(engine::SceneObject& canvas, Menu& menu) {
   engine::SceneObject* panel = ui::Panel(canvas, "MainMenuPanle");
   panel->SetActive(false);
-  engine::Text* name = ui::Label(*panel, "Name", "OUTPOST", kTopLeft, {190, -60}, {360, 90}, 64);
+  engine::Text* name = ui::Label(*panel, "Name", "OUTPOST", kTopLeft, {180, -45}, {340, 70}, 56);
   name->color = {0.95f, 0.92f, 0.8f, 1};
   menu.MainMenuCoinTxt.emplace_back(CoinCounter(*panel, kTopRight, {-120, -40}));
 
