@@ -10,6 +10,7 @@
 #include "menus/DisplaySetting.h"
 #include "menus/GameMainMenu.h"
 #include "menus/GunSelection.h"
+#include "menus/MenuStyle.h"
 #include "menus/RateUsHelper.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/RectTransform.h"
@@ -45,13 +46,18 @@ void BuildMainPanel(engine::SceneObject& canvas, Menu& menu) {
   engine::Image* hover = Icon(*panel, "HoverMarker", StarSprite(), kCentre, {0, 0}, {34, 34}, kGold);
   menu.mainMenuHover = &hover->object();
 
-  engine::SceneObject* corner = ui::Box(*panel, "Corner", kBottomRight, {-150, 150}, {260, 260});
-  MenuButton(*corner, "Settings", "SETTINGS", kTop, {0, -30}, {220, 48}, menu, &Menu::showSettingPanel,
+  engine::SceneObject* corner = ui::Box(*panel, "Corner", kBottomRight, {-150, 195}, {260, 340});
+  BindWith(*MenuButton(*corner, "QuickPlay", "QUICK PLAY", kTop, {0, -24}, {220, 44}, Look::Secondary), menu,
+           &Menu::showOtherPanel, 0);
+  BindWith(*MenuButton(*corner, "Progress", "PROGRESS", kTop, {0, -74}, {220, 44}, Look::Secondary), menu,
+           &Menu::showOtherPanel, 1);
+  MenuButton(*corner, "Settings", "SETTINGS", kTop, {0, -124}, {220, 44}, menu, &Menu::showSettingPanel,
              Look::Secondary);
-  MenuButton(*corner, "Rate", "RATE US", kTop, {0, -86}, {220, 48}, menu, &Menu::showRateUsPanel, Look::Secondary);
-  MenuButton(*corner, "MoreGames", "MORE GAMES", kTop, {0, -142}, {220, 48}, menu,
+  MenuButton(*corner, "Rate", "RATE US", kTop, {0, -174}, {220, 44}, menu, &Menu::showRateUsPanel, Look::Secondary);
+  MenuButton(*corner, "MoreGames", "MORE GAMES", kTop, {0, -224}, {220, 44}, menu,
              static_cast<void (Menu::*)()>(&Menu::MoreApps), Look::Secondary);
-  MenuButton(*corner, "Exit", "EXIT", kTop, {0, -198}, {220, 48}, menu, &Menu::showExitPanel, Look::Danger);
+  MenuButton(*corner, "Exit", "EXIT", kTop, {0, -274}, {220, 44}, menu, &Menu::showExitPanel, Look::Danger);
+  BuildWatchVideoButton(*panel);
   MenuButton(*panel, "Privacy", "Privacy Policy", kBottomLeft, {100, 30}, {170, 34}, menu, &Menu::ReadPrivacyPolicy,
              Look::Secondary);
   menu.MainMenuPanle = panel;
@@ -153,6 +159,8 @@ void BuildSettingPanel(engine::SceneObject& canvas, Menu& menu) {
   toggles->invertControleButton = MenuButton(*frame, "Invert", "INVERT LOOK", {0, 1}, {150, -150}, {220, 46}, *toggles,
                                              &SoundSetting::SetInvertControle, Look::Secondary);
   BuildDisplayChoices(*frame, *frame->AddComponent<DisplaySetting>());
+  MenuButton(*frame, "AlternateMenu", "ALT MENU", kBottom, {-110, 34}, {180, 46}, *frame->AddComponent<MenuStyle>(),
+             &MenuStyle::UseAlternateMenu, Look::Secondary);
   engine::Slider* sensitivity = SettingSlider(*frame, "Sensitivity", "Look speed", -262, 1, 10);
   toggles->sensiTivity = sensitivity;
   sliders->sensivitySlider = sensitivity;
@@ -163,24 +171,10 @@ void BuildSettingPanel(engine::SceneObject& canvas, Menu& menu) {
   sliders->MusicSlider = SettingSlider(*frame, "MusicVolume", "Music", -346, 0, 1);
   sliders->MusicSlider->onValueChanged.Add(*sliders,
                                            [sliders](float) { sliders->SetMusicVolume(sliders->MusicSlider.Get()); });
-  MenuButton(*frame, "Close", "BACK", kBottom, {0, 34}, {180, 46}, menu, &Menu::HideSettingPanel);
+  MenuButton(*frame, "Close", "BACK", kBottom, {110, 34}, {180, 46}, menu, &Menu::HideSettingPanel);
   menu.SettingPanel = screen;
 }
 
-engine::SceneObject* BuildLoadingScreen(engine::SceneObject& canvas, const char* name, const char* caption) {
-  engine::SceneObject* screen = ui::Panel(canvas, name, {0.04f, 0.05f, 0.04f, 1});
-  screen->SetActive(false);
-  auto* loader = screen->AddComponent<AsynLoadingScreen>();
-  loader->MainMenuSceneName = "MainMenu";
-  loader->GamePlaySceneName = "GamePlay";
-  engine::Text* title = ui::Label(*screen, "Title", caption, kCentre, {0, 120}, {900, 80}, 48);
-  title->color = kGold;
-  ui::Box(*screen, "BarBack", kCentre, {0, -160}, {604, 24}, {0.2f, 0.2f, 0.2f, 1});
-  loader->LoadingFillImage = ui::FillBar(*screen, "Bar", kCentre, {0, -160}, {600, 20}, {0.45f, 0.75f, 0.3f, 1});
-  loader->LoadingPercentageText = ui::Label(*screen, "Status", "", kCentre, {0, -205}, {800, 40}, 24);
-  loader->LoadingRotator = Icon(*screen, "Spinner", StarSprite(), kCentre, {0, -20}, {72, 72}, kGold);
-  return screen;
-}
 } // namespace
 
 void BuildMainMenuScene(engine::SceneBuild& build) {
@@ -210,6 +204,8 @@ void BuildMainMenuScene(engine::SceneBuild& build) {
   BuildLevelSelectionPanel(*canvas, *menu, *table);
   menu->gunSelection = BuildGunShopPanel(*canvas, *menu, *shop);
   BuildObjectivePanel(*canvas, *menu);
+  BuildQuickPlayPanel(*canvas, *menu, *table);
+  BuildProgressPanel(*canvas, *menu, *table);
   // Panels shown on top of the others, the daily reward copy included, go on a higher canvas.
   engine::SceneObject* overlay = ui::Canvas(scene, "MenuOverlay", 1);
   BuildSettingPanel(*overlay, *menu);

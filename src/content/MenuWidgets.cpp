@@ -1,5 +1,6 @@
 #include "content/MenuWidgets.h"
 
+#include "menus/AsynLoadingScreen.h"
 #include "platform/ui/RectTransform.h"
 
 #include <cmath>
@@ -147,6 +148,22 @@ engine::Text* CoinCounter(engine::SceneObject& parent, glm::vec2 anchor, glm::ve
   engine::Text* text = ui::Label(*box, "Balance", "0", kCentre, {18, 0}, {150, 40}, 26);
   text->color = kGold;
   return text;
+}
+
+// A loading screen over everything, hidden until a load starts.
+engine::SceneObject* BuildLoadingScreen(engine::SceneObject& canvas, const char* name, const char* caption) {
+  engine::SceneObject* screen = ui::Panel(canvas, name, {0.04f, 0.05f, 0.04f, 1});
+  screen->SetActive(false);
+  auto* loader = screen->AddComponent<AsynLoadingScreen>();
+  loader->MainMenuSceneName = "MainMenu";
+  loader->GamePlaySceneName = "GamePlay";
+  engine::Text* title = ui::Label(*screen, "Title", caption, kCentre, {0, 120}, {900, 80}, 48);
+  title->color = kGold;
+  ui::Box(*screen, "BarBack", kCentre, {0, -160}, {604, 24}, {0.2f, 0.2f, 0.2f, 1});
+  loader->LoadingFillImage = ui::FillBar(*screen, "Bar", kCentre, {0, -160}, {600, 20}, {0.45f, 0.75f, 0.3f, 1});
+  loader->LoadingPercentageText = ui::Label(*screen, "Status", "", kCentre, {0, -205}, {800, 40}, 24);
+  loader->LoadingRotator = Icon(*screen, "Spinner", StarSprite(), kCentre, {0, -20}, {72, 72}, kGold);
+  return screen;
 }
 
 } // namespace content::menu

@@ -52,4 +52,7 @@ engine::SpritePtr RoundedSprite(); // a rounded card, for buttons and tiles
 // A coin icon and the balance beside it; the text is returned for the menu's coin list.
 engine::Text* CoinCounter(engine::SceneObject& parent, glm::vec2 anchor, glm::vec2 position);
 
+// A loading screen (AsynLoadingScreen on "MainMenu" and "GamePlay"), hidden until a load starts.
+engine::SceneObject* BuildLoadingScreen(engine::SceneObject& canvas, const char* name, const char* caption);
+
 } // namespace content::menu

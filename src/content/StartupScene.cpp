@@ -7,6 +7,8 @@
 #include "menus/Consent_LogoScreen.h"
 #include "menus/DisplaySetting.h"
 #include "menus/MenuData.h"
+#include "menus/MenuStyle.h"
+#include "platform/core/Engine.h"
 #include "services/AdsManager.h"
 #include "services/ServicesSetup.h"
 
@@ -28,7 +30,10 @@ ConsentScript& BuildConsent(engine::SceneObject& canvas, const menus::ConsentTab
   engine::SceneObject* holder = ui::Panel(canvas, "Consent");
   holder->GetComponent<engine::Image>()->raycastTarget = false;
   auto* consent = holder->AddComponent<ConsentScript>();
-  consent->nextSceneIndex = values.nextSceneIndex;
+  // The menu the player picked in the settings, when it is not the classic one.
+  const int chosen = canvas.engine().scenes().IndexOf(MenuStyle::ChosenScene());
+  consent->nextSceneIndex =
+      MenuStyle::ChosenScene() == MenuStyle::kClassicScene || chosen < 0 ? values.nextSceneIndex : chosen;
   consent->PrivacyPolicyLink = values.privacyPolicyLink;
   consent->TermConditionsLink = values.termConditionsLink;
 

@@ -50,8 +50,19 @@ void GameMainMenu::showMainMenuPanle() {
   Sounds().PlayPopUpSound(false);
   Show(MainMenuPanle);
   Hide({&LevelSelectionPanel, &SettingPanel, &MissionSelectionPanel, &weaponSelectionPanel, &_dailRewardPanel});
+  HideOtherPanels();
 }
 void GameMainMenu::HideMainMenuPanle() { Hide(MainMenuPanle); }
+
+void GameMainMenu::showOtherPanel(int index) {
+  if (index < 0 || index >= static_cast<int>(otherPanels.size())) return;
+  Sounds().PlayPopUpSound(false);
+  Show(otherPanels[static_cast<size_t>(index)]);
+  Hide(MainMenuPanle);
+}
+void GameMainMenu::HideOtherPanels() {
+  for (const auto& panel : otherPanels) Hide(panel);
+}
 
 void GameMainMenu::showLevelSelectionPanel() {
   Sounds().PlayPopUpSound(false);

@@ -40,6 +40,9 @@ public:
   bool AssignCoinsOnStart = false;
   int Coins = 2000;
   bool ClearAllPreferences = false;
+  // The optional screens (quick play, progress): each hides the main panel when shown, and all
+  // of them hide when the main panel comes back.
+  std::vector<engine::Ref<engine::SceneObject>> otherPanels;
   std::string moreAppsUrl;
   std::string privacyPolicyUrl;
 
@@ -67,6 +70,8 @@ public:
   void showRateUsPanel();
   void HideRateUsPanel();
   void PlayBtn();
+  void showOtherPanel(int index);
+  void HideOtherPanels();
 
   // Leaving the menu, and the outside pages.
   void ShowTDMMode();

@@ -40,6 +40,7 @@ constexpr std::string_view kRain = "Rain";
 constexpr std::string_view kFrameRateCap = "FrameRateCap";     // frames per second, 0 for none
 constexpr std::string_view kBatterySaver = "BatterySaver";     // 1: 30 fps and a lower render scale
 constexpr std::string_view kReticleColours = "ReticleColours"; // index of the reticle palette
+constexpr std::string_view kAlternateMenu = "AlternateMenu";   // 1: start in the alternate menu
 
 // One-time flags and identity.
 constexpr std::string_view kTutorial = "tutorial";
