@@ -12,7 +12,8 @@ void RegisterScenes(engine::Engine& engine) {
   engine.scenes().Register("Startup", BuildStartupScene);   // build index 0
   engine.scenes().Register("MainMenu", BuildMainMenuScene); // 1
   engine.scenes().Register("GamePlay", BuildGamePlayScene); // 2
-  engine.scenes().Register("MainMenuAlt", BuildMainMenuAltScene); // 3: the alternate menu, picked in the settings
+  // 3: the alternate menu, picked in the settings.
+  engine.scenes().Register("MainMenuAlt", BuildMainMenuAltScene);
 }
 
 } // namespace content
