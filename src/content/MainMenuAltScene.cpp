@@ -40,7 +40,7 @@ void BuildStatus(engine::SceneObject& canvas, Alt& alt) {
   Icon(*box, "CashIcon", CoinSprite(), {0, 0.5f}, {24, 0}, {32, 32}, {0.5f, 0.9f, 0.4f, 1});
   alt.Cash = ui::Label(*box, "Balance", "0", kCentre, {18, 0}, {150, 40}, 26);
 
-  engine::SceneObject* health = Frame(canvas, "Health", kTopLeft, {170, -110}, {300, 70});
+  engine::SceneObject* health = Frame(canvas, "Health", kTopLeft, {170, -125}, {300, 70});
   ui::Label(*health, "Caption", "HEALTH", {0, 0.5f}, {50, 10}, {90, 30}, 20);
   alt.HealthBar =
       Bar(*health, "HealthBar", {0, 0.5f}, {165, -12}, {170, 14}, MainMenus::kFullHealth, {0.85f, 0.2f, 0.2f, 1});
@@ -61,7 +61,7 @@ void BuildModes(engine::SceneObject& canvas, Alt& alt) {
 }
 
 void BuildSide(engine::SceneObject& canvas, Alt& alt, const std::string& promotionUrl) {
-  engine::SceneObject* side = ui::Box(canvas, "Side", kBottomRight, {-140, 190}, {240, 300});
+  engine::SceneObject* side = ui::Box(canvas, "Side", kBottomRight, {-140, 250}, {240, 300});
   engine::Button* sound = MenuButton(*side, "Sound", "", kTop, {0, -28}, {220, 46}, alt, &Alt::Sound, Look::Secondary);
   alt.Sound_Btn = sound->object().GetComponent<engine::Image>();
   alt.Sound_On = alt.Sound_Off = RoundedSprite();

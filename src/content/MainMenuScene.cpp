@@ -121,7 +121,7 @@ engine::Slider* SettingSlider(engine::SceneObject& parent, const char* name, con
 }
 
 // Sprites for the toggles: [0 on, 1 off].
-std::vector<engine::SpritePtr> OnOffSprites() { return {RoundedSprite(), LockSprite()}; }
+std::vector<engine::SpritePtr> OnOffSprites() { return {RoundedSprite(), OutlineSprite()}; }
 
 // A settings button whose caption the display settings rewrite.
 engine::Text* ChoiceButton(engine::SceneObject& frame, const char* name, glm::vec2 anchor, glm::vec2 position,

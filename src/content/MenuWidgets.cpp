@@ -99,6 +99,14 @@ engine::SpritePtr RoundedSprite() {
   return card;
 }
 
+engine::SpritePtr OutlineSprite() {
+  static const engine::SpritePtr outline = MaskSprite("MenuOutline", [](glm::vec2 p) {
+    const float d = BoxDistance(p, {0, 0}, {1, 1}, 0.3f);
+    return Soft(d) - Soft(d + 0.12f); // a band inside the card's edge
+  });
+  return outline;
+}
+
 engine::SceneObject* Frame(engine::SceneObject& parent, std::string name, glm::vec2 anchor, glm::vec2 position,
                            glm::vec2 size) {
   engine::SceneObject* rim = ui::Box(parent, std::move(name), anchor, position, size, kRim);

@@ -48,6 +48,7 @@ engine::SpritePtr StarSprite();
 engine::SpritePtr LockSprite();
 engine::SpritePtr CoinSprite();
 engine::SpritePtr RoundedSprite(); // a rounded card, for buttons and tiles
+engine::SpritePtr OutlineSprite(); // its edge only: a switch that is off
 
 // A coin icon and the balance beside it; the text is returned for the menu's coin list.
 engine::Text* CoinCounter(engine::SceneObject& parent, glm::vec2 anchor, glm::vec2 position);
