@@ -1,5 +1,6 @@
 #include "menus/AsynLoadingScreen.h"
 
+#include "menus/MenuStyle.h"
 #include "platform/core/Engine.h"
 
 #include <algorithm>
@@ -21,7 +22,10 @@ void AsynLoadingScreen::OnActivate() {
 void AsynLoadingScreen::LoadScene(const std::string& LoadingSceneName) {
   StartSequence("Load", Load(LoadingSceneName));
 }
-void AsynLoadingScreen::LoadMainMenu() { LoadScene(MainMenuSceneName); }
+// Home leads to the menu the player picked in the settings.
+void AsynLoadingScreen::LoadMainMenu() {
+  LoadScene(MainMenuSceneName == MenuStyle::kClassicScene ? std::string(MenuStyle::ChosenScene()) : MainMenuSceneName);
+}
 void AsynLoadingScreen::GamePlay() { LoadScene(GamePlaySceneName); }
 void AsynLoadingScreen::Reload() { StartSequence("Load", Load({})); }
 

@@ -2,6 +2,7 @@
 // bought with cash, the story panel, the exit dialog on the back key, sound and the bonus button.
 #include "MenuFixture.h"
 
+#include "levelflow/GamePlayHandler.h"
 #include "menus/MainMenus.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/ui/Text.h"
@@ -158,7 +159,12 @@ TEST_F(AltMenu, SoloOrSquadShowsPlayWhichLoadsTheLevel) {
   ASSERT_TRUE(Shown(alt->PlayButton));
   Tap(Button("Play"));
   for (int frame = 0; frame < 300 && engine().activeScene().name() != "GamePlay"; ++frame) Step();
-  EXPECT_EQ(engine().activeScene().name(), "GamePlay");
+  ASSERT_EQ(engine().activeScene().name(), "GamePlay");
+  Step();
+  ASSERT_NE(game().gamePlayHandler(), nullptr);
+  game().gamePlayHandler()->Home(); // home is the menu the player picked
+  for (int frame = 0; frame < 300 && engine().activeScene().name() == "GamePlay"; ++frame) Step();
+  EXPECT_EQ(engine().activeScene().name(), "MainMenuAlt");
 }
 
 } // namespace
