@@ -99,10 +99,11 @@ void GunSelection::HideSureBuyPanle() {
 
 void GunSelection::BuyGun() {
   if (Guns.empty() || !Guns[currentGun]) return;
+  if (Guns[currentGun]->isBought) return menus::Hide(buySuretyPopUp); // a gun is paid for once
   GameManager& game = GameManager::Instance();
   const int price = Guns[currentGun]->GunPrice;
   // Read at the moment of buying: rewards and videos may have changed the balance meanwhile.
-  const bool success = !Guns[currentGun]->isBought && game.GetCoins() >= price;
+  const bool success = game.GetCoins() >= price;
   if (success) {
     Sounds().PlayPopUpSound(false);
     UnlockGun(currentGun);
