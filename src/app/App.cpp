@@ -63,6 +63,14 @@ private:
   std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
+// The UI is laid out at the reference height and scaled to the window, so every screen reads the
+// same at 800x480 and at 1920x1080.
+constexpr float kUiReferenceHeight = 720;
+glm::vec2 UiLayoutSize(glm::ivec2 window) {
+  return {static_cast<float>(window.x) * kUiReferenceHeight / static_cast<float>(std::max(window.y, 1)),
+          kUiReferenceHeight};
+}
+
 RunResult RunFrames(engine::Engine& engine, engine::InputSystem& input, const engine::FramePacing& pacing,
                     std::optional<int> budget, FrameClock clock) {
   const auto start = std::chrono::steady_clock::now();
@@ -131,7 +139,7 @@ int RunGame(const Options& given) {
     auto& input = engine.AddSystem<engine::InputSystem>(
         engine, engine::InputOptions{.desktop = render.windowed(),
                                      .bindingsFile = dataDir.empty() ? std::filesystem::path{} : dataDir / "input_bindings.json"});
-    engine.AddSystem<engine::UiSystem>(glm::vec2(render.screenSize()));
+    engine.AddSystem<engine::UiSystem>(UiLayoutSize(render.screenSize()));
     engine.AddSystem<engine::AudioSystem>(engine, AudioFor(options));
     InstallServices(engine, dataDir); // device, ad networks, analytics
     // The frame-rate cap and render scale the player's settings ask for.
