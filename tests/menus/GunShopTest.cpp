@@ -65,6 +65,22 @@ TEST_F(GunShop, BuyingNeedsThePriceAndIsStoredWithTheCoins) {
   }
 }
 
+TEST_F(GunShop, ShowsOneTurningModelAndFillsTheBarsToItsStats) {
+  OpenShop();
+  Tap("Next", menu->weaponSelectionPanel);
+  int shown = 0;
+  for (const auto& gun : shop->Guns) shown += gun->object().activeSelf() ? 1 : 0;
+  EXPECT_EQ(shown, 1);
+  const GunInfo& gun = *shop->Guns[1];
+  EXPECT_TRUE(gun.object().activeSelf());
+  const glm::quat before = gun.transform().rotation();
+  StepSeconds(2);
+  EXPECT_LT(std::abs(glm::dot(before, gun.transform().rotation())), 0.999f) << "the model turns";
+  EXPECT_NEAR(shop->damageFillImage->fillAmount, gun.damageSliderVal, 1e-3);
+  EXPECT_NEAR(shop->rangeFillImage->fillAmount, gun.rangeSliderVal, 1e-3);
+  EXPECT_EQ(shop->txtGunName->text, gun.GunName) << "typed in full";
+}
+
 TEST_F(GunShop, CancelBuysNothingAndAnOwnedGunCannotBeBoughtAgain) {
   OpenShop();
   SetBalance(10000);
