@@ -9,6 +9,7 @@
 
 #include "menus/LevelSelection.h"
 #include "menus/MissionSelection.h"
+#include "platform/ads/AdNetworkSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "state/PrefKeys.h"
@@ -195,6 +196,46 @@ TEST_F(MenuFlow, EpisodesShowLocksAndProgressOutOf24) {
     }
     menu.showMainMenuPanle();
   }
+}
+
+} // namespace
+
+namespace {
+
+using testing_support::MenuFlow;
+
+bool AdShown() { return engine::ads::Networks().ShownAd() != nullptr; }
+
+TEST_F(MenuFlow, StartingCoinsArePaidOnce) {
+  ToMenu();
+  EXPECT_EQ(game().GetCoins(), 2000);
+  Restart();
+  ToMenu();
+  GameMainMenu& menu = *engine().FindObjectOfType<GameMainMenu>();
+  menu.object().SetActive(false);
+  menu.object().SetActive(true);
+  Step();
+  EXPECT_EQ(game().GetCoins(), 2000) << "later visits and re-activations pay nothing";
+}
+
+TEST_F(MenuFlow, TeamDeathmatchStartsWithoutAnAdAndAStoryLevelAfterItRunsNormally) {
+  GameMainMenu& menu = ToMenu();
+  StepSeconds(0.1);
+  ASSERT_FALSE(AdShown());
+  Tap("TeamDeathmatch", menu.MainMenuPanle);
+  EXPECT_EQ(game().currentMode, 4);
+  EXPECT_TRUE(game().TDMMode);
+  EXPECT_TRUE(Shown(menu.LoadAsynTDMScreen));
+  EXPECT_FALSE(AdShown()) << "the deathmatch start asks for no interstitial";
+  menu.HideTDMMode(); // changed their mind before the load began
+  menu.LoadAsynTDMScreen->GetComponent<AsynLoadingScreen>()->StopAllSequences();
+  Tap("Play", menu.MainMenuPanle);
+  Tap(menu.MissionSelectionPanel->GetComponent<MissionSelection>()->GamisodeButtons[0].Get());
+  EXPECT_FALSE(game().TDMMode) << "the level screen clears the deathmatch choice";
+  EXPECT_EQ(game().currentMode, 1);
+  menu.loadGamePlay();
+  Step();
+  EXPECT_TRUE(AdShown()) << "a level start from the menu asks for one";
 }
 
 } // namespace
