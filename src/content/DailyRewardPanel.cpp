@@ -56,7 +56,8 @@ const engine::Template& RegisterDailyRewardPanel(engine::Engine& engine, std::ve
     // Spawned active, so its first activation sets the menu's ready marker; the menu hides it.
     auto* reward = root->AddComponent<DailyReward>();
     engine::SceneObject* frame = Frame(*root, "Frame", kCentre, {0, 36}, {days.size() * kDayPitch + 40, 330});
-    engine::Text* title = ui::Label(*frame, "Title", "DAILY REWARD", kTop, {0, -30}, {500, 48}, 36);
+    engine::Text* title = ui::Label(*frame, "Title", "DAILY REWARD", kTop, {0, -30}, {360, 48}, 36);
+    reward->coinText = CoinCounter(*frame, kTopRight, {-115, -30});
     title->color = kGold;
     engine::SceneObject* row = ui::Box(*frame, "Days", kCentre, {0, 10}, {days.size() * kDayPitch, 160});
     const float first = -(static_cast<float>(days.size()) - 1) / 2 * kDayPitch;

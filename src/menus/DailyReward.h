@@ -30,9 +30,10 @@ public:
   engine::Ref<engine::Text> textTimeDue;
   engine::Ref<engine::Text> textDayPassInfo;
   engine::Ref<engine::SceneObject> successInfoText;
-  int64_t now = 0;            // UTC seconds, as last read
-  int64_t lastRewardTime = 0; // UTC seconds of the last claim (or of the first visit)
-  int64_t disPlayTime = 0;    // seconds until the next reward comes back
+  engine::Ref<engine::Text> coinText; // the panel's coin counter, kept current by the menu
+  int64_t now = 0;                    // UTC seconds, as last read
+  int64_t lastRewardTime = 0;         // UTC seconds of the last claim (or of the first visit)
+  int64_t disPlayTime = 0;            // seconds until the next reward comes back
   bool readyToClaim = false;
   bool dayPassed = false;
 

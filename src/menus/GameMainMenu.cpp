@@ -183,5 +183,6 @@ void GameMainMenu::InstenTiateDailyRewadPanel() {
   if (auto* reward = _dailRewardPanel->GetComponent<DailyReward>()) {
     reward->readyToClaimInfo = readyTocalimInfo;
     reward->gunSelection = gunSelection;
+    if (reward->coinText) MainMenuCoinTxt.push_back(reward->coinText);
   }
 }

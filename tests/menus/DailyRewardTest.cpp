@@ -110,6 +110,8 @@ TEST_F(DailyRewardClock, CountdownSaysReadyOnlyWhenAClaimIsOpen) {
   EXPECT_TRUE(Shown(menu->readyTocalimInfo));
   const int grenades = game().GetGrenades();
   reward->ClaimDailyReward();
+  Step();
+  EXPECT_EQ(reward->coinText->text, std::to_string(game().GetCoins())) << "the panel's counter follows the claim";
   EXPECT_EQ(game().GetGrenades(), grenades + 2);
   EXPECT_FALSE(Shown(menu->readyTocalimInfo));
   clockSeconds += kMinute;
