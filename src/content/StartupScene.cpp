@@ -66,6 +66,8 @@ void BuildStartupScene(engine::SceneBuild& build) {
   // root: it leaves the scene's roots as the scene starts, which would skip the root after it.
   auto* ads = scene.CreateObject("AdsManager")->AddComponent<AdsManager>(InstalledAdsConfig().manager);
   ui::Bind(consent.onAccepted, *ads, &AdsManager::AcceptGDPR); // Yes also records the ad consent
+  consent.problemText = ui::Label(*canvas, "Problem", "", kBottom, {0, 80}, {1200, 140}, 20);
+  consent.problemText->color = {1, 0.55f, 0.45f, 1};
 }
 
 } // namespace content

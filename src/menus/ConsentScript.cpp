@@ -31,4 +31,10 @@ void ConsentScript::HideDialogAndMoveOn() {
 
 void ConsentScript::openPrivacyPolicy() { engine::Device().OpenAddress(PrivacyPolicyLink); }
 void ConsentScript::openTermPolicy() { engine::Device().OpenAddress(TermConditionsLink); }
-void ConsentScript::LaodScene() { engine().LoadScene(nextSceneIndex); }
+// Bad data refuses the next scene: the start-up screen stays and says why.
+void ConsentScript::LaodScene() {
+  if (engine().LoadScene(nextSceneIndex) || !problemText) return;
+  std::string lines;
+  for (const std::string& reason : engine().lastRefusal()) lines += reason + "\n";
+  problemText->text = lines;
+}

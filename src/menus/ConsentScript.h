@@ -7,6 +7,7 @@
 #include "platform/core/Hooks.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
+#include "platform/ui/Text.h"
 
 #include <string>
 
@@ -19,6 +20,7 @@ public:
   std::string TermConditionsLink;
   engine::Ref<engine::SceneObject> dialog; // the first child, taken before the first frame
   engine::Hooks<> onAccepted;              // Yes: the scene records the ad consent here
+  engine::Ref<engine::Text> problemText;   // says why the next scene could not be built
 
   void OnFirstFrame() override;
 

@@ -10,9 +10,14 @@
 #include "menus/LevelSelection.h"
 #include "menus/MissionSelection.h"
 #include "platform/ads/AdNetworkSystem.h"
+#include "platform/data/Assets.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "state/PrefKeys.h"
+
+#include <gmock/gmock.h>
+
+#include <fstream>
 
 namespace {
 
@@ -236,6 +241,33 @@ TEST_F(MenuFlow, TeamDeathmatchStartsWithoutAnAdAndAStoryLevelAfterItRunsNormall
   menu.loadGamePlay();
   Step();
   EXPECT_TRUE(AdShown()) << "a level start from the menu asks for one";
+}
+
+} // namespace
+
+namespace {
+
+using testing_support::MenuFlow;
+
+// A bad menu table keeps the start-up screen on, saying which file, entry and field.
+TEST_F(MenuFlow, BadMenuDataStaysOnTheStartupScreenAndSaysWhy) {
+  testing_support::TempFolder assets;
+  for (const auto& file : std::filesystem::directory_iterator(engine::Assets().folder))
+    std::filesystem::copy(file.path(), assets.path() / file.path().filename(),
+                          std::filesystem::copy_options::recursive);
+  {
+    std::ofstream(assets.path() / "shop.json") << R"({"gunShop": {"successMessage": "ok", "failMessage": "no",
+      "popUpDelay": 2, "barSpeed": 0.7, "guns": [{"weapon": 1, "prefId": "0", "name": "P", "desc": "d",
+      "price": 0, "class": "pistl", "stats": {"damage": 0, "power": 0, "accuracy": 0, "range": 0}}]}})";
+  }
+  const engine::AssetLocation before = engine::UseAssets({assets.path(), {}});
+  Launch();
+  Tap(Find("Yes"));
+  StepSeconds(2.2);
+  EXPECT_EQ(engine().activeScene().name(), "Startup");
+  const engine::Text* problem = engine().Find("Problem")->GetComponent<engine::Text>();
+  EXPECT_THAT(problem->text, testing::HasSubstr("shop.json: gunShop.guns[weapon=1]: class:"));
+  engine::UseAssets(before);
 }
 
 } // namespace
