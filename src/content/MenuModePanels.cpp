@@ -33,7 +33,8 @@ void BuildQuickPlayPanel(engine::SceneObject& canvas, GameMainMenu& menu, const 
     BindWith(*button, *screen, &ModeSelectionNormal::SelectMode, episode.mode);
     screen->ModesBtns.emplace_back(button);
   }
-  screen->Hover = &Icon(*panel, "Hover", StarSprite(), kCentre, {0, 0}, {30, 30}, kGold)->object();
+  screen->Hover =
+      &Icon(*panel, "Hover", OutlineSprite(), kCentre, {0, 0}, {256, 62}, kGold)->object(); // a ring around the choice
   engine::SceneObject* places = Frame(*panel, "Environments", kCentre, {170, 10}, {240, 200});
   ui::Label(*places, "Caption", "TIME OF DAY", kTop, {0, -30}, {220, 36}, 22)->color = kGold;
   const char* names[] = {"DAY", "DUSK"};
