@@ -4,6 +4,7 @@
 
 #include "content/Scenes.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FramePacing.h"
 #include "platform/core/Log.h"
 #include "platform/data/Assets.h"
 #include "platform/input/InputSystem.h"
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <thread>
 
 namespace outpost {
 
@@ -63,9 +65,12 @@ engine::SystemsConfig SystemsFor(const Options& options, const std::filesystem::
 class FrameClock {
 public:
   FrameClock(const Options& o, bool realTime) : step_(1.f / static_cast<float>(o.fps)), realTime_(realTime) {}
-  float Next(const engine::InputSystem& input) {
+  float Next(const engine::InputSystem& input, const engine::FramePacing& pacing) {
     if (const auto* replay = input.replay()) return replay->nextFrameSeconds();
     if (!realTime_) return step_;
+    // The player's frame-rate cap: wait out the rest of the shortest frame it allows.
+    const auto shortest = std::chrono::duration<double>(pacing.minimumFrameSeconds());
+    if (std::chrono::steady_clock::now() - last_ < shortest) std::this_thread::sleep_until(last_ + shortest);
     const auto now = std::chrono::steady_clock::now();
     const float seconds = std::chrono::duration<float>(now - last_).count();
     last_ = now;
@@ -89,15 +94,15 @@ void FollowWindowSize(engine::Engine& engine) {
 
 // Runs until the budget is spent or the game quits; a headless run also stops at a scene whose
 // data was refused, since no one is there to read the message.
-RunResult RunFrames(engine::Engine& engine, engine::InputSystem& input, std::optional<int> budget, FrameClock clock,
-                    bool headless) {
+RunResult RunFrames(engine::Engine& engine, engine::InputSystem& input, const engine::FramePacing& pacing,
+                    std::optional<int> budget, FrameClock clock, bool headless) {
   const auto start = std::chrono::steady_clock::now();
   RunResult r;
   // A replay stops after its last recorded frame, not one frame later.
   while ((!budget || r.frames < *budget) && !engine.quitRequested() && !ReplayDone(input) &&
          !(headless && !engine.lastRefusal().empty())) {
     FollowWindowSize(engine);
-    engine.RunFrame(clock.Next(input)); // closing the window asks to quit
+    engine.RunFrame(clock.Next(input, pacing)); // closing the window asks to quit
     ++r.frames;
   }
   r.simulatedSeconds = engine.time().realtimeSinceStartup;
@@ -187,6 +192,7 @@ int RunGame(const Options& given) {
     }
     const bool windowed = render.windowed() && !options.headless; // headless screenshots draw offscreen
     auto& input = engine.RequireSystem<engine::InputSystem>();
+    auto& pacing = engine.RequireSystem<engine::FramePacing>(); // the player's frame-rate cap
 
     if (options.record) {
       std::string error;
@@ -201,7 +207,7 @@ int RunGame(const Options& given) {
     LoadFirstScene(engine, options);
     std::optional<int> budget = options.frames;
     if (!budget && options.headless && !input.replay()) budget = kDefaultHeadlessSeconds * options.fps;
-    result = RunFrames(engine, input, budget, FrameClock(options, windowed), options.headless);
+    result = RunFrames(engine, input, pacing, budget, FrameClock(options, windowed), options.headless);
     result.stateHash = StateHash(engine, store.prefs());
     if (options.screenshot && !render.Screenshot(*options.screenshot)) ok = false;
     if (!engine.lastRefusal().empty()) ok = false; // a scene's data was bad

@@ -1,5 +1,6 @@
 #pragma once
-// The main menu scene. Until the menu panels exist it holds the sound manager and a title.
+// The main menu scene (build 1): the camp behind the menu controller and its panels (episodes,
+// levels, the gun shop, the daily reward, settings, rate-us, exit) and two loading screens.
 
 #include "platform/core/Scene.h"
 

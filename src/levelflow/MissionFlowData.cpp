@@ -34,6 +34,7 @@ engine::data::Result<MissionFlowSettings> LoadMissionFlowSettings() {
 engine::data::Result<std::vector<GunAward>> LoadGunAwards() {
   engine::data::Document doc = engine::OpenAsset("shop.json");
   std::vector<GunAward> awards;
+  doc.Root().Skip("gunShop"); // the gun shop's own loader reads it
   doc.Root().List("gunAwards", "level", [&](Record r, int level) {
     GunAward& award = awards.emplace_back();
     award.level = level;

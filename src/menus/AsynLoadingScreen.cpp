@@ -1,5 +1,6 @@
 #include "menus/AsynLoadingScreen.h"
 
+#include "menus/MenuStyle.h"
 #include "platform/core/Engine.h"
 
 #include <algorithm>
@@ -8,7 +9,10 @@
 
 namespace {
 constexpr float kSpinnerDegreesPerSecond = -150.f; // clockwise
-constexpr float kAllowActivationAt = 0.97f;
+// A background load reports 0.9 once the scene is built and holds there until it may take over.
+constexpr float kBuiltProgress = 0.9f;
+// The bar's share of the build; the last step is the take-over itself.
+constexpr float kBuildShare = 0.99f;
 constexpr float kRefusalShownSeconds = 4;
 } // namespace
 
@@ -19,7 +23,10 @@ void AsynLoadingScreen::OnActivate() {
 void AsynLoadingScreen::LoadScene(const std::string& LoadingSceneName) {
   StartSequence("Load", Load(LoadingSceneName));
 }
-void AsynLoadingScreen::LoadMainMenu() { LoadScene(MainMenuSceneName); }
+// Home leads to the menu the player picked in the settings.
+void AsynLoadingScreen::LoadMainMenu() {
+  LoadScene(MainMenuSceneName == MenuStyle::kClassicScene ? std::string(MenuStyle::ChosenScene()) : MainMenuSceneName);
+}
 void AsynLoadingScreen::GamePlay() { LoadScene(GamePlaySceneName); }
 void AsynLoadingScreen::Reload() { StartSequence("Load", Load({})); }
 
@@ -47,9 +54,11 @@ engine::Sequence AsynLoadingScreen::ShowRefusal() {
   object().SetActive(false);
 }
 
+// The bar follows the real build and reads full only in the frame the new scene is let take over.
 void AsynLoadingScreen::ShowProgress() {
-  progress = std::clamp(ao->progress() / 0.95f, 0.f, 1.f);
-  const float fill = std::min(progress + 0.15f, 1.f); // the bar clamps its fill
+  const bool built = ao->progress() >= kBuiltProgress;
+  progress = built ? 1.f : std::clamp(ao->progress() / kBuiltProgress, 0.f, 1.f) * kBuildShare;
+  const float fill = progress;
   if (LoadingFillImage) LoadingFillImage->fillAmount = fill;
   if (LoadingRotator) LoadingRotator->transform().Rotate({0, 0, kSpinnerDegreesPerSecond * engine().time().deltaTime});
   if (useLoadingInfo && LoadingPercentageText) {
@@ -58,5 +67,5 @@ void AsynLoadingScreen::ShowProgress() {
                                       : "Initilizing GamePlay Assets... ";
     LoadingPercentageText->text = fmt::format("{}{}%", label, static_cast<int>(std::floor(fill * 100)));
   }
-  if (fill >= kAllowActivationAt) ao->allowSceneActivation = true;
+  if (built) ao->allowSceneActivation = true;
 }

@@ -37,6 +37,10 @@ constexpr std::string_view kMusicVolume = "MusicVolume";
 constexpr std::string_view kAutoFire = "AutoFire"; // touch input, on while absent
 constexpr std::string_view kAutoShot = "AutoShot"; // level HUD, off while absent
 constexpr std::string_view kRain = "Rain";
+constexpr std::string_view kFrameRateCap = "FrameRateCap";     // frames per second, 0 for none
+constexpr std::string_view kBatterySaver = "BatterySaver";     // 1: 30 fps and a lower render scale
+constexpr std::string_view kReticleColours = "ReticleColours"; // index of the reticle palette
+constexpr std::string_view kAlternateMenu = "AlternateMenu";   // 1: start in the alternate menu
 
 // One-time flags and identity.
 constexpr std::string_view kTutorial = "tutorial";
@@ -51,6 +55,9 @@ constexpr std::string_view kLastRewardTimeAndDate = "LastRewardTimeAndDate";
 constexpr std::string_view kRewardDisPlayTimeAndDate = "RewardDisPlayTimeAndDate";
 constexpr std::string_view kRecievedRewardDays = "RecievedRewardDays";
 constexpr std::string_view kLastDateTime = "LastDateTime";
+// The last claim as an instant (UTC seconds, as text) beside its local text, so waits are measured
+// between instants whatever the time zone does.
+constexpr std::string_view kLastRewardInstant = "LastRewardInstant";
 
 // Alternate main menu.
 constexpr std::string_view kGS = "GS";

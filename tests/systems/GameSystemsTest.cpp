@@ -51,6 +51,7 @@ TEST_F(GameSystems, InstallInTheDeclaredPhaseOrder) {
                                         "engine::AnimationSystem",
                                         "engine::AudioSystem",
                                         "engine::AnalyticsSystem",
+                                        "engine::FramePacing",
                                     }));
 }
 

@@ -147,6 +147,8 @@ public:
   std::vector<std::string> Fields() const;
   bool Has(std::string_view field);
   Kind KindOf(std::string_view field);
+  // A field of a file that several loaders share, read by another one: it counts as known here.
+  void Skip(std::string_view field) { KindOf(field); }
 
   // Reports "file: entry: field: problem" for a check of the loader's own (a name that refers to
   // nothing, a rule between fields); the field counts as known.

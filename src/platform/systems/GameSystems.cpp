@@ -4,6 +4,7 @@
 #include "platform/analytics/AnalyticsService.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FramePacing.h"
 #include "platform/input/InputSystem.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -41,6 +42,8 @@ void InstallSystems(Engine& engine, const SystemsConfig& config) {
   engine.AddSystem<AudioSystem>(engine, config.audio);
   // Shutdown: closes the events file.
   engine.AddSystem<AnalyticsSystem>(config.dataDir);
+  // No phase: holds the player's frame-rate cap and render scale for the app's loop.
+  engine.AddSystem<FramePacing>();
 }
 
 } // namespace engine
