@@ -115,14 +115,9 @@ struct RenderSystem::Impl {
 void RenderSystem::Impl::Open() {
   if (options.renderer == RendererKind::OpenGL) {
     std::string error;
-<<<<<<< HEAD
     window = Window::Open({options.width, options.height, options.fullscreen, options.vsync, options.visible,
                            options.offscreen, options.title},
                           error);
-=======
-    window = Window::Open(
-        {options.width, options.height, options.fullscreen, options.vsync, options.visible, options.title}, error);
->>>>>>> render
     if (window) renderer = MakeGlRenderer(*window, error);
     if (renderer) {
       const int cap = window->frameRateCap();
