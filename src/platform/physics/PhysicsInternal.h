@@ -20,6 +20,7 @@
 namespace engine {
 
 class Collider;
+class Joint;
 class Rigidbody;
 
 enum class Motion : uint8_t { Static, Dynamic, Kinematic };
@@ -49,6 +50,15 @@ inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z
 inline bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 inline bool Finite(const glm::quat& q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
 inline PhysicsEntry* EntryOf(const btCollisionObject* o) { return static_cast<PhysicsEntry*>(o->getUserPointer()); }
+
+// One registered joint and its Bullet constraint, made while both of its bodies are in the world.
+struct JointEntry {
+  Joint* joint = nullptr;
+  size_t index = 0; // in Impl::joints
+  std::unique_ptr<btTypedConstraint> constraint;
+  const PhysicsEntry* a = nullptr; // the joint's own body and the connected one, while linked
+  const PhysicsEntry* b = nullptr;
+};
 
 // What a query lets through: a layer mask, triggers or not, and one collider to skip. It reads the
 // broadphase proxy and its object only, which the query touches anyway: no pointer chase.
@@ -95,6 +105,8 @@ struct PhysicsWorld::Impl {
   PairFilter pairFilter;
 
   std::vector<PhysicsEntry*> entries; // owned
+  std::vector<JointEntry*> joints;    // owned
+  bool jointsPending = false;         // a body was built or a joint changed: try the unlinked joints
   std::vector<PhysicsEntry*> changed; // scratch: moved by game code this step
   uint32_t layerMatrix[kLayerCount];
   std::unordered_set<uint64_t> ignoredPairs; // keyed by the two colliders' slots
@@ -109,6 +121,9 @@ struct PhysicsWorld::Impl {
   QueryFilter Filter(uint32_t mask, QueryTriggers triggers, bool globalTriggers) const;
   void Build(PhysicsEntry& e);
   void Remove(PhysicsEntry& e);
+  void LinkJoints();
+  void Link(JointEntry& j);
+  void Unlink(JointEntry& j);
   void PushPoses();
   void Relayer(PhysicsEntry& e, int layer);
   void PullPoses(float dt);
