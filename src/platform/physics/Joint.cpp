@@ -11,6 +11,9 @@
 namespace engine {
 
 namespace {
+constexpr int kJointSolverIterations = 30;
+constexpr float kLimitBias = 0.6f; // how hard a limit pushes an overshoot back each step
+
 // A right-handed basis whose first column is `axis` and second lies along `secondary`.
 glm::mat3 Basis(const glm::vec3& axis, const glm::vec3& secondary) {
   const glm::vec3 x = glm::normalize(axis);
@@ -103,15 +106,18 @@ void PhysicsWorld::Impl::Link(JointEntry& j) {
   if (joint.kind() == JointKind::ConeTwist) {
     const auto& cone = static_cast<const ConeTwistJoint&>(joint);
     auto c = std::make_unique<btConeTwistConstraint>(*a->rigid(), *b->rigid(), frameA, frameB);
-    c->setLimit(Radians(cone.swingLimit2()), Radians(cone.swingLimit()), Radians(cone.twistLimit()), joint.softness());
+    c->setLimit(Radians(cone.swingLimit2()), Radians(cone.swingLimit()), Radians(cone.twistLimit()), joint.softness(),
+                kLimitBias);
     j.constraint = std::move(c);
   } else {
     const auto& hinge = static_cast<const HingeJoint&>(joint);
     auto c = std::make_unique<btHingeConstraint>(*a->rigid(), *b->rigid(), frameA, frameB, false);
     // Bullet measures body A (this one) against B (the connected one), as our limits read.
-    c->setLimit(glm::radians(hinge.lowLimit()), glm::radians(hinge.highLimit()), joint.softness());
+    c->setLimit(glm::radians(hinge.lowLimit()), glm::radians(hinge.highLimit()), joint.softness(), kLimitBias);
     j.constraint = std::move(c);
   }
+  // Chains of light limbs on heavy trunks need more passes than the world's default to hold.
+  j.constraint->setOverrideNumSolverIterations(kJointSolverIterations);
   j.a = a;
   j.b = b;
   world.addConstraint(j.constraint.get(), true); // the two bodies pass through each other
