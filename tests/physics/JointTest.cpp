@@ -156,8 +156,8 @@ TEST_F(JointTest, LinksComeAndGoWithTheirBodies) {
     Step(30);
     for (auto* body : {upper, lower})
       if (engine::ObjectDB::IsAlive(body->Id())) EXPECT_TRUE(std::isfinite(body->position().y));
-    engine.Destroy(&upper->object());
-    if (engine::ObjectDB::IsAlive(lower->Id())) engine.Destroy(&lower->object());
+    for (auto* body : {upper, lower})
+      if (engine::ObjectDB::IsAlive(body->Id())) engine.Destroy(&body->object());
     Step();
     EXPECT_EQ(world.JointCount(), 0);
     EXPECT_EQ(world.LinkedJointCount(), 0);
