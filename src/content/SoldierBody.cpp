@@ -91,11 +91,11 @@ constexpr ModelPart kHead[] = {
      .paint = kGear},
     {.name = "Visor", .size = {0.2f, 0.045f, 0.04f}, .at = {0, 0.12f, 0.1f}, .paint = Paint::Glass},
     {.name = "VisorBand", .size = {0.23f, 0.03f, 0.2f}, .at = {0, 0.12f, 0}, .paint = Paint::Rubber},
-    {.name = "FaceBand", .size = {0.17f, 0.06f, 0.05f}, .at = {0, 0.04f, 0.085f}, .paint = Paint::Rubber},
+    {.name = "FaceBand", .size = {0.16f, 0.045f, 0.04f}, .at = {0, 0.035f, 0.09f}, .paint = Paint::Rubber},
 };
 constexpr ModelPart kUpperArm[] = {
     {.name = "Sleeve", .size = {0.1f, 0.3f, 0.1f}, .at = {0, -0.13f, 0}, .paint = Paint::Uniform},
-    {.name = "Band", .size = {0.112f, 0.06f, 0.112f}, .at = {0, -0.08f, 0}, .paint = Paint::Band},
+    {.name = "Band", .size = {0.112f, 0.08f, 0.112f}, .at = {0, -0.09f, 0}, .paint = Paint::Band},
     {.name = "Shoulder",
      .shape = ModelShape::Sphere,
      .size = glm::vec3(0.12f),
