@@ -37,12 +37,20 @@ protected:
   void SetUp() override {
     std::string why;
     if (!testing_support::EnsureDisplay(why)) GTEST_SKIP() << "render test skipped: " << why;
+    engine.AddSystem<engine::PhysicsWorld>();
+    content::RegisterSoldierTemplates(engine.templates());
+    engine::SceneObject* ground =
+        engine::CreatePrimitive(engine, engine::PrimitiveType::Box, {0.76f, 0.66f, 0.48f, 1}, "Ground");
+    ground->transform.SetPosition({0, -0.5f, 10});
+    ground->transform.SetLocalScale({120, 1, 160});
+    ground->AddComponent<engine::BoxCollider>();
+  }
+  // The window opens once the bodies have fallen, so the fall is not drawn frame by frame.
+  void OpenWindow() {
     render = &engine.AddSystem<engine::RenderSystem>(
         engine,
         engine::RenderOptions{.renderer = engine::RendererKind::OpenGL, .width = 960, .height = 540, .vsync = false});
     if (!render->windowed()) GTEST_SKIP() << "render test skipped: no OpenGL window could be opened";
-    engine.AddSystem<engine::PhysicsWorld>();
-    content::RegisterSoldierTemplates(engine.templates());
     render->settings().ambientMode = engine::AmbientMode::Hemisphere;
     camera = Make("Camera")->AddComponent<engine::Camera>();
     camera->object().SetTag("MainCamera");
@@ -50,11 +58,6 @@ protected:
     camera->backgroundColor = {0.55f, 0.72f, 0.9f, 1};
     auto* sun = Make("Sun")->AddComponent<engine::Light>();
     sun->transform().SetEulerAngles({40, 25, 0});
-    engine::SceneObject* ground =
-        engine::CreatePrimitive(engine, engine::PrimitiveType::Box, {0.76f, 0.66f, 0.48f, 1}, "Ground");
-    ground->transform.SetPosition({0, -0.5f, 10});
-    ground->transform.SetLocalScale({120, 1, 160});
-    ground->AddComponent<engine::BoxCollider>();
   }
   SoldierBody* Stand(std::string_view kind, float x) {
     // Facing the camera, which looks along +Z.
@@ -104,6 +107,8 @@ TEST_F(SoldierLookTest, LineUpReadsBySideUpCloseAndFarOff) {
   Step(2);
   falling->GoLimp({30, 0, 60}, {0.5f, 1.35f, 0});
   StepSeconds(0.3);
+  OpenWindow();
+  if (IsSkipped()) return;
 
   const Png near = Shoot("lineup_5m", {0, 1.6f, -5}, {0, 0.9f, 0});
   ASSERT_TRUE(near.data);
