@@ -144,11 +144,7 @@ void PhysicsWorld::UnregisterJoint(Joint& joint) {
   JointEntry* j = joint.entry_;
   if (!j) return;
   impl_->Unlink(*j);
-  auto& list = impl_->joints;
-  list[j->index] = list.back();
-  list[j->index]->index = j->index;
-  list.pop_back();
-  delete j;
+  SwapErase(impl_->joints, j);
   joint.entry_ = nullptr;
 }
 

@@ -137,6 +137,14 @@ struct PhysicsWorld::Impl {
              RaycastHit& hit) const;
 };
 
+// Takes an owned entry out of its list (each entry keeps its own index) and frees it.
+template <typename Entry> void SwapErase(std::vector<Entry*>& list, Entry* e) {
+  list[e->index] = list.back();
+  list[e->index]->index = e->index;
+  list.pop_back();
+  delete e;
+}
+
 uint64_t PairKey(const Collider& a, const Collider& b);
 btTransform PoseOf(const Collider& c);
 

@@ -515,11 +515,7 @@ void PhysicsWorld::Unregister(Collider& c) {
   const uint32_t slot = c.Id().slot;
   std::erase_if(impl_->ignoredPairs, [&](uint64_t k) { return uint32_t(k >> 32) == slot || uint32_t(k) == slot; });
   impl_->Remove(*e);
-  auto& list = impl_->entries;
-  list[e->index] = list.back();
-  list[e->index]->index = e->index;
-  list.pop_back();
-  delete e;
+  SwapErase(impl_->entries, e);
   c.entry_ = nullptr;
 }
 
