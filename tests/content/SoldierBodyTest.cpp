@@ -97,6 +97,24 @@ TEST_F(SoldierTest, StandsOnTheRigDressedForItsSideWithItsPartsMarked) {
   EXPECT_GT(blue.b, blue.r + 0.3f);
 }
 
+TEST_F(SoldierTest, ShotsFindTheLimbWhereTheAnimationPutsIt) {
+  SoldierBody* s = Spawn(content::kEnemySoldierTemplate);
+  Step(2);
+  const glm::vec3 hanging = s->Part("lowerArmR")->transform.TransformPoint({0, -0.15f, 0});
+  engine::RaycastHit hit;
+  ASSERT_TRUE(world.Raycast(hanging + glm::vec3(3, 0, 0), {-1, 0, 0}, hit, 10, engine::LayerBit(content::kEnemyLayer)));
+  EXPECT_EQ(hit.object->name(), "lowerArmR");
+  // The right arm raised to aim, as the clips do: the forearm now points ahead at shoulder height.
+  s->Part("upperArmR")->transform.SetLocalEulerAngles({-85, 0, 0});
+  Step(2);
+  const glm::vec3 forearm = s->Part("lowerArmR")->transform.TransformPoint({0, -0.15f, 0});
+  ASSERT_TRUE(world.Raycast(forearm + glm::vec3(3, 0, 0), {-1, 0, 0}, hit, 10, engine::LayerBit(content::kEnemyLayer)));
+  EXPECT_EQ(hit.object->name(), "lowerArmR");
+  // Where the arm hung before, nothing of it is left to hit.
+  if (world.Raycast(hanging + glm::vec3(3, 0, 0), {-1, 0, 0}, hit, 10, engine::LayerBit(content::kEnemyLayer)))
+    EXPECT_NE(hit.object->name(), "lowerArmR");
+}
+
 TEST_F(SoldierTest, RagdollFallsWithinItsJointsAndSettlesOnTheFloor) {
   struct Case {
     const char* name;
