@@ -273,10 +273,12 @@ struct SoldierBuilder {
       SceneObject* weapon = FindBelow(root->transform, "handR")->CreateChild("weapon");
       weapon->transform.SetLocalPosition({0, -0.08f, 0.02f});
       weapon->transform.SetLocalEulerAngles({90, 0, 0});
-      BuildModel(*weapon, "look",
-                 look.weapon == HeldWeapon::Rifle ? std::span<const ModelPart>(kRifle)
-                                                  : std::span<const ModelPart>(kPistol),
+      const bool rifle = look.weapon == HeldWeapon::Rifle;
+      BuildModel(*weapon, "look", rifle ? std::span<const ModelPart>(kRifle) : std::span<const ModelPart>(kPistol),
                  options);
+      // Where shots and the muzzle flash leave the barrel.
+      weapon->CreateChild("muzzle")->transform.SetLocalPosition(rifle ? glm::vec3(0, 0.035f, 0.7f)
+                                                                      : glm::vec3(0, 0.03f, 0.15f));
     }
     SetLayerBelow(*root, kEnemyLayer);
 

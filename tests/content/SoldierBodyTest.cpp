@@ -51,7 +51,7 @@ TEST_F(SoldierTest, StandsOnTheRigDressedForItsSideWithItsPartsMarked) {
   Step();
   for (const char* part :
        {"pelvis", "torso", "chest", "neck", "head", "upperArmL", "lowerArmL", "handL", "upperArmR", "lowerArmR",
-        "handR", "upperLegL", "lowerLegL", "bootL", "upperLegR", "lowerLegR", "bootR", "weapon"})
+        "handR", "upperLegL", "lowerLegL", "bootL", "upperLegR", "lowerLegR", "bootR", "weapon", "muzzle"})
     EXPECT_NE(enemy->Part(part), nullptr) << part;
 
   // As tall as a man, feet on the ground.
