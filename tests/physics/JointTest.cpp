@@ -165,13 +165,28 @@ TEST_F(JointTest, LinksComeAndGoWithTheirBodies) {
   }
 }
 
-TEST_F(JointTest, ConnectRefusesABadAxisAndItsOwnBody) {
+TEST_F(JointTest, BadInputIsRefusedBeforeBulletSeesIt) {
   auto* hinge = lower->object().AddComponent<engine::HingeJoint>();
   hinge->Connect(*upper, {0, 0, 0}, {0, 0, 0});
   hinge->Connect(*lower, {0, 0, 0}, {1, 0, 0});
-  Step();
+  hinge->Connect(*upper, {0, NAN, 0}, {1, 0, 0});
+  Step(2);
   EXPECT_EQ(hinge->connectedBody(), nullptr);
   EXPECT_FALSE(hinge->isLinked());
+
+  // Limits that are not numbers leave the last good ones in force.
+  hinge->Connect(*upper, {0, 0.15f, 0}, {1, 0, 0});
+  hinge->SetLimits(-10, 10);
+  hinge->SetLimits(NAN, 10);
+  auto* cone = upper->object().AddComponent<engine::ConeTwistJoint>();
+  cone->SetLimits(30, INFINITY, 10);
+  Step(2);
+  EXPECT_TRUE(hinge->isLinked());
+  EXPECT_EQ(hinge->lowLimit(), -10);
+  EXPECT_EQ(cone->swingLimit2(), 45);
+  lower->SetAngularVelocity({8, 0, 0});
+  Step(30);
+  EXPECT_TRUE(std::isfinite(lower->position().y));
 }
 
 } // namespace

@@ -47,6 +47,9 @@ void Joint::Connect(Rigidbody& other, const glm::vec3& anchor, const glm::vec3& 
   connectedAnchor_ = inverseThem * (self.position() + self.rotation() * anchor - them.position());
   connectedFrame_ = glm::normalize(inverseThem * self.rotation() * frame_);
   connected_ = &other;
+  if (!object().GetComponent<Rigidbody>())
+    log::Warn("physics: joint on '{}' has no Rigidbody on its object; it holds nothing until one is added",
+              object().name());
   Relink();
 }
 
@@ -54,6 +57,12 @@ void Joint::SetSoftness(float softness) {
   if (!std::isfinite(softness)) return;
   softness_ = std::clamp(softness, 0.f, 1.f);
   Relink();
+}
+
+bool Joint::AcceptLimits(const glm::vec3& limits) const {
+  if (Finite(limits)) return true;
+  log::Warn("physics: joint on '{}': limits must be finite numbers; they stay as they were", object().name());
+  return false;
 }
 
 bool Joint::isLinked() const { return entry_ && entry_->constraint; }
@@ -72,6 +81,7 @@ void Joint::Relink() {
 }
 
 void ConeTwistJoint::SetLimits(float swingLimit, float swingLimit2, float twistLimit) {
+  if (!AcceptLimits({swingLimit, swingLimit2, twistLimit})) return;
   swingLimit_ = swingLimit;
   swingLimit2_ = swingLimit2;
   twistLimit_ = twistLimit;
@@ -79,6 +89,7 @@ void ConeTwistJoint::SetLimits(float swingLimit, float swingLimit2, float twistL
 }
 
 void HingeJoint::SetLimits(float lowLimit, float highLimit) {
+  if (!AcceptLimits({lowLimit, highLimit, 0})) return;
   lowLimit_ = std::min(lowLimit, highLimit);
   highLimit_ = std::max(lowLimit, highLimit);
   Relink();

@@ -47,6 +47,7 @@ public:
 protected:
   explicit Joint(JointKind kind) : kind_(kind) {}
   void Relink(); // after a limit change, so the live link takes it
+  bool AcceptLimits(const glm::vec3& limits) const;
 
 private:
   friend class PhysicsWorld;
