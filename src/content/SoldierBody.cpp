@@ -49,7 +49,8 @@ struct Dress {
 };
 Dress DressFor(const SoldierLook& look) {
   if (look.side == Side::Friend) return {Paint::CamoBlueGrey, Paint::LightBlueBand, Paint::BlueGrey};
-  return {look.desert ? Paint::CamoSand : Paint::CamoOlive, Paint::RedBand, look.desert ? Paint::Sand : Paint::Olive};
+  // Olive gear on either camouflage: a sand soldier on sand still shows a dark vest and helmet far off.
+  return {look.desert ? Paint::CamoSand : Paint::CamoOlive, Paint::RedBand, Paint::Olive};
 }
 
 // The visible shapes of each part, in the part's own space. Gear paints stand in for the side's.
@@ -91,8 +92,10 @@ constexpr ModelPart kHead[] = {
      .paint = kGear},
     {.name = "Visor", .size = {0.2f, 0.045f, 0.04f}, .at = {0, 0.12f, 0.1f}, .paint = Paint::Glass},
     {.name = "VisorBand", .size = {0.23f, 0.03f, 0.2f}, .at = {0, 0.12f, 0}, .paint = Paint::Rubber},
-    {.name = "FaceBand", .size = {0.16f, 0.045f, 0.04f}, .at = {0, 0.035f, 0.09f}, .paint = Paint::Rubber},
 };
+// Enemies cover the lower face: a dark band that reads as hostile up close.
+constexpr ModelPart kFaceBand = {
+    .name = "FaceBand", .size = {0.16f, 0.045f, 0.04f}, .at = {0, 0.035f, 0.09f}, .paint = Paint::Rubber};
 constexpr ModelPart kUpperArm[] = {
     {.name = "Sleeve", .size = {0.1f, 0.3f, 0.1f}, .at = {0, -0.13f, 0}, .paint = Paint::Uniform},
     {.name = "Band", .size = {0.112f, 0.08f, 0.112f}, .at = {0, -0.09f, 0}, .paint = Paint::Band},
@@ -267,6 +270,7 @@ struct SoldierBuilder {
       std::vector<ModelPart> shapes(partLook.shapes.begin(), partLook.shapes.end());
       for (ModelPart& s : shapes)
         if (s.paint == kGear) s.paint = dress.gear;
+      if (partLook.part == "head" && look.side == Side::Enemy) shapes.push_back(kFaceBand);
       BuildModel(*FindBelow(root->transform, partLook.part), "look", shapes, options);
     }
     if (look.weapon != HeldWeapon::None) {
