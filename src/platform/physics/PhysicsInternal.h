@@ -20,6 +20,7 @@
 namespace engine {
 
 class Collider;
+class Joint;
 class Rigidbody;
 
 enum class Motion : uint8_t { Static, Dynamic, Kinematic };
@@ -51,6 +52,15 @@ inline bool Finite(const glm::quat& q) {
   return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 inline PhysicsEntry* EntryOf(const btCollisionObject* o) { return static_cast<PhysicsEntry*>(o->getUserPointer()); }
+
+// One registered joint and its Bullet constraint, made while both of its bodies are in the world.
+struct JointEntry {
+  Joint* joint = nullptr;
+  size_t index = 0; // in Impl::joints
+  std::unique_ptr<btTypedConstraint> constraint;
+  const PhysicsEntry* a = nullptr; // the joint's own body and the connected one, while linked
+  const PhysicsEntry* b = nullptr;
+};
 
 // What a query lets through: a layer mask, triggers or not, and one collider to skip. It reads the
 // broadphase proxy and its object only, which the query touches anyway: no pointer chase.
@@ -97,6 +107,8 @@ struct PhysicsWorld::Impl {
   PairFilter pairFilter;
 
   std::vector<PhysicsEntry*> entries; // owned
+  std::vector<JointEntry*> joints;    // owned
+  bool jointsPending = false;         // a body was built or a joint changed: try the unlinked joints
   std::vector<PhysicsEntry*> changed; // scratch: moved by game code this step
   uint32_t layerMatrix[kLayerCount];
   std::unordered_set<uint64_t> ignoredPairs; // keyed by the two colliders' slots
@@ -111,6 +123,9 @@ struct PhysicsWorld::Impl {
   QueryFilter Filter(uint32_t mask, QueryTriggers triggers, bool globalTriggers) const;
   void Build(PhysicsEntry& e);
   void Remove(PhysicsEntry& e);
+  void LinkJoints();
+  void Link(JointEntry& j);
+  void Unlink(JointEntry& j);
   void PushPoses();
   void Relayer(PhysicsEntry& e, int layer);
   void PullPoses(float dt);
@@ -123,6 +138,14 @@ struct PhysicsWorld::Impl {
   void ToHit(const btCollisionObject* o, const btVector3& point, const btVector3& normal, float distance,
              RaycastHit& hit) const;
 };
+
+// Takes an owned entry out of its list (each entry keeps its own index) and frees it.
+template <typename Entry> void SwapErase(std::vector<Entry*>& list, Entry* e) {
+  list[e->index] = list.back();
+  list[e->index]->index = e->index;
+  list.pop_back();
+  delete e;
+}
 
 uint64_t PairKey(const Collider& a, const Collider& b);
 btTransform PoseOf(const Collider& c);

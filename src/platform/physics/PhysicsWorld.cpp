@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Joint.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
@@ -207,6 +208,7 @@ void PhysicsWorld::Impl::Build(PhysicsEntry& e) {
     rb->collider_ = &c;
     e.motion = rb->isKinematic() ? Motion::Kinematic : Motion::Dynamic;
     e.object = std::move(body);
+    jointsPending = !joints.empty();
     return;
   }
   auto object = std::make_unique<btCollisionObject>();
@@ -230,6 +232,9 @@ void PhysicsWorld::Impl::Build(PhysicsEntry& e) {
 void PhysicsWorld::Impl::Remove(PhysicsEntry& e) {
   if (e.object) {
     if (btRigidBody* rb = e.rigid()) {
+      // No link may outlive its body: Bullet would step it against freed memory.
+      for (JointEntry* j : joints)
+        if (j->a == &e || j->b == &e) Unlink(*j);
       // A rebuilt body keeps moving as it did.
       e.body->pendingVelocity_ = ToGlm(rb->getLinearVelocity());
       e.body->pendingAngularVelocity_ = ToGlm(rb->getAngularVelocity());
@@ -411,6 +416,12 @@ void PhysicsWorld::Impl::Deliver() {
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
+  for (JointEntry* j : impl_->joints) {
+    impl_->Unlink(*j);
+    j->joint->entry_ = nullptr;
+    j->joint->world_ = nullptr;
+    delete j;
+  }
   // Colliders still registered (an engine torn down without its scenes) let go here.
   for (PhysicsEntry* e : impl_->entries) {
     impl_->Remove(*e);
@@ -480,9 +491,14 @@ void PhysicsWorld::CollectStaticTriangles(TriangleMesh& out, uint32_t layerMask)
 
 int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->entries.size()); }
 
+int PhysicsWorld::jointCount() const { return static_cast<int>(impl_->joints.size()); }
+
+int PhysicsWorld::linkedJointCount() const { return impl_->world.getNumConstraints(); }
+
 void PhysicsWorld::PhysicsStep(Engine&, float dt) {
   if (!(dt > 0)) return;
   impl_->PushPoses();
+  impl_->LinkJoints();
   impl_->world.stepSimulation(dt, 0); // one step of exactly dt: the engine keeps the fixed rate
   impl_->PullPoses(dt);
   impl_->FindContacts();
@@ -508,11 +524,7 @@ void PhysicsWorld::Unregister(Collider& c) {
   const uint32_t slot = c.Id().slot;
   std::erase_if(impl_->ignoredPairs, [&](uint64_t k) { return uint32_t(k >> 32) == slot || uint32_t(k) == slot; });
   impl_->Remove(*e);
-  auto& list = impl_->entries;
-  list[e->index] = list.back();
-  list[e->index]->index = e->index;
-  list.pop_back();
-  delete e;
+  SwapErase(impl_->entries, e);
   c.entry_ = nullptr;
 }
 

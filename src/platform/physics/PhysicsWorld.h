@@ -20,6 +20,7 @@
 namespace engine {
 
 class Collider;
+class Joint;
 class Scene;
 
 constexpr float kInfiniteDistance = std::numeric_limits<float>::infinity(); // queries cap it at kMaxQueryDistance
@@ -75,8 +76,10 @@ public:
   // Triangles of the registered static, solid colliders on `layerMask` (for a navigation bake).
   void CollectStaticTriangles(TriangleMesh& out, uint32_t layerMask = kAllLayers) const;
 
-  // Colliders in the world (for tests and tools).
+  // Colliders in the world, joints registered, and joints linked now (for tests and tools).
   int colliderCount() const;
+  int jointCount() const;
+  int linkedJointCount() const;
 
   void PhysicsStep(Engine& engine, float dt) override;
 
@@ -86,12 +89,16 @@ private:
   friend class Collider;
   friend class Rigidbody;
   friend class CapsuleMover;
+  friend class Joint;
 
   void Register(Collider& c);
   void Unregister(Collider& c);
   void Rebuild(Collider& c);
   void AttachBody(Rigidbody& rb);
   void DetachBody(Rigidbody& rb);
+  void RegisterJoint(Joint& j);
+  void UnregisterJoint(Joint& j);
+  void RelinkJoint(Joint& j);
   bool AcceptQuery(const glm::vec3& a, const glm::vec3& b, float scalar, const std::source_location& where) const;
 
   std::unique_ptr<Impl> impl_;
