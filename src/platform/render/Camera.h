@@ -7,8 +7,8 @@
 // points are pixels of the whole screen, origin bottom left; z is the distance in front of the
 // camera along its forward axis.
 
-#include "platform/render/RenderComponent.h"
 #include "platform/render/Ray.h"
+#include "platform/render/RenderComponent.h"
 
 #include <glm/glm.hpp>
 
@@ -16,7 +16,9 @@
 
 namespace engine {
 
-enum class CameraClear { Color, DepthOnly, Nothing };
+// Skybox clears to the scene's sky (RenderSettings::skybox), or to the background colour when
+// there is none; DepthOnly keeps what earlier cameras drew (the first-person weapon's pass).
+enum class CameraClear { Color, DepthOnly, Nothing, Skybox };
 
 struct ViewportRect {
   float x = 0, y = 0, width = 1, height = 1; // normalised, origin bottom left
@@ -24,11 +26,11 @@ struct ViewportRect {
 
 class Camera : public RenderComponent<Camera> {
 public:
-  float fieldOfView = 60;                            // vertical, degrees
+  float fieldOfView = 60; // vertical, degrees
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000;
-  ViewportRect rect;                                 // the part of the screen it draws to
-  float depth = 0;                                   // cameras draw in rising depth
+  ViewportRect rect; // the part of the screen it draws to
+  float depth = 0;   // cameras draw in rising depth
   CameraClear clearFlags = CameraClear::Color;
   glm::vec4 backgroundColor{0.19f, 0.30f, 0.47f, 1}; // the sky colour
   uint32_t cullingMask = 0xFFFFFFFFu;                // layers it draws

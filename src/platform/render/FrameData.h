@@ -21,7 +21,8 @@ struct MeshDraw {
   const Mesh* mesh;
   const Material* material;
   glm::mat4 model;
-  float distance; // from the camera, for the blended pass
+  float distance;        // from the camera, for the blended pass
+  bool metreUvs = false; // a static batch: its uvs are box-mapped metres already
 };
 
 struct LightDraw {
@@ -51,6 +52,7 @@ struct ViewDraw {
   glm::ivec4 viewport; // pixels: x, y, width, height from the bottom left
   CameraClear clear;
   glm::vec4 background;
+  bool sky = false;         // draws FrameData::settings.skybox behind the opaque meshes
   Span opaque, transparent; // into FrameData::meshes
   Span particles, lines;    // into FrameData::effects (triangles)
 };
@@ -69,10 +71,23 @@ struct UiBatch {
   glm::ivec4 scissor;     // pixels: x, y, width, height from the bottom left
 };
 
+// The sun's shadow map: what is drawn into it and how the meshes read it.
+struct ShadowDraw {
+  bool enabled = false;
+  glm::mat4 viewProjection{1}; // world to the map's clip space
+  Span casters;                // into FrameData::meshes
+  int resolution = 2048;
+  float texelMetres = 0.05f; // world size of one texel, for the receivers' offset
+  float strength = 1;
+  glm::vec3 origin{0}; // the camera it is fitted to; shadows fade out towards `distance`
+  float distance = 40;
+};
+
 struct FrameData {
   glm::ivec2 screen{1280, 720};
   RenderSettings settings;
-  std::vector<LightDraw> lights;
+  ShadowDraw shadow;
+  std::vector<LightDraw> lights; // suns first
   std::vector<ViewDraw> views;
   std::vector<MeshDraw> meshes;
   std::vector<FlatVertex> effects;
@@ -82,12 +97,8 @@ struct FrameData {
   std::vector<TextDraw> texts;
   std::string text;
 
-  void Clear() {
-    lights.clear(), views.clear(), meshes.clear(), effects.clear(), uiVertices.clear(), ui.clear();
-  }
-  void ClearScreen() {
-    screenRects.clear(), texts.clear(), text.clear();
-  }
+  void Clear() { lights.clear(), views.clear(), meshes.clear(), effects.clear(), uiVertices.clear(), ui.clear(); }
+  void ClearScreen() { screenRects.clear(), texts.clear(), text.clear(); }
 };
 
 // A renderer draws a frame into the back buffer and shows it.

@@ -1,7 +1,11 @@
-// The forward OpenGL 3.3 renderer: lambert lighting with up to kMaxLights lights and fog for
-// meshes; flat coloured triangles for particles, lines and the screen-space pass.
+// The forward OpenGL 3.3 renderer: the sun's shadow map, then each view (opaque meshes lit by up
+// to kMaxLights lights over a hemisphere ambient, with procedural textures box-mapped at their
+// size in metres; the sky behind them; blended meshes, lines and particles), then the UI and the
+// screen-space pass.
 
 #include "platform/render/FrameData.h"
+#include "platform/render/GlShaders.h"
+#include "platform/render/Sky.h"
 #include "platform/render/Window.h"
 
 #include "platform/core/Log.h"
@@ -28,106 +32,6 @@ constexpr int kAtlasSize = 512;
 constexpr int kFirstGlyph = 32, kGlyphCount = 95;
 // Cached meshes and textures unused for this many frames are freed.
 constexpr uint64_t kEvictFrames = 600;
-
-constexpr const char* kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
-  vUv = aUv;
-  gl_Position = uViewProjection * world;
-})";
-
-constexpr const char* kMeshFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-out vec4 fragColor;
-uniform vec4 uColor;
-uniform vec3 uEmission;
-uniform sampler2D uTexture;
-uniform bool uUnlit;
-uniform int uLightCount;
-uniform vec4 uLightPosition[8];  // xyz, w: type (0 directional, 1 point, 2 spot)
-uniform vec4 uLightDirection[8]; // xyz travel direction, w: range
-uniform vec4 uLightColor[8];     // rgb, w: cosine of the spot half angle
-uniform vec3 uAmbient;
-uniform vec3 uCamera;
-uniform int uFogMode;            // 0 none, 1 linear, 2 exp, 3 exp squared
-uniform vec3 uFogColor;
-uniform vec3 uFog;               // start, end, density
-void main() {
-  vec4 base = uColor * texture(uTexture, vUv);
-  vec3 rgb = base.rgb;
-  if (!uUnlit) {
-    vec3 n = normalize(vNormal);
-    vec3 light = uAmbient;
-    for (int i = 0; i < uLightCount; ++i) {
-      int type = int(uLightPosition[i].w);
-      vec3 toLight = -uLightDirection[i].xyz;
-      float fade = 1.0;
-      if (type != 0) {
-        vec3 d = uLightPosition[i].xyz - vWorld;
-        float dist = length(d);
-        toLight = d / max(dist, 1e-4);
-        float x = clamp(1.0 - dist / uLightDirection[i].w, 0.0, 1.0);
-        fade = x * x;
-        if (type == 2) {
-          float c = dot(-toLight, uLightDirection[i].xyz);
-          float edge = uLightColor[i].w;
-          fade *= smoothstep(edge, mix(edge, 1.0, 0.25), c);
-        }
-      }
-      light += uLightColor[i].rgb * max(dot(n, toLight), 0.0) * fade;
-    }
-    rgb = rgb * light + uEmission;
-    if (uFogMode > 0) {
-      float dist = length(uCamera - vWorld);
-      float f = uFogMode == 1 ? clamp((uFog.y - dist) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0)
-              : uFogMode == 2 ? exp(-uFog.z * dist)
-                              : exp(-(uFog.z * dist) * (uFog.z * dist));
-      rgb = mix(uFogColor, rgb, f);
-    }
-  }
-  fragColor = vec4(rgb, base.a);
-})";
-
-constexpr const char* kFlatVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec4 aColor;
-layout(location = 2) in vec2 aUv;
-uniform mat4 uMatrix;
-out vec4 vColor;
-out vec2 vUv;
-void main() {
-  vColor = aColor;
-  vUv = aUv;
-  gl_Position = uMatrix * vec4(aPosition, 1.0);
-})";
-
-constexpr const char* kFlatFragment = R"(#version 330 core
-in vec4 vColor;
-in vec2 vUv;
-out vec4 fragColor;
-uniform int uMode; // 0 flat, 1 round billboard, 2 text coverage, 3 textured
-uniform sampler2D uTexture;
-void main() {
-  vec4 c = vColor;
-  if (uMode == 1) c.a *= 1.0 - smoothstep(0.5, 1.0, length(vUv * 2.0 - 1.0));
-  else if (uMode == 2) c.a *= texture(uTexture, vUv).r;
-  else if (uMode == 3) c *= texture(uTexture, vUv);
-  if (c.a <= 0.004) discard;
-  fragColor = c;
-})";
 
 enum FlatMode { kFlat = 0, kRound = 1, kText = 2, kTextured = 3 };
 
@@ -174,16 +78,33 @@ GLuint Link(const char* vertex, const char* fragment, std::string& error) {
 
 struct MeshProgram {
   GLuint id = 0;
-  GLint model, viewProjection, normalMatrix, color, emission, texture, unlit, lightCount, lightPosition,
-      lightDirection, lightColor, ambient, camera, fogMode, fogColor, fog;
+  GLint model, viewProjection, normalMatrix, color, emission, texture, unlit, mapping, tileScale, relief, wear,
+      boxCenter, boxHalf, lightCount, lightPosition, lightDirection, lightColor, ambientSky, ambientGround, camera,
+      shadows, shadowMap, shadowMatrix, shadow, shadowOrigin, fogMode, fogColor, fog;
 
   void Locate() {
     auto at = [&](const char* name) { return glGetUniformLocation(id, name); };
     model = at("uModel"), viewProjection = at("uViewProjection"), normalMatrix = at("uNormalMatrix");
     color = at("uColor"), emission = at("uEmission"), texture = at("uTexture"), unlit = at("uUnlit");
+    mapping = at("uMapping"), tileScale = at("uTileScale"), relief = at("uRelief"), wear = at("uWear");
+    boxCenter = at("uBoxCenter"), boxHalf = at("uBoxHalf");
     lightCount = at("uLightCount"), lightPosition = at("uLightPosition"), lightDirection = at("uLightDirection");
-    lightColor = at("uLightColor"), ambient = at("uAmbient"), camera = at("uCamera");
+    lightColor = at("uLightColor"), ambientSky = at("uAmbientSky"), ambientGround = at("uAmbientGround");
+    camera = at("uCamera"), shadows = at("uShadows"), shadowMap = at("uShadowMap");
+    shadowMatrix = at("uShadowMatrix"), shadow = at("uShadow"), shadowOrigin = at("uShadowOrigin");
     fogMode = at("uFogMode"), fogColor = at("uFogColor"), fog = at("uFog");
+  }
+};
+
+struct SkyProgram {
+  GLuint id = 0;
+  GLint inverseViewProjection, zenith, horizon, ground, sunColor, toSun, sunCos, rotation, cloudCover, cloudColor,
+      clouds;
+  void Locate() {
+    auto at = [&](const char* name) { return glGetUniformLocation(id, name); };
+    inverseViewProjection = at("uInverseViewProjection"), zenith = at("uZenith"), horizon = at("uHorizon");
+    ground = at("uGround"), sunColor = at("uSunColor"), toSun = at("uToSun"), sunCos = at("uSunCos");
+    rotation = at("uRotation"), cloudCover = at("uCloudCover"), cloudColor = at("uCloudColor"), clouds = at("uClouds");
   }
 };
 
@@ -210,6 +131,12 @@ struct GpuTexture {
   uint64_t lastUsed = 0;
 };
 
+// The sun's shadow map: a depth texture read with comparison (hardware-filtered taps).
+struct ShadowMap {
+  GLuint framebuffer = 0, depth = 0;
+  int size = 0;
+};
+
 class GlRenderer final : public Renderer {
 public:
   explicit GlRenderer(Window& window) : window_(window) {}
@@ -222,9 +149,13 @@ public:
   bool ReadPixels(std::vector<uint8_t>& rgba, glm::ivec2& size) override;
 
 private:
+  void DrawShadowMap(const FrameData& frame);
+  void ResizeShadowMap(int size);
   void DrawView(const FrameData& frame, const ViewDraw& view);
-  void SetLights(const FrameData& frame);
+  void SetFrameUniforms(const FrameData& frame);
   void DrawMeshes(const FrameData& frame, Span span);
+  void SetMaterial(const MeshDraw& d);
+  void DrawSky(const FrameData& frame, const ViewDraw& view);
   void DrawFlat(const FlatVertex* vertices, size_t count, const glm::mat4& matrix, FlatMode mode, GLuint texture = 0);
   void DrawUi(const FrameData& frame, const glm::mat4& pixels);
   void DrawScreen(const FrameData& frame);
@@ -235,7 +166,12 @@ private:
 
   Window& window_;
   MeshProgram meshProgram_;
+  SkyProgram skyProgram_;
   FlatProgram flatProgram_;
+  GLuint depthProgram_ = 0;
+  GLint depthMatrix_ = -1;
+  ShadowMap shadowMap_;
+  float anisotropy_ = 1;
   GLuint streamVao_ = 0, streamVbo_ = 0;
   GLuint white_ = 0, fontAtlas_ = 0;
   std::array<stbtt_bakedchar, kGlyphCount> glyphs_{};
@@ -250,27 +186,39 @@ void VertexLayout(GLuint vao, GLuint vbo, bool flat) {
   glBindVertexArray(vao);
   glBindBuffer(GL_ARRAY_BUFFER, vbo);
   if (flat) {
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<void*>(offsetof(FlatVertex, position)));
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<void*>(offsetof(FlatVertex, color)));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<void*>(offsetof(FlatVertex, uv)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
+                          reinterpret_cast<void*>(offsetof(FlatVertex, position)));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
+                          reinterpret_cast<void*>(offsetof(FlatVertex, color)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
+                          reinterpret_cast<void*>(offsetof(FlatVertex, uv)));
   } else {
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
   }
   for (GLuint i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
 }
 
-GLuint MakeTexture(int width, int height, GLenum format, const void* pixels) {
+// A texture for drawing: repeated, filtered; with mipmaps and anisotropy (when above 1) it stays
+// crisp on walls and ground seen at a slant far away.
+GLuint MakeTexture(int width, int height, GLenum format, const void* pixels, bool mipmaps = false,
+                   float anisotropy = 1) {
   GLuint id = 0;
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, format == GL_RED ? GL_R8 : GL_RGBA8, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexImage2D(GL_TEXTURE_2D, 0, format == GL_RED ? GL_R8 : GL_RGBA8, width, height, 0, format, GL_UNSIGNED_BYTE,
+               pixels);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  if (mipmaps) {
+    glGenerateMipmap(GL_TEXTURE_2D);
+    if (anisotropy > 1) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+  }
   return id;
 }
 
@@ -283,9 +231,13 @@ GlRenderer::~GlRenderer() {
   for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
   glDeleteTextures(1, &white_);
   glDeleteTextures(1, &fontAtlas_);
+  glDeleteTextures(1, &shadowMap_.depth);
+  glDeleteFramebuffers(1, &shadowMap_.framebuffer);
   glDeleteVertexArrays(1, &streamVao_);
   glDeleteBuffers(1, &streamVbo_);
   glDeleteProgram(meshProgram_.id);
+  glDeleteProgram(skyProgram_.id);
+  glDeleteProgram(depthProgram_);
   glDeleteProgram(flatProgram_.id);
 }
 
@@ -294,16 +246,26 @@ bool GlRenderer::Init(std::string& error) {
     error = fmt::format("OpenGL {}.{} is below 3.3", epoxy_gl_version() / 10, epoxy_gl_version() % 10);
     return false;
   }
-  meshProgram_.id = Link(kMeshVertex, kMeshFragment, error);
-  flatProgram_.id = meshProgram_.id ? Link(kFlatVertex, kFlatFragment, error) : 0;
+  meshProgram_.id = Link(gl::kMeshVertex, gl::kMeshFragment, error);
+  skyProgram_.id = meshProgram_.id ? Link(gl::kSkyVertex, gl::kSkyFragment, error) : 0;
+  depthProgram_ = skyProgram_.id ? Link(gl::kDepthVertex, gl::kDepthFragment, error) : 0;
+  flatProgram_.id = depthProgram_ ? Link(gl::kFlatVertex, gl::kFlatFragment, error) : 0;
   if (!flatProgram_.id) return false;
   meshProgram_.Locate();
+  skyProgram_.Locate();
   flatProgram_.Locate();
+  depthMatrix_ = glGetUniformLocation(depthProgram_, "uMatrix");
+  if (epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
+    GLfloat most = 1;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+    anisotropy_ = std::min(most, 8.f);
+  }
   glGenVertexArrays(1, &streamVao_);
   glGenBuffers(1, &streamVbo_);
   VertexLayout(streamVao_, streamVbo_, true);
   const uint8_t white[4] = {255, 255, 255, 255};
   white_ = MakeTexture(1, 1, GL_RGBA, white);
+  ResizeShadowMap(1); // the shadow sampler always has a depth texture behind it
   LoadFont();
   return true;
 }
@@ -312,9 +274,8 @@ void GlRenderer::LoadFont() {
   std::ifstream in(kFontPath, std::ios::binary);
   std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<unsigned char> atlas(kAtlasSize * kAtlasSize, 0);
-  if (ttf.empty() ||
-      stbtt_BakeFontBitmap(ttf.data(), 0, kFontPixels, atlas.data(), kAtlasSize, kAtlasSize, kFirstGlyph,
-                           kGlyphCount, glyphs_.data()) <= 0) {
+  if (ttf.empty() || stbtt_BakeFontBitmap(ttf.data(), 0, kFontPixels, atlas.data(), kAtlasSize, kAtlasSize, kFirstGlyph,
+                                          kGlyphCount, glyphs_.data()) <= 0) {
     log::Warn("render: no font at {}; screen text is not drawn", kFontPath);
     return;
   }
@@ -348,7 +309,7 @@ GLuint GlRenderer::Upload(const Texture& texture) {
   g.lastUsed = frame_;
   if (g.version != texture.version()) {
     if (g.id) glDeleteTextures(1, &g.id);
-    g.id = MakeTexture(texture.width(), texture.height(), GL_RGBA, texture.pixels().data());
+    g.id = MakeTexture(texture.width(), texture.height(), GL_RGBA, texture.pixels().data(), true, anisotropy_);
     g.version = texture.version();
   }
   return g.id;
@@ -374,6 +335,7 @@ void GlRenderer::EvictUnused() {
 void GlRenderer::Draw(const FrameData& frame) {
   ++frame_;
   lastSize_ = frame.screen;
+  if (frame.shadow.enabled) DrawShadowMap(frame);
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, frame.screen.x, frame.screen.y);
   glClearColor(0, 0, 0, 1);
@@ -382,6 +344,53 @@ void GlRenderer::Draw(const FrameData& frame) {
   for (const ViewDraw& view : frame.views) DrawView(frame, view);
   DrawScreen(frame);
   EvictUnused();
+}
+
+void GlRenderer::ResizeShadowMap(int size) {
+  if (shadowMap_.size == size) return;
+  if (!shadowMap_.depth) glGenTextures(1, &shadowMap_.depth);
+  if (!shadowMap_.framebuffer) glGenFramebuffers(1, &shadowMap_.framebuffer);
+  glBindTexture(GL_TEXTURE_2D, shadowMap_.depth);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_.framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_.depth, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  shadowMap_.size = size;
+}
+
+void GlRenderer::DrawShadowMap(const FrameData& frame) {
+  ResizeShadowMap(std::clamp(frame.shadow.resolution, 256, 8192));
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_.framebuffer);
+  glViewport(0, 0, shadowMap_.size, shadowMap_.size);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  // Both faces, pushed back by their slope: thin and open meshes cast too, without acne.
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.f);
+  glUseProgram(depthProgram_);
+  for (size_t i = frame.shadow.casters.begin; i < frame.shadow.casters.end; ++i) {
+    const MeshDraw& d = frame.meshes[i];
+    const GpuMesh& g = Upload(*d.mesh);
+    const glm::mat4 m = frame.shadow.viewProjection * d.model;
+    glUniformMatrix4fv(depthMatrix_, 1, GL_FALSE, glm::value_ptr(m));
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void GlRenderer::DrawView(const FrameData& frame, const ViewDraw& view) {
@@ -401,8 +410,7 @@ void GlRenderer::DrawView(const FrameData& frame, const ViewDraw& view) {
   const glm::mat4 viewProjection = view.projection * view.view;
   glUniformMatrix4fv(meshProgram_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform3fv(meshProgram_.camera, 1, glm::value_ptr(view.position));
-  glUniform1i(meshProgram_.texture, 0);
-  SetLights(frame);
+  SetFrameUniforms(frame);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -411,6 +419,9 @@ void GlRenderer::DrawView(const FrameData& frame, const ViewDraw& view) {
   glFrontFace(GL_CW); // the view matrix mirrors +Z forward into OpenGL's -Z
   glDisable(GL_BLEND);
   DrawMeshes(frame, view.opaque);
+  if (view.sky) DrawSky(frame, view);
+  glUseProgram(meshProgram_.id);
+  glEnable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -422,7 +433,8 @@ void GlRenderer::DrawView(const FrameData& frame, const ViewDraw& view) {
   glDepthMask(GL_TRUE);
 }
 
-void GlRenderer::SetLights(const FrameData& frame) {
+// Lights, ambient, shadow and fog: the same for every mesh of the frame.
+void GlRenderer::SetFrameUniforms(const FrameData& frame) {
   std::array<glm::vec4, kMaxLights> position{}, direction{}, color{};
   const int count = std::min(static_cast<int>(frame.lights.size()), kMaxLights);
   for (int i = 0; i < count; ++i) {
@@ -431,15 +443,35 @@ void GlRenderer::SetLights(const FrameData& frame) {
     direction[i] = glm::vec4(l.direction, std::max(l.range, 1e-3f));
     color[i] = glm::vec4(l.color, l.cosHalfAngle);
   }
-  glUniform1i(meshProgram_.lightCount, count);
-  glUniform4fv(meshProgram_.lightPosition, kMaxLights, glm::value_ptr(position[0]));
-  glUniform4fv(meshProgram_.lightDirection, kMaxLights, glm::value_ptr(direction[0]));
-  glUniform4fv(meshProgram_.lightColor, kMaxLights, glm::value_ptr(color[0]));
+  const MeshProgram& p = meshProgram_;
+  glUniform1i(p.texture, 0);
+  glUniform1i(p.shadowMap, 1);
+  glUniform1i(p.lightCount, count);
+  glUniform4fv(p.lightPosition, kMaxLights, glm::value_ptr(position[0]));
+  glUniform4fv(p.lightDirection, kMaxLights, glm::value_ptr(direction[0]));
+  glUniform4fv(p.lightColor, kMaxLights, glm::value_ptr(color[0]));
   const RenderSettings& s = frame.settings;
-  glUniform3fv(meshProgram_.ambient, 1, glm::value_ptr(glm::vec3(s.ambientLight)));
-  glUniform1i(meshProgram_.fogMode, s.fog ? static_cast<int>(s.fogMode) + 1 : 0);
-  glUniform3fv(meshProgram_.fogColor, 1, glm::value_ptr(glm::vec3(s.fogColor)));
-  glUniform3f(meshProgram_.fog, s.fogStartDistance, s.fogEndDistance, s.fogDensity);
+  const bool hemisphere = s.ambientMode == AmbientMode::Hemisphere;
+  glUniform3fv(p.ambientSky, 1, glm::value_ptr(glm::vec3(hemisphere ? s.ambientSkyColor : s.ambientLight)));
+  glUniform3fv(p.ambientGround, 1, glm::value_ptr(glm::vec3(hemisphere ? s.ambientGroundColor : s.ambientLight)));
+  const ShadowDraw& shadow = frame.shadow;
+  glUniform1i(p.shadows, shadow.enabled ? 1 : 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowMap_.depth);
+  if (shadow.enabled) {
+    // Clip space to texture space: x, y and depth from -1..1 to 0..1.
+    const glm::mat4 toTexture =
+        glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
+    const glm::mat4 matrix = toTexture * shadow.viewProjection;
+    glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(matrix));
+    glUniform4f(p.shadow, shadow.texelMetres, 1.f / static_cast<float>(shadowMap_.size), shadow.strength,
+                std::max(shadow.distance, 1e-3f));
+    glUniform3fv(p.shadowOrigin, 1, glm::value_ptr(shadow.origin));
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glUniform1i(p.fogMode, s.fog ? static_cast<int>(s.fogMode) + 1 : 0);
+  glUniform3fv(p.fogColor, 1, glm::value_ptr(glm::vec3(s.fogColor)));
+  glUniform3f(p.fog, s.fogStartDistance, s.fogEndDistance, s.fogDensity);
 }
 
 void GlRenderer::DrawMeshes(const FrameData& frame, Span span) {
@@ -450,13 +482,60 @@ void GlRenderer::DrawMeshes(const FrameData& frame, Span span) {
     const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
     glUniformMatrix4fv(meshProgram_.model, 1, GL_FALSE, glm::value_ptr(d.model));
     glUniformMatrix3fv(meshProgram_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
-    glUniform4fv(meshProgram_.color, 1, glm::value_ptr(d.material->DrawColor()));
-    glUniform3fv(meshProgram_.emission, 1, glm::value_ptr(glm::vec3(d.material->emission)));
-    glUniform1i(meshProgram_.unlit, d.material->unlit ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, d.material->texture ? Upload(*d.material->texture) : white_);
+    SetMaterial(d);
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
   }
+}
+
+void GlRenderer::SetMaterial(const MeshDraw& d) {
+  const Material& m = *d.material;
+  const MeshProgram& p = meshProgram_;
+  glUniform4fv(p.color, 1, glm::value_ptr(m.DrawColor()));
+  glUniform3fv(p.emission, 1, glm::value_ptr(glm::vec3(m.emission)));
+  glUniform1i(p.unlit, m.unlit ? 1 : 0);
+  glBindTexture(GL_TEXTURE_2D, m.texture ? Upload(*m.texture) : white_);
+  const bool tiled = m.texture && m.tileSize.x > 0 && m.tileSize.y > 0;
+  glUniform1i(p.mapping, !tiled ? 0 : d.metreUvs ? 2 : 1);
+  glUniform2fv(p.tileScale, 1, glm::value_ptr(tiled ? 1.f / m.tileSize : glm::vec2(1)));
+  glUniform1f(p.relief, m.texture ? m.relief : 0.f);
+  // Worn edges follow the mesh's own box, which a merged batch no longer has.
+  const float wear = d.metreUvs ? 0.f : m.wearColor.a;
+  glUniform4f(p.wear, m.wearColor.r, m.wearColor.g, m.wearColor.b, wear);
+  if (wear > 0) {
+    const glm::vec3 scale(glm::length(glm::vec3(d.model[0])), glm::length(glm::vec3(d.model[1])),
+                          glm::length(glm::vec3(d.model[2])));
+    const Bounds& b = d.mesh->bounds();
+    glUniform3fv(p.boxCenter, 1, glm::value_ptr(b.center() * scale));
+    glUniform3fv(p.boxHalf, 1, glm::value_ptr(b.extents() * scale));
+  }
+}
+
+void GlRenderer::DrawSky(const FrameData& frame, const ViewDraw& view) {
+  const Material& sky = *frame.settings.skybox;
+  const SkyProgram& p = skyProgram_;
+  glUseProgram(p.id);
+  const glm::mat4 rotationOnly = glm::mat4(glm::mat3(view.view));
+  glUniformMatrix4fv(p.inverseViewProjection, 1, GL_FALSE,
+                     glm::value_ptr(glm::inverse(view.projection * rotationOnly)));
+  glUniform3fv(p.zenith, 1, glm::value_ptr(glm::vec3(sky.GetColor(kSkyZenithColor))));
+  glUniform3fv(p.horizon, 1, glm::value_ptr(glm::vec3(sky.GetColor(kSkyHorizonColor))));
+  glUniform3fv(p.ground, 1, glm::value_ptr(glm::vec3(sky.GetColor(kSkyGroundColor))));
+  glUniform3fv(p.sunColor, 1, glm::value_ptr(glm::vec3(sky.GetColor(kSkySunColor))));
+  const bool sun = !frame.lights.empty() && frame.lights.front().type == LightType::Directional;
+  glUniform3fv(p.toSun, 1, glm::value_ptr(sun ? -glm::normalize(frame.lights.front().direction) : glm::vec3(0)));
+  glUniform1f(p.sunCos, std::cos(glm::radians(sky.GetFloat(kSkySunSize) * 0.5f)));
+  glUniform1f(p.rotation, glm::radians(sky.GetFloat(kSkyRotation)));
+  glUniform1f(p.cloudCover, sky.texture ? sky.GetFloat(kSkyClouds) : 0.f);
+  glUniform3fv(p.cloudColor, 1, glm::value_ptr(glm::vec3(sky.GetColor(kSkyCloudColor))));
+  glUniform1i(p.clouds, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, sky.texture ? Upload(*sky.texture) : white_);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(streamVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
 }
 
 void GlRenderer::DrawFlat(const FlatVertex* vertices, size_t count, const glm::mat4& matrix, FlatMode mode,

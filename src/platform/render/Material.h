@@ -18,16 +18,22 @@ public:
   Material() = default;
   explicit Material(const glm::vec4& color, TexturePtr texture = nullptr) : color(color), texture(std::move(texture)) {}
 
-  glm::vec4 color{1};       // "_Color"; alpha below 1 draws blended
-  TexturePtr texture;        // multiplied by the colour; none is white
-  bool unlit = false;        // ignores the lights and the fog (sky domes, effects)
-  glm::vec4 emission{0};     // added after lighting
+  glm::vec4 color{1};    // "_Color"; alpha below 1 draws blended
+  TexturePtr texture;    // multiplied by the colour; none is white
+  bool unlit = false;    // ignores the lights and the fog (sky domes, effects)
+  glm::vec4 emission{0}; // added after lighting
+  // Texture scale in metres: one tile of the texture covers this much of the object's surface,
+  // box-mapped in object space (static batches keep the mapping), so a brick has the same size
+  // wherever it stands. 0: the mesh's own uvs.
+  glm::vec2 tileSize{0};
+  float relief = 0;       // metres of height held in the texture's alpha (bump); 0: alpha is opacity
+  glm::vec4 wearColor{0}; // lighter worn edges on box-like parts, alpha how much; 0: none
 
   // Named properties; "_Color" is `color` itself.
   void SetColor(std::string_view name, const glm::vec4& value);
   glm::vec4 GetColor(std::string_view name) const; // white when never set
   void SetFloat(std::string_view name, float value);
-  float GetFloat(std::string_view name) const;     // 0 when never set
+  float GetFloat(std::string_view name) const; // 0 when never set
   bool HasProperty(std::string_view name) const;
 
   // The colour drawn: "_Color" times "_TintColor" (the tint of effect materials).

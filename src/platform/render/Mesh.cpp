@@ -2,6 +2,7 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 
@@ -68,6 +69,24 @@ void SphereRings(std::vector<ProfilePoint>& out, float radius, int rings, float 
   }
 }
 
+// A flat convex polygon of a convex solid, fanned into triangles facing away from `inside`, with
+// uvs in metres from the axis it faces most.
+void AddConvexFace(std::vector<Vertex>& vertices, std::vector<uint32_t>& indices,
+                   std::initializer_list<glm::vec3> points, const glm::vec3& inside) {
+  const glm::vec3* p = points.begin();
+  glm::vec3 centre(0);
+  for (const glm::vec3& q : points) centre += q;
+  centre /= static_cast<float>(points.size());
+  glm::vec3 n = glm::normalize(glm::cross(p[1] - p[0], p[2] - p[0]));
+  if (glm::dot(n, centre - inside) < 0) n = -n;
+  const glm::vec3 a = glm::abs(n);
+  const int axis = a.x >= a.y && a.x >= a.z ? 0 : a.y >= a.z ? 1 : 2;
+  const auto base = static_cast<uint32_t>(vertices.size());
+  for (const glm::vec3& q : points)
+    vertices.push_back({q, n, axis == 0 ? glm::vec2(q.z, q.y) : axis == 1 ? glm::vec2(q.x, q.z) : glm::vec2(q.x, q.y)});
+  for (uint32_t i = 1; i + 1 < points.size(); ++i) AddOutwardTriangle(indices, vertices, base, base + i, base + i + 1);
+}
+
 } // namespace
 
 Mesh::Mesh() : id_(NextMeshId()) {}
@@ -107,8 +126,8 @@ void Mesh::RecalculateBounds() {
 }
 
 std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type) {
-  static const std::array<std::shared_ptr<Mesh>, 6> shared = {
-      Box(glm::vec3(1)), Sphere(0.5f), Capsule(0.5f, 2.f), Cylinder(0.5f, 2.f), Plane(10, 10), Quad(1, 1)};
+  static const std::array<std::shared_ptr<Mesh>, 6> shared = {Box(glm::vec3(1)),   Sphere(0.5f),  Capsule(0.5f, 2.f),
+                                                              Cylinder(0.5f, 2.f), Plane(10, 10), Quad(1, 1)};
   return shared[static_cast<size_t>(type)];
 }
 
@@ -123,8 +142,7 @@ std::shared_ptr<Mesh> Mesh::Box(const glm::vec3& size) {
       const glm::vec3 u = axes[(axis + 1) % 3], v = glm::cross(n, u);
       const auto base = static_cast<uint32_t>(vertices.size());
       const glm::vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-      for (const glm::vec2& c : corners)
-        vertices.push_back({(n + u * c.x + v * c.y) * h, n, (c + 1.f) * 0.5f});
+      for (const glm::vec2& c : corners) vertices.push_back({(n + u * c.x + v * c.y) * h, n, (c + 1.f) * 0.5f});
       AddOutwardTriangle(indices, vertices, base, base + 1, base + 2);
       AddOutwardTriangle(indices, vertices, base, base + 2, base + 3);
     }
@@ -147,9 +165,12 @@ std::shared_ptr<Mesh> Mesh::Capsule(float radius, float height, int segments, in
 std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments) {
   const float h = height * 0.5f;
   const std::vector<ProfilePoint> profile = {
-      {0, h, {0, 1}, 0},          {radius, h, {0, 1}, 0.25f},         // top cap
-      {radius, h, {1, 0}, 0.25f, true}, {radius, -h, {1, 0}, 0.75f}, // side
-      {radius, -h, {0, -1}, 0.75f, true}, {0, -h, {0, -1}, 1},       // bottom cap
+      {0, h, {0, 1}, 0},
+      {radius, h, {0, 1}, 0.25f}, // top cap
+      {radius, h, {1, 0}, 0.25f, true},
+      {radius, -h, {1, 0}, 0.75f}, // side
+      {radius, -h, {0, -1}, 0.75f, true},
+      {0, -h, {0, -1}, 1}, // bottom cap
   };
   return Lathe(profile, std::max(segments, 3));
 }
@@ -176,6 +197,88 @@ std::shared_ptr<Mesh> Mesh::Quad(float width, float height) {
   AddOutwardTriangle(indices, vertices, 0, 1, 2);
   AddOutwardTriangle(indices, vertices, 0, 2, 3);
   return std::make_shared<Mesh>(std::move(vertices), std::move(indices));
+}
+
+} // namespace engine
+
+namespace engine {
+
+std::shared_ptr<Mesh> Mesh::Cone(float bottomRadius, float topRadius, float height, int segments) {
+  const float h = height * 0.5f;
+  // The side's normal leans up by the radius lost over the height.
+  const glm::vec2 side = glm::normalize(glm::vec2(height, bottomRadius - topRadius));
+  std::vector<ProfilePoint> profile;
+  if (topRadius > 0) profile.insert(profile.end(), {{0, h, {0, 1}, 0}, {topRadius, h, {0, 1}, 0.25f}});
+  profile.push_back({topRadius, h, side, 0.25f, topRadius > 0});
+  profile.push_back({bottomRadius, -h, side, 0.75f});
+  profile.insert(profile.end(), {{bottomRadius, -h, {0, -1}, 0.75f, true}, {0, -h, {0, -1}, 1}});
+  return Lathe(profile, std::max(segments, 3));
+}
+
+std::shared_ptr<Mesh> Mesh::ChamferBox(const glm::vec3& size, float bevel) {
+  const glm::vec3 h = size * 0.5f;
+  const float b = glm::clamp(bevel, 0.f, std::min({h.x, h.y, h.z}) * 0.999f);
+  const glm::vec3 in = h - b;
+  std::vector<Vertex> vertices;
+  std::vector<uint32_t> indices;
+  const glm::vec3 origin(0);
+  for (int axis = 0; axis < 3; ++axis) {
+    const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+    for (float s : {1.f, -1.f}) {
+      // The face itself, inset by the bevel on its four sides.
+      glm::vec3 q[4];
+      const glm::vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+      for (int k = 0; k < 4; ++k) {
+        q[k][axis] = s * h[axis], q[k][u] = corners[k].x * in[u], q[k][v] = corners[k].y * in[v];
+      }
+      AddConvexFace(vertices, indices, {q[0], q[1], q[2], q[3]}, origin);
+      // The bevel between this face and the next axis's faces, along the third axis.
+      for (float t : {1.f, -1.f}) {
+        glm::vec3 e[4];
+        for (int k = 0; k < 4; ++k) {
+          const bool onFace = k < 2;
+          e[k][axis] = s * (onFace ? h[axis] : in[axis]);
+          e[k][u] = t * (onFace ? in[u] : h[u]);
+          e[k][v] = (k == 0 || k == 3 ? -1.f : 1.f) * in[v];
+        }
+        AddConvexFace(vertices, indices, {e[0], e[1], e[2], e[3]}, origin);
+      }
+    }
+  }
+  // The eight corner triangles.
+  for (float x : {1.f, -1.f})
+    for (float y : {1.f, -1.f})
+      for (float z : {1.f, -1.f})
+        AddConvexFace(vertices, indices,
+                      {{x * h.x, y * in.y, z * in.z}, {x * in.x, y * h.y, z * in.z}, {x * in.x, y * in.y, z * h.z}},
+                      origin);
+  return std::make_shared<Mesh>(std::move(vertices), std::move(indices));
+}
+
+std::shared_ptr<Mesh> Mesh::Wedge(const glm::vec3& size) {
+  const glm::vec3 h = size * 0.5f;
+  const glm::vec3 fl(-h.x, -h.y, -h.z), fr(h.x, -h.y, -h.z); // front bottom edge
+  const glm::vec3 bl(-h.x, -h.y, h.z), br(h.x, -h.y, h.z);   // back bottom edge
+  const glm::vec3 tl(-h.x, h.y, h.z), tr(h.x, h.y, h.z);     // back top edge
+  const glm::vec3 inside(0, -h.y / 3, h.z / 3);              // the centroid of the cross-section
+  std::vector<Vertex> vertices;
+  std::vector<uint32_t> indices;
+  AddConvexFace(vertices, indices, {fl, fr, br, bl}, inside); // bottom
+  AddConvexFace(vertices, indices, {bl, br, tr, tl}, inside); // back
+  AddConvexFace(vertices, indices, {fl, fr, tr, tl}, inside); // slope
+  AddConvexFace(vertices, indices, {fl, bl, tl}, inside);     // sides
+  AddConvexFace(vertices, indices, {fr, br, tr}, inside);
+  return std::make_shared<Mesh>(std::move(vertices), std::move(indices));
+}
+
+std::shared_ptr<Mesh> Mesh::Scaled(const Mesh& mesh, const glm::vec3& scale) {
+  std::vector<Vertex> vertices = mesh.vertices();
+  for (Vertex& v : vertices) {
+    v.position *= scale;
+    const glm::vec3 n = v.normal / scale;
+    v.normal = glm::dot(n, n) > 0 ? glm::normalize(n) : v.normal;
+  }
+  return std::make_shared<Mesh>(std::move(vertices), mesh.indices());
 }
 
 } // namespace engine

@@ -39,6 +39,14 @@ public:
   static std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments = 24);
   static std::shared_ptr<Mesh> Plane(float width, float depth);
   static std::shared_ptr<Mesh> Quad(float width, float height);
+  // A cone along Y, cut at `topRadius` (0: pointed), with caps.
+  static std::shared_ptr<Mesh> Cone(float bottomRadius, float topRadius, float height, int segments = 24);
+  // A box of `size` whose twelve edges are cut at 45 degrees, `bevel` deep.
+  static std::shared_ptr<Mesh> ChamferBox(const glm::vec3& size, float bevel);
+  // A prism of `size` whose top slopes from the front (-Z) bottom edge to the back top edge.
+  static std::shared_ptr<Mesh> Wedge(const glm::vec3& size);
+  // The same shape stretched by `scale` per axis (normals kept perpendicular to the surface).
+  static std::shared_ptr<Mesh> Scaled(const Mesh& mesh, const glm::vec3& scale);
 
   const std::vector<Vertex>& vertices() const { return vertices_; }
   const std::vector<uint32_t>& indices() const { return indices_; }

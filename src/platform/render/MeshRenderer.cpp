@@ -13,8 +13,29 @@ Material& MeshRenderer::material() {
   if (!ownsMaterial_) {
     material_ = material_ ? std::make_shared<Material>(*material_) : std::make_shared<Material>();
     ownsMaterial_ = true;
+    Reregister();
   }
   return *material_;
+}
+
+void MeshRenderer::SetSharedMaterial(MaterialPtr material) {
+  material_ = std::move(material);
+  ownsMaterial_ = false;
+  Reregister();
+}
+
+void MeshRenderer::SetStatic(bool isStatic) {
+  if (static_ == isStatic) return;
+  static_ = isStatic;
+  Reregister();
+}
+
+void MeshRenderer::Reregister() {
+  if (!isActiveAndEnabled()) return;
+  if (auto* r = RenderSystem::Of(engine())) {
+    r->Unregister(*this);
+    r->Register(*this);
+  }
 }
 
 Bounds MeshRenderer::worldBounds() const {

@@ -1,9 +1,9 @@
 #pragma once
 // MeshRenderer: draws a mesh with a material at its object's transform while enabled.
 
-#include "platform/render/RenderComponent.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/RenderComponent.h"
 
 namespace engine {
 
@@ -15,19 +15,31 @@ public:
   MeshRenderer(MeshPtr mesh, MaterialPtr material) : mesh(std::move(mesh)), material_(std::move(material)) {}
 
   MeshPtr mesh;
+  bool castShadows = true; // drawn into the sun's shadow map
 
   // The material shared with other renderers, as assigned.
   const MaterialPtr& sharedMaterial() const { return material_; }
-  void SetSharedMaterial(MaterialPtr material) { material_ = std::move(material); ownsMaterial_ = false; }
+  void SetSharedMaterial(MaterialPtr material);
   // This renderer's own material: the first call copies the shared one, so changes stay here.
   Material& material();
+
+  // A static renderer never moves: it is merged with the other static renderers of its material
+  // and layer nearby into one mesh, so a level of hundreds of boxes is a few dozen draws. Its mesh
+  // and pose are read when it becomes static or active; to move it, make it dynamic first.
+  // Blended materials are never merged.
+  bool isStatic() const { return static_; }
+  void SetStatic(bool isStatic);
 
   // World-space box around the mesh.
   Bounds worldBounds() const;
 
 private:
+  // Hands a registered renderer to the render system again after its batching inputs changed.
+  void Reregister();
+
   MaterialPtr material_;
   bool ownsMaterial_ = false;
+  bool static_ = false;
 };
 
 // A scene object named `name` with a renderer of the primitive `type` in `color`: a root of the

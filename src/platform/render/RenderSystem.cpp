@@ -8,6 +8,8 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/StaticBatches.h"
+#include "platform/render/SunShadow.h"
 #include "platform/render/UiPass.h"
 #include "platform/render/Window.h"
 #include "platform/ui/UiSystem.h"
@@ -36,6 +38,12 @@ template <typename T> void RemoveFrom(std::vector<Ref<T>>& list, T& item) {
   std::erase_if(list, [&](const Ref<T>& r) { return r.Id() == item.Id(); });
 }
 
+// What a renderer without a material draws with.
+const Material& DefaultMaterial() {
+  static const Material material;
+  return material;
+}
+
 bool OnLayer(uint32_t mask, int layer) { return layer >= 0 && layer < 32 && (mask & (1u << layer)); }
 
 // The six planes of a view-projection matrix, pointing inward.
@@ -56,7 +64,8 @@ bool BoxVisible(const std::array<glm::vec4, 6>& planes, const Bounds& b) {
 }
 
 void PushQuad(std::vector<FlatVertex>& out, const glm::vec3 (&corner)[4], const glm::vec4& c0, const glm::vec4& c1) {
-  const FlatVertex a{corner[0], c0, {0, 0}}, b{corner[1], c0, {1, 0}}, c{corner[2], c1, {1, 1}}, d{corner[3], c1, {0, 1}};
+  const FlatVertex a{corner[0], c0, {0, 0}}, b{corner[1], c0, {1, 0}}, c{corner[2], c1, {1, 1}},
+      d{corner[3], c1, {0, 1}};
   out.insert(out.end(), {a, b, c, a, c, d});
 }
 
@@ -76,6 +85,7 @@ struct RenderSystem::Impl {
   std::vector<Ref<Light>> lights;
   std::vector<Ref<ParticleSystem>> particles;
   std::vector<Ref<LineRenderer>> lines;
+  StaticBatches statics;
   std::vector<Camera*> viewOrder;
   std::vector<MeshDraw> blended;
   UiPass uiPass;
@@ -93,8 +103,11 @@ struct RenderSystem::Impl {
   void BuildFrame();
   void GatherLights(const glm::vec3& reference);
   void BuildView(Camera& camera);
-  void AddParticles(ViewDraw& view, const glm::mat3& cameraAxes);
-  void AddLines(ViewDraw& view);
+  void AddMeshes(ViewDraw& view, const Camera& camera);
+  void AddParticles(ViewDraw& view, uint32_t cullingMask, const glm::mat3& cameraAxes);
+  void AddLines(ViewDraw& view, uint32_t cullingMask);
+  Camera* ShadowCamera() const;
+  void BuildShadow();
   void AddOverlay();
   void NoteFrameTime();
 };
@@ -148,8 +161,16 @@ const RenderStats& RenderSystem::stats() const { return impl_->stats; }
 
 void RenderSystem::Register(Camera& c) { AddTo(impl_->cameras, c); }
 void RenderSystem::Unregister(Camera& c) { RemoveFrom(impl_->cameras, c); }
-void RenderSystem::Register(MeshRenderer& r) { AddTo(impl_->meshes, r); }
-void RenderSystem::Unregister(MeshRenderer& r) { RemoveFrom(impl_->meshes, r); }
+void RenderSystem::Register(MeshRenderer& r) {
+  if (StaticBatches::Accepts(r))
+    impl_->statics.Add(r);
+  else
+    AddTo(impl_->meshes, r);
+}
+void RenderSystem::Unregister(MeshRenderer& r) {
+  RemoveFrom(impl_->meshes, r);
+  impl_->statics.Remove(r);
+}
 void RenderSystem::Register(Light& l) { AddTo(impl_->lights, l); }
 void RenderSystem::Unregister(Light& l) { RemoveFrom(impl_->lights, l); }
 void RenderSystem::Register(ParticleSystem& p) { AddTo(impl_->particles, p); }
@@ -225,12 +246,15 @@ void RenderSystem::Impl::BuildFrame() {
   frame.screen = Screen();
   frame.settings = settings;
   stats = {};
+  statics.Update();
+  stats.staticBatches = static_cast<int>(statics.batches().size());
   viewOrder.clear();
   for (const Ref<Camera>& c : cameras)
     if (Camera* cam = c.Get(); cam && cam->isActiveAndEnabled()) viewOrder.push_back(cam);
   std::stable_sort(viewOrder.begin(), viewOrder.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
   GatherLights(viewOrder.empty() ? glm::vec3(0) : viewOrder.back()->transform().position());
   for (Camera* cam : viewOrder) BuildView(*cam);
+  BuildShadow();
   for (const Ref<ParticleSystem>& p : particles)
     if (p) stats.particles += p->particleCount();
   if (UiSystem* ui = UiSystem::Of(engine)) uiPass.Build(*ui, frame.screen, frame);
@@ -256,7 +280,6 @@ void RenderSystem::Impl::GatherLights(const glm::vec3& reference) {
 }
 
 void RenderSystem::Impl::BuildView(Camera& camera) {
-  static const Material kDefaultMaterial;
   ViewDraw view;
   view.view = camera.viewMatrix();
   view.projection = camera.projectionMatrix();
@@ -266,10 +289,31 @@ void RenderSystem::Impl::BuildView(Camera& camera) {
                    camera.pixelWidth(), camera.pixelHeight()};
   view.clear = camera.clearFlags;
   view.background = camera.backgroundColor;
+  if (view.clear == CameraClear::Skybox) {
+    view.sky = settings.skybox != nullptr;
+    // Where the sky is drawn the clear colour never shows; without one, the background does.
+    view.clear = CameraClear::Color;
+    if (view.sky) view.background = settings.skybox->GetColor("_HorizonColor");
+  }
+  AddMeshes(view, camera);
+  AddLines(view, camera.cullingMask);
+  AddParticles(view, camera.cullingMask, glm::mat3_cast(camera.transform().rotation()));
+  frame.views.push_back(view);
+}
 
+void RenderSystem::Impl::AddMeshes(ViewDraw& view, const Camera& camera) {
   const auto planes = FrustumPlanes(view.projection * view.view);
   blended.clear();
   view.opaque.begin = frame.meshes.size();
+  for (const StaticBatch& b : statics.batches()) {
+    if (!OnLayer(camera.cullingMask, b.layer)) continue;
+    if (!BoxVisible(planes, b.mesh->bounds())) {
+      ++stats.meshesCulled;
+      continue;
+    }
+    frame.meshes.push_back({b.mesh.get(), b.material.get(), glm::mat4(1),
+                            glm::distance(view.position, b.mesh->bounds().center()), b.metreUvs});
+  }
   for (const Ref<MeshRenderer>& ref : meshes) {
     MeshRenderer* r = ref.Get();
     if (!r || !r->mesh || !OnLayer(camera.cullingMask, r->object().layer())) continue;
@@ -277,28 +321,62 @@ void RenderSystem::Impl::BuildView(Camera& camera) {
       ++stats.meshesCulled;
       continue;
     }
-    const Material* material = r->sharedMaterial() ? r->sharedMaterial().get() : &kDefaultMaterial;
+    const Material* material = r->sharedMaterial() ? r->sharedMaterial().get() : &DefaultMaterial();
     const MeshDraw draw{r->mesh.get(), material, r->transform().localToWorldMatrix(),
                         glm::distance(view.position, r->transform().position())};
     (material->transparent() ? blended : frame.meshes).push_back(draw);
   }
   view.opaque.end = frame.meshes.size();
-  std::sort(blended.begin(), blended.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
+  std::sort(blended.begin(), blended.end(),
+            [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
   view.transparent = {frame.meshes.size(), frame.meshes.size() + blended.size()};
   frame.meshes.insert(frame.meshes.end(), blended.begin(), blended.end());
   stats.meshesDrawn += static_cast<int>(view.opaque.size() + view.transparent.size());
-
-  AddLines(view);
-  AddParticles(view, glm::mat3_cast(camera.transform().rotation()));
-  frame.views.push_back(view);
 }
 
-void RenderSystem::Impl::AddParticles(ViewDraw& view, const glm::mat3& cameraAxes) {
+// The camera the sun's shadow is fitted to: the main camera when it draws, else the first view.
+Camera* RenderSystem::Impl::ShadowCamera() const {
+  Camera* main = Camera::Main(engine);
+  if (main && std::find(viewOrder.begin(), viewOrder.end(), main) != viewOrder.end()) return main;
+  return viewOrder.empty() ? nullptr : viewOrder.front();
+}
+
+void RenderSystem::Impl::BuildShadow() {
+  ShadowDraw& shadow = frame.shadow;
+  shadow = {};
+  Camera* camera = settings.shadows ? ShadowCamera() : nullptr;
+  if (!camera || frame.lights.empty() || frame.lights.front().type != LightType::Directional) return;
+  const SunShadowFit fit =
+      FitSunShadow(*camera, frame.lights.front().direction, settings.shadowDistance, settings.shadowResolution);
+  const auto planes = FrustumPlanes(fit.viewProjection);
+  shadow.casters.begin = frame.meshes.size();
+  for (const StaticBatch& b : statics.batches())
+    if (b.castShadows && OnLayer(camera->cullingMask, b.layer) && BoxVisible(planes, b.mesh->bounds()))
+      frame.meshes.push_back({b.mesh.get(), b.material.get(), glm::mat4(1), 0, b.metreUvs});
+  for (const Ref<MeshRenderer>& ref : meshes) {
+    MeshRenderer* r = ref.Get();
+    if (!r || !r->mesh || !r->castShadows || !OnLayer(camera->cullingMask, r->object().layer())) continue;
+    const Material* material = r->sharedMaterial() ? r->sharedMaterial().get() : &DefaultMaterial();
+    if (!material->transparent() && BoxVisible(planes, r->worldBounds()))
+      frame.meshes.push_back({r->mesh.get(), material, r->transform().localToWorldMatrix(), 0});
+  }
+  shadow.casters.end = frame.meshes.size();
+  stats.shadowCasters = static_cast<int>(shadow.casters.size());
+  shadow.enabled = shadow.casters.size() > 0;
+  shadow.viewProjection = fit.viewProjection;
+  shadow.resolution = settings.shadowResolution;
+  shadow.texelMetres = fit.texelMetres;
+  shadow.strength = settings.shadowStrength;
+  shadow.origin = camera->transform().position();
+  shadow.distance = settings.shadowDistance;
+}
+
+void RenderSystem::Impl::AddParticles(ViewDraw& view, uint32_t cullingMask, const glm::mat3& cameraAxes) {
   const glm::vec3 right = cameraAxes[0] * 0.5f, up = cameraAxes[1] * 0.5f;
   view.particles.begin = frame.effects.size();
   for (const Ref<ParticleSystem>& ref : particles) {
     const ParticleSystem* ps = ref.Get();
-    if (!ps) continue;
+    if (!ps || !OnLayer(cullingMask, ps->object().layer())) continue;
     for (const Particle& p : ps->particles()) {
       const float s = ps->SizeOf(p);
       const glm::vec4 c = ps->ColorOf(p);
@@ -310,11 +388,11 @@ void RenderSystem::Impl::AddParticles(ViewDraw& view, const glm::mat3& cameraAxe
   view.particles.end = frame.effects.size();
 }
 
-void RenderSystem::Impl::AddLines(ViewDraw& view) {
+void RenderSystem::Impl::AddLines(ViewDraw& view, uint32_t cullingMask) {
   view.lines.begin = frame.effects.size();
   for (const Ref<LineRenderer>& ref : lines) {
     const LineRenderer* line = ref.Get();
-    if (!line || line->positionCount() < 2) continue;
+    if (!line || line->positionCount() < 2 || !OnLayer(cullingMask, line->object().layer())) continue;
     const float last = static_cast<float>(line->positionCount() - 1);
     for (int i = 0; i + 1 < line->positionCount(); ++i) {
       const glm::vec3 a = line->WorldPosition(i), b = line->WorldPosition(i + 1);
@@ -350,8 +428,10 @@ void RenderSystem::Impl::AddOverlay() {
   const float left = 8, bottom = top - 8 - kPanelHeight;
   const size_t shown = std::min(frameCount > 0 ? frameCount - 1 : 0, kFrameHistory);
   float sum = 0, worst = 0;
-  const glm::vec3 panel[4] = {{left, bottom, 0}, {left + kBarWidth * kFrameHistory, bottom, 0},
-                              {left + kBarWidth * kFrameHistory, top - 8, 0}, {left, top - 8, 0}};
+  const glm::vec3 panel[4] = {{left, bottom, 0},
+                              {left + kBarWidth * kFrameHistory, bottom, 0},
+                              {left + kBarWidth * kFrameHistory, top - 8, 0},
+                              {left, top - 8, 0}};
   PushQuad(frame.screenRects, panel, {0, 0, 0, 0.55f}, {0, 0, 0, 0.55f});
   for (size_t i = 0; i < shown; ++i) {
     const float ms = frameMs[(frameCount - shown + i) % kFrameHistory];
@@ -359,12 +439,15 @@ void RenderSystem::Impl::AddOverlay() {
     const float h = std::min(ms * kMsScale, kPanelHeight - 24);
     const float x = left + kBarWidth * static_cast<float>(i);
     const glm::vec4 color = ms > 17.f ? glm::vec4(1, 0.4f, 0.2f, 0.9f) : glm::vec4(0.3f, 1, 0.4f, 0.9f);
-    const glm::vec3 bar[4] = {{x, bottom, 0}, {x + kBarWidth - 0.5f, bottom, 0}, {x + kBarWidth - 0.5f, bottom + h, 0}, {x, bottom + h, 0}};
+    const glm::vec3 bar[4] = {
+        {x, bottom, 0}, {x + kBarWidth - 0.5f, bottom, 0}, {x + kBarWidth - 0.5f, bottom + h, 0}, {x, bottom + h, 0}};
     PushQuad(frame.screenRects, bar, color, color);
   }
   const float target = bottom + 16.7f * kMsScale;
-  const glm::vec3 line[4] = {{left, target, 0}, {left + kBarWidth * kFrameHistory, target, 0},
-                             {left + kBarWidth * kFrameHistory, target + 1, 0}, {left, target + 1, 0}};
+  const glm::vec3 line[4] = {{left, target, 0},
+                             {left + kBarWidth * kFrameHistory, target, 0},
+                             {left + kBarWidth * kFrameHistory, target + 1, 0},
+                             {left, target + 1, 0}};
   PushQuad(frame.screenRects, line, {1, 1, 1, 0.6f}, {1, 1, 1, 0.6f});
   const float last = shown ? frameMs[(frameCount - 1) % kFrameHistory] : 0.f;
   std::array<char, 96> text{};

@@ -42,8 +42,10 @@ struct RenderOptions {
 // What the last frame drew.
 struct RenderStats {
   int cameras = 0;
-  int meshesDrawn = 0;
+  int meshesDrawn = 0; // draws of every view: a static batch counts once
   int meshesCulled = 0;
+  int staticBatches = 0; // merged meshes of static renderers, drawn or not
+  int shadowCasters = 0; // draws into the sun's shadow map (0: no shadow pass)
   int lights = 0;
   int particles = 0;
   int lineSegments = 0;
@@ -65,7 +67,7 @@ public:
   // Pixel size of the screen (the window's drawable, or the nominal size when null).
   glm::ivec2 screenSize() const;
 
-  // Ambient light and fog.
+  // Ambient light, fog, sky and shadows.
   RenderSettings& settings();
   const RenderStats& stats() const;
 
