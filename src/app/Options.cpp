@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "content/EnvironmentData.h"
+
 #include "platform/render/Window.h"
 
 #include <CLI/CLI.hpp>
@@ -14,7 +16,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: outpost [--headless] [--data-dir DIR] [--assets DIR] [--seed N] [--frames N] [--fps N] [--report json]\n"
     "               [--capture-audio FILE] [--window WxH] [--fullscreen] [--screenshot FILE]\n"
-    "               [--record FILE | --replay FILE]\n";
+    "               [--record FILE | --replay FILE] [--environment NAME]\n";
 
 constexpr int64_t kMaxFrames = 100'000'000; // about 19 days of game at 60 frames a second
 
@@ -58,6 +60,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
                  "Write a PNG of the last frame (with --frames; offscreen when headless)");
   auto* record = cli.add_option("--record", o.record, "Record the touch controls frame by frame to FILE");
   cli.add_option("--replay", o.replay, "Play back a recording made with --record")->excludes(record);
+  const std::vector<std::string> places(std::begin(content::kEnvironmentNames), std::end(content::kEnvironmentNames));
+  cli.add_option("--environment", o.environment,
+                 "Show a place (desert, village, industrial, arena) from its viewpoints")
+      ->check(CLI::IsMember(places));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

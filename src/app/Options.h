@@ -14,15 +14,16 @@ struct Options {
   std::optional<std::string> dataDir;
   std::optional<std::string> assets; // the game's data files (default: $OUTPOST_ASSETS, else beside the executable)
   uint32_t seed = 0;
-  std::optional<int> frames; // run this many frames, then exit
-  int fps = 60;              // the fixed simulation step is 1/fps seconds
-  std::string report;        // "json": print a one-line JSON report at exit
+  std::optional<int> frames;               // run this many frames, then exit
+  int fps = 60;                            // the fixed simulation step is 1/fps seconds
+  std::string report;                      // "json": print a one-line JSON report at exit
   std::optional<std::string> captureAudio; // write everything mixed to this WAV file
   glm::ivec2 window{1280, 720};
   bool fullscreen = false;
   std::optional<std::string> screenshot; // PNG written after the last frame
   std::optional<std::string> record;     // the touch rig, frame by frame
   std::optional<std::string> replay;
+  std::optional<std::string> environment; // show this place with a camera tour instead of the game
 };
 
 // Parses argv. On bad input prints the usage line to stderr and returns the exit code in `exitCode`
