@@ -223,7 +223,14 @@ void AddRoof(const EnvironmentBuilding& b, std::vector<EnvironmentPrimitive>& ou
 }
 } // namespace
 
-engine::NavBakeSettings EnvironmentNavSettings() { return {}; }
+engine::NavBakeSettings EnvironmentNavSettings() {
+  engine::NavBakeSettings settings;
+  // Walls are kept a whole number of cells away: 0.3 m is two cells of 0.15 m, so a 1 m door
+  // leaves a lane of 0.4 m.
+  settings.agentRadius = 0.3f;
+  settings.cellSize = 0.15f;
+  return settings;
+}
 
 std::vector<EnvironmentPrimitive> BuildingPieces(const EnvironmentBuilding& b) {
   std::vector<EnvironmentPrimitive> out;

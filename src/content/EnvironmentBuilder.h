@@ -21,7 +21,8 @@ inline constexpr uint32_t kNavSourceLayers = engine::LayerBit(kStaticWorldLayer)
 // The objects a place is built of, by name under its root "Environment".
 inline constexpr std::string_view kSpawnObjectNames[] = {"PlayerSpawn", "FriendStart", "EnemyStart"};
 
-// The agent the places are baked for: a soldier 1.8 m tall, 0.4 m round, who steps 0.4 m.
+// The agent the places are baked for: a soldier 1.8 m tall and 0.3 m round (so that he fits
+// through a 1 m door), who steps 0.4 m.
 engine::NavBakeSettings EnvironmentNavSettings();
 
 // The walls (segments around the openings), storey floors and roof of a building, in the
