@@ -3,6 +3,7 @@
 // player can stand, and their buildings have doorways to walk through.
 #include "EnvironmentFixture.h"
 
+#include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
 
 #include <gmock/gmock.h>
@@ -50,7 +51,7 @@ TEST_P(ShippedEnvironment, ARayDownHitsSolidGroundAllOverThePlayableArea) {
   EXPECT_EQ(misses, 0);
 }
 
-TEST_P(ShippedEnvironment, EveryPartIsStaticAndNamedObjectsAreFound) {
+TEST_P(ShippedEnvironment, EveryPartIsStaticWaterIsATriggerAndNamedObjectsAreFound) {
   auto env = content::LoadEnvironment(GetParam());
   ASSERT_TRUE(env) << testing::PrintToString(env.problems);
   TempFolder cache;
@@ -61,6 +62,20 @@ TEST_P(ShippedEnvironment, EveryPartIsStaticAndNamedObjectsAreFound) {
   root->GetComponentsInChildren(renderers);
   EXPECT_GT(renderers.size(), 100u);
   for (const engine::MeshRenderer* r : renderers) EXPECT_TRUE(r->isStatic()) << r->object().name();
+  // Water is a volume to wade into, on its own layer, never a floor.
+  int waters = 0;
+  for (const content::EnvironmentPrimitive& p : env->primitives) waters += p.layer == content::kWaterLayer;
+  std::vector<engine::Collider*> colliders;
+  root->GetComponentsInChildren(colliders);
+  int tagged = 0;
+  for (const engine::Collider* c : colliders) {
+    if (!c->object().CompareTag("Water")) continue;
+    ++tagged;
+    EXPECT_EQ(c->object().layer(), content::kWaterLayer);
+    EXPECT_TRUE(c->isTrigger());
+  }
+  EXPECT_EQ(tagged, waters);
+  if (GetParam() == "village") EXPECT_GT(waters, 0);
   for (const content::EnvironmentPoint& a : env->anchors) EXPECT_TRUE(engine.Find(a.name)) << a.name;
   for (const content::EnvironmentPath& p : env->paths) {
     engine::SceneObject* path = engine.Find(p.name);
