@@ -2,23 +2,15 @@
 // whose geometry changed gets a mesh of its own (even over a stale file under its name), and a
 // damaged file is baked again, never trusted.
 #include "EnvironmentFixture.h"
+#include "nav/NavFixture.h"
 
 #include <fstream>
 
 namespace {
 
 using testing_support::EnvironmentTest;
+using testing_support::RebakeLines;
 using testing_support::TempFolder;
-
-// Counts the log lines of a block that mention "rebaking".
-template <typename Fn> int RebakeLines(Fn&& fn) {
-  testing::internal::CaptureStderr();
-  fn();
-  const std::string log = testing::internal::GetCapturedStderr();
-  int n = 0;
-  for (size_t at = log.find("rebaking"); at != std::string::npos; at = log.find("rebaking", at + 1)) ++n;
-  return n;
-}
 
 content::EnvironmentData SmallPlace(float blockX) {
   auto env = testing_support::ParseEnvironment(testing_support::kSmallCommon, testing_support::SmallPlace(blockX));
