@@ -43,16 +43,13 @@ TEST_F(NavTest, CacheIsReusedAndABadFileIsRebuiltWithOneLine) {
   const Damage damages[] = {
       {"truncated", [](const std::filesystem::path& f, uintmax_t s) { std::filesystem::resize_file(f, s / 2); }},
       {"empty", [](const std::filesystem::path& f, uintmax_t) { std::ofstream(f, std::ios::trunc); }},
-      {"garbage",
-       [](const std::filesystem::path& f, uintmax_t s) { std::ofstream(f, std::ios::trunc) << std::string(s, 'x'); }},
-      {"a flipped byte",
-       [](const std::filesystem::path& f, uintmax_t s) {
+      {"garbage", [](const std::filesystem::path& f, uintmax_t s) { std::ofstream(f, std::ios::trunc) << std::string(s, 'x'); }},
+      {"a flipped byte", [](const std::filesystem::path& f, uintmax_t s) {
          std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
          io.seekp(static_cast<std::streamoff>(s - 10));
          io.put('\x5a');
        }},
-      {"stale key",
-       [](const std::filesystem::path& f, uintmax_t) {
+      {"stale key", [](const std::filesystem::path& f, uintmax_t) {
          std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
          io.seekp(8); // the key follows the magic and the version
          io.put('\x01');
@@ -61,8 +58,7 @@ TEST_F(NavTest, CacheIsReusedAndABadFileIsRebuiltWithOneLine) {
   for (const Damage& d : damages) {
     d.apply(file, size);
     std::shared_ptr<engine::NavMesh> rebuilt;
-    EXPECT_EQ(RebakeLines([&] { rebuilt = engine::NavMesh::LoadOrBake(geometry, settings, folder.path()); }), 1)
-        << d.name;
+    EXPECT_EQ(RebakeLines([&] { rebuilt = engine::NavMesh::LoadOrBake(geometry, settings, folder.path()); }), 1) << d.name;
     ASSERT_TRUE(rebuilt) << d.name;
     EXPECT_EQ(rebuilt->PolygonCount(), first->PolygonCount()) << d.name;
     EXPECT_EQ(std::filesystem::file_size(file), size) << d.name; // stored sound again
