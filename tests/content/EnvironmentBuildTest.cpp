@@ -13,7 +13,12 @@ namespace {
 using testing_support::EnvironmentTest;
 using testing_support::TempFolder;
 
-class ShippedEnvironment : public EnvironmentTest, public testing::WithParamInterface<std::string_view> {};
+class ShippedEnvironment : public EnvironmentTest, public testing::WithParamInterface<std::string_view> {
+protected:
+  // Tests that only need the place standing share one cache across runs (files are keyed by
+  // content and written aside, so sharing is safe); the navmesh test bakes afresh.
+  static std::filesystem::path SharedCache() { return std::filesystem::temp_directory_path() / "outpost-test-navmesh"; }
+};
 
 TEST_P(ShippedEnvironment, LoadsAndItsNavmeshJoinsItsSpawnsAndPaths) {
   auto env = content::LoadEnvironment(GetParam());
@@ -39,8 +44,7 @@ TEST_P(ShippedEnvironment, LoadsAndItsNavmeshJoinsItsSpawnsAndPaths) {
 TEST_P(ShippedEnvironment, ARayDownHitsSolidGroundAllOverThePlayableArea) {
   auto env = content::LoadEnvironment(GetParam());
   ASSERT_TRUE(env) << testing::PrintToString(env.problems);
-  TempFolder cache;
-  ASSERT_TRUE(Load(*env, cache.path()));
+  ASSERT_TRUE(Load(*env, SharedCache()));
   const uint32_t world = engine::LayerBit(content::kStaticWorldLayer) | engine::LayerBit(content::kPropLayer);
   int misses = 0;
   for (float x = env->playMin.x; x <= env->playMax.x; x += 2)
@@ -54,8 +58,7 @@ TEST_P(ShippedEnvironment, ARayDownHitsSolidGroundAllOverThePlayableArea) {
 TEST_P(ShippedEnvironment, EveryPartIsStaticWaterIsATriggerAndNamedObjectsAreFound) {
   auto env = content::LoadEnvironment(GetParam());
   ASSERT_TRUE(env) << testing::PrintToString(env.problems);
-  TempFolder cache;
-  ASSERT_TRUE(Load(*env, cache.path()));
+  ASSERT_TRUE(Load(*env, SharedCache()));
   engine::SceneObject* root = engine.Find("Environment");
   ASSERT_TRUE(root);
   std::vector<engine::MeshRenderer*> renderers;
