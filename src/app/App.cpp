@@ -2,6 +2,7 @@
 
 #include "app/StateHash.h"
 
+#include "content/EnvironmentViewScene.h"
 #include "content/Scenes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FramePacing.h"
@@ -204,7 +205,13 @@ int RunGame(const Options& given) {
     if (replay) input.StartReplay(std::move(replay));
 
     content::RegisterScenes(engine);
-    LoadFirstScene(engine, options);
+    if (options.environment) {
+      const std::filesystem::path cache = dataDir.empty() ? std::filesystem::temp_directory_path() : dataDir;
+      content::RegisterEnvironmentView(engine, *options.environment, cache);
+      engine.LoadScene(content::kEnvironmentViewScene);
+    } else {
+      LoadFirstScene(engine, options);
+    }
     std::optional<int> budget = options.frames;
     if (!budget && options.headless && !input.replay()) budget = kDefaultHeadlessSeconds * options.fps;
     result = RunFrames(engine, input, pacing, budget, FrameClock(options, windowed), options.headless);

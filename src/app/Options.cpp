@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "content/EnvironmentData.h"
+
 #include "platform/render/Window.h"
 
 #include <CLI/CLI.hpp>
@@ -14,7 +16,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: outpost [--headless] [--data-dir DIR] [--assets DIR] [--seed N] [--frames N] [--fps N] [--report json]\n"
     "               [--capture-audio FILE] [--window WxH] [--fullscreen] [--screenshot FILE]\n"
-    "               [--record FILE | --replay FILE] [--mode 1-4] [--level 1-24] [--weapon 0-18]\n";
+    "               [--record FILE | --replay FILE] [--mode 1-4] [--level 1-24] [--weapon 0-18]\n"
+    "               [--environment NAME]\n";
 
 constexpr int64_t kMaxFrames = 100'000'000; // about 19 days of game at 60 frames a second
 
@@ -59,10 +62,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
   auto* record = cli.add_option("--record", o.record, "Record the touch controls frame by frame to FILE");
   cli.add_option("--replay", o.replay, "Play back a recording made with --record")->excludes(record);
   cli.add_option("--mode", o.mode, "Start a level at once in this mode: 1, 2 story, 3 bomb defuse, 4 team deathmatch")
-      ->check(CLI::Range(1, 4));
-  cli.add_option("--level", o.level, "Start this level at once (1 to 24)")->check(CLI::Range(1, 24));
+      ->check(WholeNumber(1, 4));
+  cli.add_option("--level", o.level, "Start this level at once (1 to 24)")->check(WholeNumber(1, 24));
   cli.add_option("--weapon", o.weapon, "Start a level at once holding this weapon number (0 to 18)")
-      ->check(CLI::Range(0, 18));
+      ->check(WholeNumber(0, 18));
+  const std::vector<std::string> places(std::begin(content::kEnvironmentNames), std::end(content::kEnvironmentNames));
+  cli.add_option("--environment", o.environment,
+                 "Show a place (desert, village, industrial, arena) from its viewpoints")
+      ->check(CLI::IsMember(places));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

@@ -28,6 +28,7 @@ struct Options {
   std::optional<int> level;  // 1..24
   std::optional<int> weapon; // weapon number 0..18
   bool startsLevel() const { return mode || level || weapon; }
+  std::optional<std::string> environment; // show this place with a camera tour instead of the game
 };
 
 // Parses argv. On bad input prints the usage line to stderr and returns the exit code in `exitCode`

@@ -73,6 +73,7 @@ TEST(CommandLine, BadFlagsAndValuesExitWithAPlainUsageLine) {
       {"--level 25", "--level"},
       {"--weapon -1", "--weapon"},
       {"--weapon 19", "--weapon"},
+      {"--environment moon", "--environment: moon not in {desert,village,industrial,arena}"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -91,6 +92,16 @@ TEST(CommandLine, TheEndsOfEachRangeAreAccepted) {
     const RunResult r = Outpost(std::string("--headless --data-dir ") + dir.path().string() + " " + args);
     EXPECT_EQ(r.exitCode, 0) << r.err;
   }
+}
+
+TEST(CommandLine, AnEnvironmentIsShownWithItsNavmeshCachedInTheDataFolder) {
+  testing_support::TempFolder dir;
+  const RunResult r = Outpost("--headless --environment arena --frames 2 --data-dir " + dir.path().string());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  int cached = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    cached += entry.path().filename().string().starts_with("navmesh-");
+  EXPECT_EQ(cached, 1);
 }
 
 TEST(CommandLine, HeadlessRunPrintsOneJsonLineAndUsesTheDataFolder) {

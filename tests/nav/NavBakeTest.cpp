@@ -10,17 +10,8 @@
 namespace {
 
 using testing_support::NavTest;
+using testing_support::RebakeLines;
 using testing_support::TempFolder;
-
-// Counts the log lines of a block that mention "rebaking".
-template <typename Fn> int RebakeLines(Fn&& fn) {
-  testing::internal::CaptureStderr();
-  fn();
-  const std::string log = testing::internal::GetCapturedStderr();
-  int n = 0;
-  for (size_t at = log.find("rebaking"); at != std::string::npos; at = log.find("rebaking", at + 1)) ++n;
-  return n;
-}
 
 TEST_F(NavTest, CacheIsReusedAndABadFileIsRebuiltWithOneLine) {
   TempFolder folder;

@@ -21,6 +21,16 @@ inline void BuildArena(engine::Scene& scene) {
   box("Wall", {0, 1, 0}, {1, 2, 12});
 }
 
+// Counts the log lines of a block that mention "rebaking".
+template <typename Fn> int RebakeLines(Fn&& fn) {
+  testing::internal::CaptureStderr();
+  fn();
+  const std::string log = testing::internal::GetCapturedStderr();
+  int n = 0;
+  for (size_t at = log.find("rebaking"); at != std::string::npos; at = log.find("rebaking", at + 1)) ++n;
+  return n;
+}
+
 class NavTest : public HeadlessEngine {
 public:
   engine::PhysicsWorld& physics = engine.AddSystem<engine::PhysicsWorld>();

@@ -103,19 +103,19 @@ Outcome Take(const Json& v, std::string& out, std::optional<Range>) {
   return std::nullopt;
 }
 
-template <int N> Outcome TakeVector(const Json& v, glm::vec<N, float>& out) {
+// Each number of a vector in the range, as in lists.
+template <int N> Outcome TakeVector(const Json& v, glm::vec<N, float>& out, std::optional<Range> range) {
   glm::vec<N, float> value;
   bool ok = v.is_array() && v.size() == N;
-  for (int i = 0; ok && i < N; ++i) {
-    ok = v[static_cast<size_t>(i)].is_number();
-    if (ok) value[i] = v[static_cast<size_t>(i)].get<float>();
-  }
-  if (!ok) return Fail(fmt::format("expected {}, got {}", N == 2 ? "[x, y]" : "[x, y, z]", Shown(v)));
+  for (int i = 0; ok && i < N; ++i) ok = !TakeReal(v[static_cast<size_t>(i)], value[i], range);
+  if (!ok)
+    return Fail(fmt::format("expected {}{}, got {}", N == 2 ? "[x, y]" : "[x, y, z]",
+                            range ? RangeText(range->min, range->max) : "", Shown(v)));
   out = value;
   return std::nullopt;
 }
-Outcome Take(const Json& v, glm::vec2& out, std::optional<Range>) { return TakeVector<2>(v, out); }
-Outcome Take(const Json& v, glm::vec3& out, std::optional<Range>) { return TakeVector<3>(v, out); }
+Outcome Take(const Json& v, glm::vec2& out, std::optional<Range> range) { return TakeVector<2>(v, out, range); }
+Outcome Take(const Json& v, glm::vec3& out, std::optional<Range> range) { return TakeVector<3>(v, out, range); }
 
 // Lists are taken whole or not at all.
 template <typename T>
