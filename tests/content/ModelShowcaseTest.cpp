@@ -1,6 +1,6 @@
 // The kit's models drawn as a player sees them: each under the desert sky on sand, in a real
-// window (Xvfb and Mesa's software OpenGL). With OUTPOST_SHOTS_DIR set the pictures are kept
-// there to be looked at.
+// window (Xvfb and Mesa's software OpenGL). With OUTPOST_SHOTS_DIR set the pictures are drawn at
+// 1280x720 and kept there to be looked at.
 
 #include "ShowcaseModels.h"
 #include "render/WindowTest.h"
@@ -25,7 +25,8 @@ using testing_support::HeadlessEngine;
 using testing_support::Png;
 using testing_support::ReadPng;
 
-constexpr glm::ivec2 kShot{960, 540};
+// Small for the checks; large when the pictures are kept for people to look at.
+glm::ivec2 ShotSize() { return std::getenv("OUTPOST_SHOTS_DIR") ? glm::ivec2(1280, 720) : glm::ivec2(640, 360); }
 
 float Luminance(const glm::vec3& c) { return glm::dot(c, glm::vec3(0.299f, 0.587f, 0.114f)); }
 
@@ -43,7 +44,7 @@ protected:
     if (!testing_support::EnsureDisplay(why)) GTEST_SKIP() << "showcase skipped: " << why;
     render = &engine.AddSystem<engine::RenderSystem>(
         engine, engine::RenderOptions{
-                    .renderer = engine::RendererKind::OpenGL, .width = kShot.x, .height = kShot.y, .vsync = false});
+                    .renderer = engine::RendererKind::OpenGL, .width = shot.x, .height = shot.y, .vsync = false});
     if (!render->windowed()) GTEST_SKIP() << "showcase skipped: no OpenGL window could be opened";
     camera = Make("Camera")->AddComponent<engine::Camera>();
     camera->object().SetTag("MainCamera");
@@ -119,11 +120,12 @@ protected:
       const glm::vec2 s(camera->WorldToScreenPoint(corner));
       lo = glm::min(lo, s), hi = glm::max(hi, s);
     }
-    lo = glm::clamp(lo, glm::vec2(0), glm::vec2(kShot - 1)), hi = glm::clamp(hi, glm::vec2(0), glm::vec2(kShot - 1));
-    return {static_cast<int>(lo.x), kShot.y - 1 - static_cast<int>(hi.y), static_cast<int>(hi.x - lo.x),
+    lo = glm::clamp(lo, glm::vec2(0), glm::vec2(shot - 1)), hi = glm::clamp(hi, glm::vec2(0), glm::vec2(shot - 1));
+    return {static_cast<int>(lo.x), shot.y - 1 - static_cast<int>(hi.y), static_cast<int>(hi.x - lo.x),
             static_cast<int>(hi.y - lo.y)};
   }
 
+  const glm::ivec2 shot = ShotSize();
   testing_support::TempFolder folder;
   std::filesystem::path shots;
   engine::RenderSystem* render = nullptr;

@@ -156,6 +156,7 @@ private:
   void SetFrameUniforms(const FrameData& frame);
   void DrawMeshes(const FrameData& frame, Span span);
   void SetMaterial(const MeshDraw& d);
+  void SetWearBox(const MeshDraw& d);
   void DrawSky(const FrameData& frame, const ViewDraw& view);
   void DrawFlat(const FlatVertex* vertices, size_t count, const glm::mat4& matrix, FlatMode mode, GLuint texture = 0);
   void DrawUi(const FrameData& frame, const glm::mat4& pixels);
@@ -481,13 +482,18 @@ void GlRenderer::SetFrameUniforms(const FrameData& frame) {
 
 void GlRenderer::DrawMeshes(const FrameData& frame, Span span) {
   glActiveTexture(GL_TEXTURE0);
+  const MeshDraw* previous = nullptr;
   for (size_t i = span.begin; i < span.end; ++i) {
     const MeshDraw& d = frame.meshes[i];
     const GpuMesh& g = Upload(*d.mesh);
     const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
     glUniformMatrix4fv(meshProgram_.model, 1, GL_FALSE, glm::value_ptr(d.model));
     glUniformMatrix3fv(meshProgram_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
-    SetMaterial(d);
+    // Draws come grouped by material: a run of one material sets it once (a software rasteriser
+    // copies every fragment constant again whenever one changes).
+    if (!previous || previous->material != d.material || previous->metreUvs != d.metreUvs) SetMaterial(d);
+    if (d.material->wearColor.a > 0 && !d.metreUvs) SetWearBox(d);
+    previous = &d;
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
   }
@@ -507,13 +513,15 @@ void GlRenderer::SetMaterial(const MeshDraw& d) {
   // Worn edges follow the mesh's own box, which a merged batch no longer has.
   const float wear = d.metreUvs ? 0.f : m.wearColor.a;
   glUniform4f(p.wear, m.wearColor.r, m.wearColor.g, m.wearColor.b, wear);
-  if (wear > 0) {
-    const glm::vec3 scale(glm::length(glm::vec3(d.model[0])), glm::length(glm::vec3(d.model[1])),
-                          glm::length(glm::vec3(d.model[2])));
-    const Bounds& b = d.mesh->bounds();
-    glUniform3fv(p.boxCenter, 1, glm::value_ptr(b.center() * scale));
-    glUniform3fv(p.boxHalf, 1, glm::value_ptr(b.extents() * scale));
-  }
+}
+
+// The mesh's box in the object's metres, which the worn edges follow.
+void GlRenderer::SetWearBox(const MeshDraw& d) {
+  const glm::vec3 scale(glm::length(glm::vec3(d.model[0])), glm::length(glm::vec3(d.model[1])),
+                        glm::length(glm::vec3(d.model[2])));
+  const Bounds& b = d.mesh->bounds();
+  glUniform3fv(meshProgram_.boxCenter, 1, glm::value_ptr(b.center() * scale));
+  glUniform3fv(meshProgram_.boxHalf, 1, glm::value_ptr(b.extents() * scale));
 }
 
 void GlRenderer::DrawSky(const FrameData& frame, const ViewDraw& view) {

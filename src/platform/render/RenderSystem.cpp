@@ -334,6 +334,11 @@ void RenderSystem::Impl::AddMeshes(ViewDraw& view, const Camera& camera) {
     (material->transparent() ? blended : frame.meshes).push_back(draw);
   }
   view.opaque.end = frame.meshes.size();
+  // Opaque draws grouped by material (each set once), nearest first within one.
+  std::sort(frame.meshes.begin() + static_cast<std::ptrdiff_t>(view.opaque.begin), frame.meshes.end(),
+            [](const MeshDraw& a, const MeshDraw& b) {
+              return a.material != b.material ? std::less<>()(a.material, b.material) : a.distance < b.distance;
+            });
   std::sort(blended.begin(), blended.end(),
             [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
   view.transparent = {frame.meshes.size(), frame.meshes.size() + blended.size()};
@@ -341,10 +346,11 @@ void RenderSystem::Impl::AddMeshes(ViewDraw& view, const Camera& camera) {
   stats.meshesDrawn += static_cast<int>(view.opaque.size() + view.transparent.size());
 }
 
-// The camera the sun's shadow is fitted to: the main camera when it draws, else the first view.
+// The camera the sun's shadow is fitted to: the first drawing camera tagged "MainCamera", else the
+// first view (looked up among the few cameras, not the whole scene).
 Camera* RenderSystem::Impl::ShadowCamera() const {
-  Camera* main = Camera::Main(engine);
-  if (main && std::find(viewOrder.begin(), viewOrder.end(), main) != viewOrder.end()) return main;
+  for (Camera* c : viewOrder)
+    if (c->object().CompareTag("MainCamera")) return c;
   return viewOrder.empty() ? nullptr : viewOrder.front();
 }
 
