@@ -74,7 +74,8 @@ int FuzzDocument(const uint8_t* data, size_t size) {
   FuzzQuiet();
   engine::data::Document doc =
       engine::data::Document::Parse(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.json");
-  FuzzCheck(doc.readable() == doc.problems().empty(), "a readable document with problems, or the reverse");
+  // A readable document may already have problems (a field given twice); an unreadable one has one.
+  FuzzCheck(doc.readable() || doc.problems().size() == 1, "an unreadable document without its one problem");
   Walk(doc.Root(), 0);
   CheckNamed(doc.Finish(), "fuzz.json: ");
   return 0;
