@@ -19,9 +19,14 @@ shift 2
 [[ $seconds =~ ^[1-9][0-9]*$ ]] || { echo "fuzz.sh: SECONDS must be a whole number above 0, not \"$seconds\"" >&2; usage; }
 
 build="$root/build-fuzz"
-OUTPOST_BUILD="$build" OUTPOST_PACKAGES="$root/scripts/fuzz-packages.txt" \
-  OUTPOST_CMAKE_ARGS="-DOUTPOST_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++" \
-  "$root/scripts/setup.sh" "fuzz_$target"
+mkdir -p "$build"
+# Several targets may be fuzzed at once: their builds take turns.
+(
+  flock 9
+  OUTPOST_BUILD="$build" OUTPOST_PACKAGES="$root/scripts/fuzz-packages.txt" \
+    OUTPOST_CMAKE_ARGS="-DOUTPOST_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++" \
+    "$root/scripts/setup.sh" "fuzz_$target"
+) 9>"$build/.build-lock"
 
 work="$build/corpus/$target" crashes="$build/crashes/$target"
 mkdir -p "$work" "$crashes"
