@@ -15,7 +15,8 @@ int FuzzMissionFlow(const uint8_t* data, size_t size);  // gameplay.json and sho
 int FuzzAdsConfig(const uint8_t* data, size_t size);    // ads.json
 int FuzzBindings(const uint8_t* data, size_t size);     // the data folder's input_bindings.json
 int FuzzReplay(const uint8_t* data, size_t size);       // a --record file
-int FuzzStoreValues(const uint8_t* data, size_t size);  // rows of the store's table (StoreRows.h)
+int FuzzStoreValues(const uint8_t* data, size_t size);  // rows of the store's table (StoreValuesFuzz.cpp)
+int FuzzStoreBatches(const uint8_t* data, size_t size); // flushes folded into one (StoreBatchesFuzz.cpp)
 int FuzzDocument(const uint8_t* data, size_t size);     // any JSON, read every way the reader reads
 
 struct FuzzTarget {
@@ -29,4 +30,5 @@ inline constexpr FuzzTarget kFuzzTargets[] = {{"level_records", FuzzLevelRecords
                                               {"bindings", FuzzBindings},
                                               {"replay", FuzzReplay},
                                               {"store_values", FuzzStoreValues},
+                                              {"store_batches", FuzzStoreBatches},
                                               {"document", FuzzDocument}};
