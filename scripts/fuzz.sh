@@ -23,6 +23,10 @@ mkdir -p "$build"
 # Several targets may be fuzzed at once: their builds take turns.
 (
   flock 9
+  # A target added since the last configure is known only after CMake has run again.
+  if [[ -f "$build/CMakeCache.txt" ]]; then
+    refreshed=$(cmake "$build" 2>&1) || { echo "$refreshed" >&2; exit 1; }
+  fi
   OUTPOST_BUILD="$build" OUTPOST_PACKAGES="$root/scripts/fuzz-packages.txt" \
     OUTPOST_CMAKE_ARGS="-DOUTPOST_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++" \
     "$root/scripts/setup.sh" "fuzz_$target"
