@@ -2,16 +2,17 @@
 # Installs the missing Debian packages (silent when all are there), then configures and builds.
 #   scripts/setup.sh [TARGET...]   # default: everything (tests and benchmarks too)
 # The build shows one progress line; on a failure it prints the compiler's messages.
-# OUTPOST_JOBS sets the parallel jobs (default: every core).
+# OUTPOST_JOBS sets the parallel jobs (default: every core); OUTPOST_BUILD the build folder (default:
+# build/), OUTPOST_CMAKE_ARGS extra configure arguments for a new one, OUTPOST_PACKAGES extra package lists.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build="$root/build"
+build=${OUTPOST_BUILD:-$root/build}
 
 missing=()
 while read -r pkg; do
   [[ -z "$pkg" || "$pkg" == \#* ]] && continue
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
-done < "$root/scripts/packages.txt"
+done < <(cat "$root/scripts/packages.txt" ${OUTPOST_PACKAGES:-})
 
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}" >&2
@@ -25,7 +26,7 @@ fi
 jobs=${OUTPOST_JOBS:-$(nproc 2>/dev/null || echo 2)}
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
   echo "Configuring $build" >&2
-  configured=$(cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo 2>&1) || { echo "$configured" >&2; exit 1; }
+  configured=$(cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${OUTPOST_CMAKE_ARGS:-} 2>&1) || { echo "$configured" >&2; exit 1; }
 fi
 
 targets=()

@@ -26,9 +26,14 @@ struct Recorder : engine::Component {
   void OnDestroy() override { Note("destroy"); }
 };
 
-class Lifecycle : public HeadlessEngine {
-protected:
+// The log is a base of its own, built before the engine and gone after it: the engine's end
+// destroys the objects left, and their OnDestroy still writes to it.
+struct LifecycleLog {
   Log log;
+};
+
+class Lifecycle : protected LifecycleLog, public HeadlessEngine {
+protected:
   Recorder* Add(engine::SceneObject* o, const char* id) { return o->AddComponent<Recorder>(&log, id); }
   Log Take() { return std::exchange(log, {}); }
 };

@@ -1,0 +1,51 @@
+#include "fuzz/FuzzSupport.h"
+
+#include "platform/core/Log.h"
+#include "platform/data/Assets.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+void FuzzQuiet() {
+  static const bool quiet = [] {
+    engine::log::SetLevel(engine::log::Level::Error);
+    return true;
+  }();
+  (void)quiet;
+}
+
+const fs::path& FuzzScratch() {
+  static const fs::path folder = [] {
+    std::error_code ec;
+    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    fs::path made = base / ("outpost-fuzz-" + std::to_string(getpid()));
+    fs::create_directories(made / "levels");
+    engine::UseAssets(engine::AssetLocation{made, {}});
+    // Leaves nothing behind when the run ends normally (libFuzzer exits through exit()).
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(FuzzScratch(), ignored);
+    });
+    return made;
+  }();
+  return folder;
+}
+
+fs::path WriteScratch(std::string_view name, const uint8_t* data, size_t size) {
+  fs::path file = FuzzScratch() / name;
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  FuzzCheck(static_cast<bool>(out.flush()), "cannot write the scratch file");
+  return file;
+}
+
+void FuzzCheck(bool holds, std::string_view what) {
+  if (holds) return;
+  std::fprintf(stderr, "fuzz check failed: %.*s\n", static_cast<int>(what.size()), what.data());
+  std::abort();
+}
