@@ -121,8 +121,8 @@ void ImpactEffects::OnCreate() {
     tracers_.push_back({line, kTracerTime});
   }
   if (markPoolIndex < 0)
-    if (ObjectPool* pool = ObjectPool::Find(engine()))
-      markPoolIndex = pool->Register(Template{"BulletMark", BuildBulletMark}, kDefaultMarks);
+    if ((pool_ = ObjectPool::Find(engine())))
+      markPoolIndex = pool_->Register(Template{"BulletMark", BuildBulletMark}, kDefaultMarks);
 }
 
 void ImpactEffects::PlayAt(const AudioClipPtr& clip, const glm::vec3& at, float volume) {
@@ -147,7 +147,8 @@ void ImpactEffects::BulletMarks(const RaycastHit& hit, bool meleeAttack) {
   if (meleeAttack || !hit.object || markPoolIndex < 0) return;
   const glm::vec4 color = markColors_[static_cast<size_t>(SurfaceOf(*hit.object))];
   if (color.a <= 0) return;
-  ObjectPool* pool = ObjectPool::Find(engine());
+  if (!pool_) pool_ = ObjectPool::Find(engine());
+  ObjectPool* pool = pool_.Get();
   if (!pool) return;
   // The quad faces its -Z: turn that out of the surface.
   SceneObject* container =

@@ -17,6 +17,7 @@ namespace engine {
 class Collider;
 class LineRenderer;
 class Light;
+class ObjectPool;
 class ParticleSystem;
 class PositionalAudio;
 
@@ -86,6 +87,7 @@ private:
   std::vector<Tracer> tracers_;
   size_t nextTracer_ = 0;
   Ref<PositionalAudio> audio_;
+  Ref<ObjectPool> pool_;
   Random random_;
 };
 
