@@ -1,5 +1,6 @@
 // Head shots through body parts, the one blast helper and the four props' rules.
 #include "KitFixture.h"
+#include "TargetDummy.h"
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/kit/BodyPartCollider.h"
@@ -19,27 +20,7 @@ namespace {
 
 using engine::SceneObject;
 
-// Stands in for an enemy's damage component (and anything a blast hurts).
-class TargetDummy : public engine::Component, public engine::CharacterDamageReceiver, public engine::ExplosionReceiver {
-public:
-  struct Hit {
-    float damage;
-    bool isPlayer;
-    engine::AudioClipPtr headShot;
-    engine::Rigidbody* body;
-    float force;
-  };
-  std::vector<Hit> hits;
-  std::vector<float> blasts;
-  bool aiEnabled = true;
-
-  void ApplyDamage(float damage, const glm::vec3&, const glm::vec3&, engine::Transform*, bool isPlayer, bool,
-                   const engine::AudioClipPtr& headShot, engine::Rigidbody* hitBody, float bodyForce) override {
-    hits.push_back({damage, isPlayer, headShot, hitBody, bodyForce});
-  }
-  bool behaviourEnabled() const override { return aiEnabled; }
-  void ApplyExplosionDamage(float damage, const glm::vec3&, engine::Transform&) override { blasts.push_back(damage); }
-};
+using kit_testing::TargetDummy;
 
 class DamageTest : public kit_testing::KitFixture {
 protected:

@@ -7,12 +7,12 @@
 
 namespace engine {
 
-class BreakableProp : public Component, public ExplosionReceiver {
+class BreakableProp : public Component, public ExplosionReceiver, public DamageableProp {
 public:
   float hitPoints = 30;
   Template brokenTemplate; // spawned at the prop's pose when it breaks
 
-  void ApplyDamage(float damage);
+  void ApplyDamage(float damage) override;
   void ApplyExplosionDamage(float damage, const glm::vec3&, Transform&) override { ApplyDamage(damage); }
   bool broken() const { return broken_; }
 

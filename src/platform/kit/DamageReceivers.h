@@ -32,4 +32,13 @@ protected:
   ~ExplosionReceiver() = default;
 };
 
+// A prop that aimed hits wear down (breakable, falling, explosive, mine).
+class DamageableProp {
+public:
+  virtual void ApplyDamage(float damage) = 0;
+
+protected:
+  ~DamageableProp() = default;
+};
+
 } // namespace engine

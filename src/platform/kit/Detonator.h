@@ -8,7 +8,7 @@
 
 namespace engine {
 
-class Detonator : public Component, public ExplosionReceiver {
+class Detonator : public Component, public ExplosionReceiver, public DamageableProp {
 public:
   static constexpr float kChainDelay = 0.15f; // seconds
 

@@ -8,7 +8,7 @@ class ExplosiveProp : public Detonator {
 public:
   float hitPoints = 20;
 
-  void ApplyDamage(float damage);
+  void ApplyDamage(float damage) override;
   void ApplyExplosionDamage(float damage, const glm::vec3&, Transform&) override;
 
 private:

@@ -6,9 +6,9 @@
 
 namespace engine {
 
-class FallingProp : public Component, public ExplosionReceiver {
+class FallingProp : public Component, public ExplosionReceiver, public DamageableProp {
 public:
-  void ApplyDamage(float damage);
+  void ApplyDamage(float damage) override;
   void ApplyExplosionDamage(float damage, const glm::vec3&, Transform&) override { ApplyDamage(damage); }
   bool fallen() const { return fallen_; }
 

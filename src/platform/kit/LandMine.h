@@ -6,7 +6,7 @@ namespace engine {
 
 class LandMine : public Detonator {
 public:
-  void ApplyDamage(float damage);
+  void ApplyDamage(float damage) override;
   void ApplyExplosionDamage(float damage, const glm::vec3&, Transform&) override;
   void OnTriggerEnter(Collider& other) override;
 };

@@ -30,11 +30,16 @@ SceneObject* ObjectPool::SpawnPooledObj(int objRegIndex, const glm::vec3& spawnP
   if (!Known(objRegIndex)) return nullptr;
   Copy* pick = nullptr;
   for (auto& c : copies_[objRegIndex]) {
+    if (!c.object) continue;
     if (!c.object->activeSelf()) {
       pick = &c;
       break;
     }
     if (!pick || c.spawnedAt < pick->spawnedAt) pick = &c;
+  }
+  if (!pick) {
+    log::Error("ObjectPool: every object at index {} has been destroyed", objRegIndex);
+    return nullptr;
   }
   // A copy still in use starts over: deactivating stops what it was doing.
   pick->object->SetActive(false);
@@ -42,7 +47,7 @@ SceneObject* ObjectPool::SpawnPooledObj(int objRegIndex, const glm::vec3& spawnP
   pick->object->transform.SetPositionAndRotation(spawnPosition, spawnRotation);
   pick->spawnedAt = ++spawnSerial_;
   pick->object->SetActive(true);
-  return pick->object;
+  return pick->object.Get();
 }
 
 void ObjectPool::RecyclePooledObj(int objRegIndex, SceneObject* obj) {
@@ -60,7 +65,7 @@ int ObjectPool::copyCount(int objRegIndex) const {
 int ObjectPool::activeCount(int objRegIndex) const {
   int n = 0;
   if (objRegIndex >= 0 && objRegIndex < static_cast<int>(copies_.size()))
-    for (auto& c : copies_[objRegIndex]) n += c.object->activeSelf() ? 1 : 0;
+    for (auto& c : copies_[objRegIndex]) n += c.object && c.object->activeSelf() ? 1 : 0;
   return n;
 }
 

@@ -3,6 +3,7 @@
 // registered template gets a fixed number of copies made at once, kept inactive under the pool's
 // own object; spawning hands out an inactive copy, or the oldest one in use when all are busy,
 // so nothing is built or destroyed in play.
+#include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Template.h"
 #include <cstdint>
@@ -30,7 +31,7 @@ public:
 
 private:
   struct Copy {
-    SceneObject* object;
+    Ref<SceneObject> object; // empty once destroyed with a parent it was stuck to
     uint64_t spawnedAt;
   };
   bool Known(int objRegIndex) const;
