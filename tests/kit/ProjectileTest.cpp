@@ -79,6 +79,24 @@ TEST_F(ProjectileTest, GrenadeBlowsAtTheEndOfItsFuseAndGoesBack) {
   EXPECT_EQ(near->blasts.size(), 1u) << "one blast per throw";
 }
 
+TEST_F(ProjectileTest, GrenadeTakenOverInFlightStartsItsFuseAgain) {
+  const int grenades = RegisterGrenades(); // two copies
+  Step();
+  auto throwOne = [&] {
+    auto* g =
+        Pool().SpawnPooledObj(grenades, {0, 5, 0}, glm::quat(1, 0, 0, 0))->GetComponent<engine::GrenadeProjectile>();
+    g->fuseTimeAmt = 3;
+    return g;
+  };
+  engine::GrenadeProjectile* first = throwOne();
+  StepSeconds(0.5);
+  throwOne();
+  StepSeconds(0.5);
+  EXPECT_GT(first->age(), 0.9f);
+  EXPECT_EQ(throwOne(), first) << "the oldest one in the air";
+  EXPECT_FLOAT_EQ(first->age(), 0.f);
+}
+
 TEST_F(ProjectileTest, FastArrowStopsAtAThinWallAndSticksThenGoesBack) {
   const int arrows = RegisterArrows();
   SceneObject* wall = Box({0, 0, 10}, 10, {4, 4, 0.05f}, "Wall");

@@ -4,10 +4,11 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
 #include "platform/kit/Explosion.h"
+#include "platform/kit/ObjectPool.h"
 
 namespace engine {
 
-class GrenadeProjectile : public Component {
+class GrenadeProjectile : public Component, public PooledObject {
 public:
   float fuseTimeAmt = 3; // seconds from the throw, set by the thrower
   int poolIndex = -1;    // where it goes back
@@ -17,6 +18,7 @@ public:
   float age() const { return age_; }
 
   void OnActivate() override { age_ = 0; }
+  void OnPoolReuse() override { age_ = 0; }
   void OnFrame() override;
   void OnCollisionEnter(const Collision& collision) override;
 

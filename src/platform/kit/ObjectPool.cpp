@@ -41,19 +41,30 @@ SceneObject* ObjectPool::SpawnPooledObj(int objRegIndex, const glm::vec3& spawnP
     log::Error("ObjectPool: every object at index {} has been destroyed", objRegIndex);
     return nullptr;
   }
-  // A copy still in use starts over: deactivating stops what it was doing.
-  pick->object->SetActive(false);
-  if (pick->object->transform.parent() != &transform()) pick->object->transform.SetParent(&transform(), false);
-  pick->object->transform.SetPositionAndRotation(spawnPosition, spawnRotation);
+  SceneObject& o = *pick->object;
+  const bool inUse = o.activeSelf();
+  if (o.transform.parent() != &transform()) o.transform.SetParent(&transform(), false);
+  o.transform.SetPositionAndRotation(spawnPosition, spawnRotation);
   pick->spawnedAt = ++spawnSerial_;
-  pick->object->SetActive(true);
-  return pick->object.Get();
+  // Taking over a copy in use stays clear of deactivating and activating it again, which is the
+  // dear part of a busy pool; its users start it over (marks and shells re-initialise anyway).
+  if (inUse)
+    TellReused(o);
+  else
+    o.SetActive(true);
+  return &o;
 }
 
 void ObjectPool::RecyclePooledObj(int objRegIndex, SceneObject* obj) {
   if (!obj || !Known(objRegIndex)) return;
   obj->SetActive(false);
   if (obj->transform.parent() != &transform()) obj->transform.SetParent(&transform(), false);
+}
+
+void ObjectPool::TellReused(SceneObject& o) {
+  for (auto& c : o.components())
+    if (auto* p = dynamic_cast<PooledObject*>(c.get())) p->OnPoolReuse();
+  for (int i = 0; i < o.transform.childCount(); ++i) TellReused(o.transform.GetChild(i)->object());
 }
 
 int ObjectPool::copyCount(int objRegIndex) const {

@@ -11,6 +11,16 @@
 
 namespace engine {
 
+// On a pooled object's components that must start over when the pool hands over a copy still in
+// use (a grenade's fuse, say): such a copy stays active, so it gets this instead of activation.
+class PooledObject {
+public:
+  virtual void OnPoolReuse() = 0;
+
+protected:
+  ~PooledObject() = default;
+};
+
 class ObjectPool : public Component {
 public:
   // The pool of the running scene, or null.
@@ -20,8 +30,8 @@ public:
   // registration, so callers that treat 0 as "none" register a placeholder first.
   int Register(const Template& t, int copies);
 
-  // An inactive copy of the index (else the one spawned longest ago) at this pose, active; null
-  // for an unknown index.
+  // An inactive copy of the index (else the one spawned longest ago, told through PooledObject)
+  // at this pose, active; null for an unknown index.
   SceneObject* SpawnPooledObj(int objRegIndex, const glm::vec3& spawnPosition, const glm::quat& spawnRotation);
   // Takes a copy back: inactive, under the pool again.
   void RecyclePooledObj(int objRegIndex, SceneObject* obj);
@@ -35,6 +45,7 @@ private:
     uint64_t spawnedAt;
   };
   bool Known(int objRegIndex) const;
+  static void TellReused(SceneObject& o);
 
   std::vector<std::vector<Copy>> copies_;
   uint64_t spawnSerial_ = 0;
