@@ -119,7 +119,8 @@ TEST(WeaponTableTest, BadEntriesAreNamedAndRefuseTheLoad) {
     const char* expected;
   };
   const Case cases[] = {
-      {"\"name\": \"Shotgun2\"", "fireRate", "0", "weapons.json: weapons[number=7]: fireRate: expected a number from 0.01 to 10, got 0"},
+      {"\"name\": \"Shotgun2\"", "fireRate", "0",
+       "weapons.json: weapons[number=7]: fireRate: expected a number from 0.01 to 10, got 0"},
       {"\"name\": \"Shotgun2\"", "bulletsToReload", "9",
        "weapons.json: weapons[number=7]: bulletsToReload: must lie in 1..8"},
       {"\"name\": \"Shotgun2\"", "fireSnd", "\"gunshot_lazer\"",
