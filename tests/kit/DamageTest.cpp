@@ -79,6 +79,8 @@ TEST_F(DamageTest, BlastFallsOffLinearlyToTheRadius) {
   std::vector<TargetDummy*> dummies;
   for (float d : distances) dummies.push_back(Dummy({d, 0, static_cast<float>(dummies.size()) * 0.01f}));
   TargetDummy* offLayer = Dummy({1, 0, 1}, 10);
+  TargetDummy* wallBeyond = Dummy({0, 0, -8});
+  wallBeyond->object().GetComponent<engine::BoxCollider>()->SetSize({10, 10, 6}); // reaches to z = -5
   Step();
   SceneObject* barrel = Make("Barrel");
   const int reached = engine::Explode(engine, {0, 0, 0}, spec, barrel->transform);
@@ -93,6 +95,7 @@ TEST_F(DamageTest, BlastFallsOffLinearlyToTheRadius) {
     EXPECT_NEAR(dummies[i]->blasts[0], 120 * (1 - d / 6), 1e-3f) << distances[i];
   }
   EXPECT_TRUE(offLayer->blasts.empty()) << "static world takes no blast damage";
+  EXPECT_TRUE(wallBeyond->blasts.empty()) << "its centre lies beyond the radius: nothing, and never a negative hit";
 }
 
 TEST_F(DamageTest, BlastHurtsAnEnemyOnceHowEverManyCollidersItHas) {

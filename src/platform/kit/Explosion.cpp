@@ -55,7 +55,9 @@ int Explode(Engine& engine, const glm::vec3& position, const ExplosionSpec& spec
     ExplosionReceiver* r = ReceiverOf(o);
     if (!r || std::find(reached.begin(), reached.end(), r) != reached.end()) continue;
     reached.push_back(r);
-    hits.push_back({r, FalloffDamage(spec, glm::distance(position, o.transform.position()))});
+    // A big collider can reach into the sphere from a centre beyond it: that takes nothing.
+    const float damage = FalloffDamage(spec, glm::distance(position, o.transform.position()));
+    if (damage > 0) hits.push_back({r, damage});
   }
   for (Rigidbody* rb : pushed)
     rb->AddExplosionForce(spec.force, position, spec.radius, spec.upwards, ForceMode::Impulse);
