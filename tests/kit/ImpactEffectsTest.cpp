@@ -114,6 +114,27 @@ TEST_F(ImpactEffectsTest, NoMarkOnFleshWaterOrFromAKnife) {
   }
 }
 
+using ImpactEffectsWithoutPoolTest = kit_testing::KitFixture;
+
+TEST_F(ImpactEffectsWithoutPoolTest, PoolMadeLaterStillGetsTheMarks) {
+  auto* fx = Make("Weapon")->AddComponent<engine::ImpactEffects>();
+  Step();
+  EXPECT_LT(fx->markPoolIndex, 0);
+  SceneObject* wall = Make("Wall");
+  wall->AddComponent<engine::BoxCollider>();
+  Step();
+  engine::RaycastHit hit;
+  hit.object = wall;
+  hit.collider = wall->GetComponent<engine::Collider>();
+  hit.normal = {0, 0, -1};
+  fx->BulletMarks(hit, false); // no pool yet: nothing, and no crash
+  Pool();
+  Step();
+  fx->BulletMarks(hit, false);
+  ASSERT_GE(fx->markPoolIndex, 0);
+  EXPECT_EQ(Pool().activeCount(fx->markPoolIndex), 1);
+}
+
 TEST_F(ImpactEffectsTest, TracerRunsAlongTheShotThenHides) {
   fx->BulletTracers({0, 0, 2}, {1, 1, 1}, 10, 0, true);
   fx->BulletTracers({0, 0, 1}, {0, 0, 0}, -3, 0, false);

@@ -120,9 +120,14 @@ void ImpactEffects::OnCreate() {
     line->SetEnabled(false);
     tracers_.push_back({line, kTracerTime});
   }
-  if (markPoolIndex < 0)
-    if ((pool_ = ObjectPool::Find(engine())))
-      markPoolIndex = pool_->Register(Template{"BulletMark", BuildBulletMark}, kDefaultMarks);
+  RegisterMarks();
+}
+
+void ImpactEffects::RegisterMarks() {
+  if (markPoolIndex >= 0) return;
+  if (!pool_) pool_ = ObjectPool::Find(engine());
+  if (ObjectPool* pool = pool_.Get())
+    markPoolIndex = pool->Register(Template{"BulletMark", BuildBulletMark}, kDefaultMarks);
 }
 
 void ImpactEffects::PlayAt(const AudioClipPtr& clip, const glm::vec3& at, float volume) {
@@ -144,10 +149,12 @@ void ImpactEffects::ImpactEffect(const Collider* hitcol, const glm::vec3& hitPoi
 }
 
 void ImpactEffects::BulletMarks(const RaycastHit& hit, bool meleeAttack) {
-  if (meleeAttack || !hit.object || markPoolIndex < 0) return;
+  if (meleeAttack || !hit.object) return;
+  // A pool made after these effects gets the marks at the first one (once).
+  RegisterMarks();
+  if (markPoolIndex < 0) return;
   const glm::vec4 color = markColors_[static_cast<size_t>(SurfaceOf(*hit.object))];
   if (color.a <= 0) return;
-  if (!pool_) pool_ = ObjectPool::Find(engine());
   ObjectPool* pool = pool_.Get();
   if (!pool) return;
   // The quad faces its -Z: turn that out of the surface.

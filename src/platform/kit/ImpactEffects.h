@@ -74,6 +74,7 @@ private:
   ParticleSystem* MakeEmitter(const char* name, const glm::vec4& color, float speed, float gravity, float size,
                               float lifetime);
   void PlayAt(const AudioClipPtr& clip, const glm::vec3& at, float volume);
+  void RegisterMarks();
 
   std::array<ParticleSystem*, kSurfaceCount> emitters_{};
   std::array<AudioClipPtr, kSurfaceCount> clips_{};
