@@ -2,13 +2,16 @@
 #include "KitFixture.h"
 #include "anim/AllocationCount.h"
 
+#include "platform/kit/CombatTextOverlay.h"
 #include "platform/kit/FadeOutDecals.h"
 #include "platform/kit/ImpactEffects.h"
 #include "platform/kit/PositionalAudio.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/ui/Text.h"
 
 namespace {
 
@@ -157,6 +160,23 @@ TEST_F(ImpactEffectsTest, ExplosionFlashesSmokesAndFades) {
   EXPECT_GT(fx->debris().particleCount(), 0);
   Step(30);
   EXPECT_FALSE(fx->flash().enabled());
+}
+
+TEST_F(ImpactEffectsTest, FloatingDamageIsBetweenHalfTheWeaponsDamageAndAllOfIt) {
+  SceneObject* cam = Make("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->AddComponent<engine::Camera>();
+  auto* overlay = Make("CombatText")->AddComponent<engine::CombatTextOverlay>(1);
+  SceneObject* gun = Make("guninEnemyHand");
+  gun->transform.SetPosition({0, 1, 8});
+  Step();
+  for (int i = 0; i < 20; ++i) {
+    fx->TriggerFloatingDamage(gun, 40);
+    const int shown = std::stoi(overlay->textAt(0)->text);
+    EXPECT_GE(shown, 20);
+    EXPECT_LE(shown, 40);
+  }
+  EXPECT_EQ(overlay->liveCount(), 1);
 }
 
 TEST_F(ImpactEffectsTest, WarmImpactsAllocateNothing) {

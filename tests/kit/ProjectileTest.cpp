@@ -5,6 +5,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/kit/ArrowProjectile.h"
 #include "platform/kit/BodyPartCollider.h"
+#include "platform/kit/BreakableProp.h"
 #include "platform/kit/GrenadeProjectile.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/SphereCollider.h"
@@ -104,8 +105,11 @@ TEST_F(ProjectileTest, FastArrowStopsAtAThinWallAndSticksThenGoesBack) {
   // 150 m/s covers 3 m a physics step: far more than the wall is thick.
   engine::ArrowProjectile* arrow = Fire(arrows, {0, 0, 0}, {0, 0, 150});
   arrow->gravityScale = 0;
+  int marks = 0;
+  arrow->onDamagingHit.Add([&] { ++marks; });
   StepSeconds(0.5);
   ASSERT_TRUE(arrow->stuck());
+  EXPECT_EQ(marks, 0) << "a wall takes no damage: no hit marker";
   EXPECT_NEAR(arrow->transform().position().z, 10 - 0.025f, 0.01f);
   EXPECT_EQ(arrow->transform().parent(), &wall->transform);
   StepSeconds(arrow->stickTime + 0.1);
@@ -131,6 +135,22 @@ TEST_F(ProjectileTest, ArrowInTheHeadCountsAsThePlayersHeadShot) {
   ASSERT_EQ(enemy->hits.size(), 1u);
   EXPECT_FLOAT_EQ(enemy->hits[0].damage, (40 + 10) * engine::BodyPartCollider::kHeadShotMultiplier);
   EXPECT_EQ(marks, 1);
+}
+
+TEST_F(ProjectileTest, ArrowBreaksACrate) {
+  const int arrows = RegisterArrows();
+  SceneObject* crate = Box({0, 0, 6}, 1, glm::vec3(1), "Crate");
+  auto* prop = crate->AddComponent<engine::BreakableProp>();
+  Step();
+  engine::ArrowProjectile* arrow = Fire(arrows, {0, 0, 0}, {0, 0, 60});
+  arrow->gravityScale = 0;
+  int marks = 0;
+  arrow->onDamagingHit.Add([&] { ++marks; });
+  StepSeconds(0.3);
+  EXPECT_TRUE(prop->broken()) << "40 damage against 30 hit points";
+  EXPECT_EQ(marks, 1);
+  EXPECT_FALSE(arrow->object().activeSelf()) << "nothing left to stick in: back to the pool";
+  EXPECT_EQ(arrow->transform().parent(), &Pool().transform());
 }
 
 TEST_F(ProjectileTest, LauncherRoundExplodesOnImpact) {

@@ -69,6 +69,11 @@ void ArrowProjectile::Hit(const RaycastHit& hit) {
   else
     damaged = false;
   if (damaged) onDamagingHit.Fire();
+  // What it hit may have broken and gone: nothing is left to stick in.
+  if (!hit.object->activeInHierarchy()) {
+    Return();
+    return;
+  }
   transform().SetPosition(hit.point);
   transform().SetParent(hit.transform, true);
   stuck_ = true;
