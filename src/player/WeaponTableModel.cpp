@@ -42,7 +42,8 @@ struct Layout {
 Layout LayoutOf(const WeaponModel& m) {
   const float l = m.length;
   const bool shortGun = m.shape == "pistol";
-  const float receiver = shortGun ? 0.11f : 0.35f * l;
+  // A pistol's slide runs nearly its whole length, the barrel just showing ahead of it.
+  const float receiver = shortGun ? 0.85f * l : 0.35f * l;
   const float stock = shortGun || m.shape == "launcher" || m.shape == "minigun" ? 0 : 0.28f * l;
   return {l, receiver, std::max(l - receiver - stock, 0.04f), m.shape == "shotgun" ? 0.028f : 0.018f};
 }
@@ -101,8 +102,8 @@ void BuildGun(SceneObject& mesh, const WeaponData& w) {
     Part(mesh, PrimitiveType::Box, kGunmetal, "scopeMount", {0, height * 0.5f + 0.012f, 0}, {0.02f, 0.025f, 0.08f});
   } else {
     Part(mesh, PrimitiveType::Box, wear, "rearSight", {0, height * 0.5f + 0.01f, -rz + 0.01f}, {0.02f, 0.015f, 0.01f});
-    Part(mesh, PrimitiveType::Box, wear, "frontSight", {0, height * 0.5f + 0.01f, rz + lay.barrel * 0.9f},
-         {0.006f, 0.02f, 0.01f});
+    Part(mesh, PrimitiveType::Box, wear, "frontSight",
+         {0, height * 0.5f + 0.01f, pistol ? rz - 0.01f : rz + lay.barrel * 0.9f}, {0.006f, 0.02f, 0.01f});
   }
   if (m.shape == "smg" || m.shape == "rifle" || m.shape == "mg")
     Part(mesh, PrimitiveType::Box, main, "handguard", {0, height * 0.1f, rz + lay.barrel * 0.25f},
