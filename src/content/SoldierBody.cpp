@@ -1,5 +1,7 @@
 #include "content/SoldierBody.h"
 
+#include "platform/anim/SoldierRig.h"
+
 #include "content/ModelKit.h"
 #include "platform/core/Engine.h"
 #include "platform/kit/BodyPartCollider.h"
@@ -17,31 +19,6 @@ namespace content {
 namespace {
 
 using engine::SceneObject;
-
-// The rig: each part's origin is its joint, its shapes hang from it (limbs along -Y, +Z ahead).
-struct RigPart {
-  std::string_view name, parent;
-  glm::vec3 at;
-};
-constexpr RigPart kRig[] = {
-    {"pelvis", "", {0, 0.95f, 0}},
-    {"torso", "pelvis", {0, 0.12f, 0}},
-    {"chest", "torso", {0, 0.22f, 0}},
-    {"neck", "chest", {0, 0.2f, 0}},
-    {"head", "neck", {0, 0.08f, 0}},
-    {"upperArmL", "chest", {-0.22f, 0.18f, 0}},
-    {"lowerArmL", "upperArmL", {0, -0.28f, 0}},
-    {"handL", "lowerArmL", {0, -0.26f, 0}},
-    {"upperArmR", "chest", {0.22f, 0.18f, 0}},
-    {"lowerArmR", "upperArmR", {0, -0.28f, 0}},
-    {"handR", "lowerArmR", {0, -0.26f, 0}},
-    {"upperLegL", "pelvis", {-0.1f, -0.05f, 0}},
-    {"lowerLegL", "upperLegL", {0, -0.42f, 0}},
-    {"bootL", "lowerLegL", {0, -0.43f, 0}},
-    {"upperLegR", "pelvis", {0.1f, -0.05f, 0}},
-    {"lowerLegR", "upperLegR", {0, -0.42f, 0}},
-    {"bootR", "lowerLegR", {0, -0.43f, 0}},
-};
 
 // The side's colours beyond the uniform and band: vests, helmets and pads.
 struct Dress {
@@ -261,10 +238,10 @@ struct SoldierBuilder {
   static SceneObject* Build(SceneObject* root, const SoldierLook& look) {
     const Dress dress = DressFor(look);
     ModelOptions options{.uniform = dress.uniform, .band = dress.band, .layer = kEnemyLayer};
-    for (const RigPart& rig : kRig) {
+    for (const engine::SoldierRigPart& rig : engine::kSoldierRig) {
       SceneObject* parent = rig.parent.empty() ? root : FindBelow(root->transform, rig.parent);
       SceneObject* part = parent->CreateChild(std::string(rig.name));
-      part->transform.SetLocalPosition(rig.at);
+      part->transform.SetLocalPosition(rig.rest);
     }
     for (const PartLook& partLook : kLooks) {
       std::vector<ModelPart> shapes(partLook.shapes.begin(), partLook.shapes.end());
@@ -274,8 +251,9 @@ struct SoldierBuilder {
       BuildModel(*FindBelow(root->transform, partLook.part), "look", shapes, options);
     }
     if (look.weapon != HeldWeapon::None) {
-      SceneObject* weapon = FindBelow(root->transform, "handR")->CreateChild("weapon");
-      weapon->transform.SetLocalPosition({0, -0.08f, 0.02f});
+      const engine::SoldierRigPart& held = engine::kSoldierWeapon;
+      SceneObject* weapon = FindBelow(root->transform, held.parent)->CreateChild(std::string(held.name));
+      weapon->transform.SetLocalPosition(held.rest);
       weapon->transform.SetLocalEulerAngles({90, 0, 0});
       const bool rifle = look.weapon == HeldWeapon::Rifle;
       BuildModel(*weapon, "look", rifle ? std::span<const ModelPart>(kRifle) : std::span<const ModelPart>(kPistol),

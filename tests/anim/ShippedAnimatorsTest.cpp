@@ -3,6 +3,7 @@
 #include "AnimFixture.h"
 
 #include "platform/anim/AnimatedFields.h"
+#include "platform/anim/SoldierRig.h"
 #include "platform/core/Engine.h"
 
 #include <algorithm>
@@ -27,42 +28,17 @@ protected:
   double Now() const { return engine.time().time; }
 };
 
-// The soldier, standing straight with its arms hanging and every part unturned (docs/anim.md).
-struct Part {
-  const char* name;
-  const char* parent;
-  glm::vec3 position;
-};
-constexpr Part kSoldier[] = {
-    {"pelvis", "", {0, 0.95f, 0}},
-    {"torso", "pelvis", {0, 0.12f, 0}},
-    {"chest", "torso", {0, 0.22f, 0}},
-    {"neck", "chest", {0, 0.2f, 0}},
-    {"head", "neck", {0, 0.08f, 0}},
-    {"upperArmL", "chest", {-0.22f, 0.18f, 0}},
-    {"lowerArmL", "upperArmL", {0, -0.28f, 0}},
-    {"handL", "lowerArmL", {0, -0.26f, 0}},
-    {"upperArmR", "chest", {0.22f, 0.18f, 0}},
-    {"lowerArmR", "upperArmR", {0, -0.28f, 0}},
-    {"handR", "lowerArmR", {0, -0.26f, 0}},
-    {"weapon", "handR", {0, -0.08f, 0.02f}},
-    {"upperLegL", "pelvis", {-0.1f, -0.05f, 0}},
-    {"lowerLegL", "upperLegL", {0, -0.42f, 0}},
-    {"bootL", "lowerLegL", {0, -0.43f, 0}},
-    {"upperLegR", "pelvis", {0.1f, -0.05f, 0}},
-    {"lowerLegR", "upperLegR", {0, -0.42f, 0}},
-    {"bootR", "lowerLegR", {0, -0.43f, 0}},
-};
-
-// Parents come before their children in kSoldier.
+// The soldier rig the bodies are built on, standing straight with every part unturned.
 engine::SceneObject* BuildSoldier(engine::SceneObject* model) {
   std::vector<std::pair<std::string_view, engine::SceneObject*>> built{{"", model}};
-  for (const Part& p : kSoldier) {
+  auto add = [&](const engine::SoldierRigPart& p) {
     auto parent = std::find_if(built.begin(), built.end(), [&](const auto& b) { return b.first == p.parent; });
-    engine::SceneObject* part = parent->second->CreateChild(p.name);
-    part->transform.SetLocalPosition(p.position);
+    engine::SceneObject* part = parent->second->CreateChild(std::string(p.name));
+    part->transform.SetLocalPosition(p.rest);
     built.emplace_back(p.name, part);
-  }
+  };
+  for (const engine::SoldierRigPart& p : engine::kSoldierRig) add(p);
+  add(engine::kSoldierWeapon);
   return model;
 }
 
