@@ -206,30 +206,30 @@ void SetLayerBelow(SceneObject& o, int layer) {
   for (int i = 0; i < o.transform.childCount(); ++i) SetLayerBelow(o.transform.GetChild(i)->object(), layer);
 }
 
-void AddCollider(SceneObject& o, const LimbSpec& spec) {
+void AddCollider(SceneObject& o, const LimbSpec& def) {
   engine::Collider* collider = nullptr;
-  switch (spec.shape) {
+  switch (def.shape) {
   case Shape::Box: {
     auto* box = o.AddComponent<engine::BoxCollider>();
-    box->SetSize(spec.size);
+    box->SetSize(def.size);
     collider = box;
     break;
   }
   case Shape::Capsule: {
     auto* capsule = o.AddComponent<engine::CapsuleCollider>();
-    capsule->SetRadius(spec.size.x);
-    capsule->SetHeight(spec.size.y);
+    capsule->SetRadius(def.size.x);
+    capsule->SetHeight(def.size.y);
     collider = capsule;
     break;
   }
   case Shape::Sphere: {
     auto* sphere = o.AddComponent<engine::SphereCollider>();
-    sphere->SetRadius(spec.size.x);
+    sphere->SetRadius(def.size.x);
     collider = sphere;
     break;
   }
   }
-  collider->SetCenter(spec.center);
+  collider->SetCenter(def.center);
 }
 
 } // namespace
@@ -265,38 +265,38 @@ struct SoldierBuilder {
     SetLayerBelow(*root, kEnemyLayer);
 
     auto* soldier = root->AddComponent<SoldierBody>();
-    for (const LimbSpec& spec : kLimbs) {
-      SceneObject* rigPart = FindBelow(root->transform, spec.part);
+    for (const LimbSpec& def : kLimbs) {
+      SceneObject* rigPart = FindBelow(root->transform, def.part);
       // The chest's body has a name of its own, which dying enemies look for.
       SceneObject* holder = rigPart;
-      if (spec.part == "chest") {
+      if (def.part == "chest") {
         holder = rigPart->CreateChild(std::string(kChestBodyName));
         holder->SetLayer(kEnemyLayer);
       }
-      holder->SetTag(spec.part == "head" ? "HeadShot" : "Flesh");
-      AddCollider(*holder, spec);
+      holder->SetTag(def.part == "head" ? "HeadShot" : "Flesh");
+      AddCollider(*holder, def);
       auto* body = holder->AddComponent<engine::Rigidbody>();
-      body->SetMass(spec.mass);
+      body->SetMass(def.mass);
       body->SetKinematic(true); // the animation moves it until it falls
       body->drag = 0.1f;
       body->angularDrag = 3; // limp limbs come to rest instead of rocking
       body->maxAngularVelocity = 20;
       auto* marker = holder->AddComponent<engine::BodyPartCollider>();
-      marker->part = std::string(spec.part);
-      marker->isHeadShotPart = spec.part == "head";
-      soldier->limbs_.push_back({std::string(spec.part), rigPart, body});
+      marker->part = std::string(def.part);
+      marker->isHeadShotPart = def.part == "head";
+      soldier->limbs_.push_back({std::string(def.part), rigPart, body});
     }
-    for (const JointSpec& spec : kJoints) {
-      engine::Rigidbody* own = soldier->Body(spec.part);
-      engine::Rigidbody* parent = soldier->Body(spec.parent);
-      if (spec.kind == engine::JointKind::ConeTwist) {
+    for (const JointSpec& def : kJoints) {
+      engine::Rigidbody* own = soldier->Body(def.part);
+      engine::Rigidbody* parent = soldier->Body(def.parent);
+      if (def.kind == engine::JointKind::ConeTwist) {
         auto* joint = own->object().AddComponent<engine::ConeTwistJoint>();
-        joint->SetLimits(spec.a, spec.b, spec.c);
-        joint->Connect(*parent, {0, 0, 0}, spec.axis, spec.swingAxis);
+        joint->SetLimits(def.a, def.b, def.c);
+        joint->Connect(*parent, {0, 0, 0}, def.axis, def.swingAxis);
       } else {
         auto* joint = own->object().AddComponent<engine::HingeJoint>();
-        joint->SetLimits(spec.a, spec.b);
-        joint->Connect(*parent, {0, 0, 0}, spec.axis, spec.swingAxis);
+        joint->SetLimits(def.a, def.b);
+        joint->Connect(*parent, {0, 0, 0}, def.axis, def.swingAxis);
       }
     }
     return root;

@@ -32,7 +32,7 @@ protected:
     return o;
   }
   TargetDummy* Dummy(glm::vec3 at, int layer = 13) { return Box(at, layer, "Dummy")->AddComponent<TargetDummy>(); }
-  engine::ExplosionSpec spec{.radius = 6, .damage = 120, .force = 10, .upwards = 0};
+  engine::ExplosionSpec blast{.radius = 6, .damage = 120, .force = 10, .upwards = 0};
 };
 
 TEST_F(DamageTest, HeadPartsMultiplyOnlyThePlayersDamage) {
@@ -83,11 +83,11 @@ TEST_F(DamageTest, BlastFallsOffLinearlyToTheRadius) {
   wallBeyond->object().GetComponent<engine::BoxCollider>()->SetSize({10, 10, 6}); // reaches to z = -5
   Step();
   SceneObject* barrel = Make("Barrel");
-  const int reached = engine::Explode(engine, {0, 0, 0}, spec, barrel->transform);
+  const int reached = engine::Explode(engine, {0, 0, 0}, blast, barrel->transform);
   EXPECT_EQ(reached, 5);
   for (size_t i = 0; i < dummies.size(); ++i) {
     const float d = glm::distance(glm::vec3(0), dummies[i]->transform().position());
-    if (distances[i] > spec.radius) {
+    if (distances[i] > blast.radius) {
       EXPECT_TRUE(dummies[i]->blasts.empty()) << "beyond the radius";
       continue;
     }
@@ -106,7 +106,7 @@ TEST_F(DamageTest, BlastHurtsAnEnemyOnceHowEverManyCollidersItHas) {
     part->AddComponent<engine::BoxCollider>();
   }
   Step();
-  engine::Explode(engine, {0, 0, 0}, spec, Make("Grenade")->transform);
+  engine::Explode(engine, {0, 0, 0}, blast, Make("Grenade")->transform);
   EXPECT_EQ(enemy->blasts.size(), 1u);
 }
 
@@ -124,7 +124,7 @@ TEST_F(DamageTest, BlastPushesLooseBodiesAwayHarderWhenNear) {
   int shakes = 0;
   auto* listener = Make("CameraRig");
   engine::ExplosionShake().Add(*listener, [&](const glm::vec3&, float) { ++shakes; });
-  engine::Explode(engine, {0, 0, 0}, spec, Make("Barrel")->transform);
+  engine::Explode(engine, {0, 0, 0}, blast, Make("Barrel")->transform);
   Step();
   EXPECT_GT(near->velocity().x, 0.1f) << "away from the blast";
   EXPECT_GT(far->velocity().z, 0.01f);

@@ -16,9 +16,9 @@ Hooks<const glm::vec3&, float>& ExplosionShake() {
   return hooks;
 }
 
-float FalloffDamage(const ExplosionSpec& spec, float distance) {
-  if (spec.radius <= 0) return 0;
-  return spec.damage * std::clamp(1.f - distance / spec.radius, 0.f, 1.f);
+float FalloffDamage(const ExplosionSpec& blast, float distance) {
+  if (blast.radius <= 0) return 0;
+  return blast.damage * std::clamp(1.f - distance / blast.radius, 0.f, 1.f);
 }
 
 namespace {
@@ -33,14 +33,14 @@ ExplosionReceiver* ReceiverOf(const SceneObject& object) {
 
 } // namespace
 
-int Explode(Engine& engine, const glm::vec3& position, const ExplosionSpec& spec, Transform& source,
+int Explode(Engine& engine, const glm::vec3& position, const ExplosionSpec& blast, Transform& source,
             ImpactEffects* effects) {
   // Blasts are rare and may set off others from inside a receiver: their lists are their own.
   std::vector<Collider*> found;
   std::vector<ExplosionReceiver*> reached;
   std::vector<Rigidbody*> pushed;
   if (const PhysicsWorld* physics = engine.GetSystem<PhysicsWorld>())
-    physics->OverlapSphere(position, spec.radius, found, kAllLayers, QueryTriggers::Ignore);
+    physics->OverlapSphere(position, blast.radius, found, kAllLayers, QueryTriggers::Ignore);
   struct Hit {
     ExplosionReceiver* receiver;
     float damage;
@@ -56,11 +56,11 @@ int Explode(Engine& engine, const glm::vec3& position, const ExplosionSpec& spec
     if (!r || std::find(reached.begin(), reached.end(), r) != reached.end()) continue;
     reached.push_back(r);
     // A big collider can reach into the sphere from a centre beyond it: that takes nothing.
-    const float damage = FalloffDamage(spec, glm::distance(position, o.transform.position()));
+    const float damage = FalloffDamage(blast, glm::distance(position, o.transform.position()));
     if (damage > 0) hits.push_back({r, damage});
   }
   for (Rigidbody* rb : pushed)
-    rb->AddExplosionForce(spec.force, position, spec.radius, spec.upwards, ForceMode::Impulse);
+    rb->AddExplosionForce(blast.force, position, blast.radius, blast.upwards, ForceMode::Impulse);
   // Damage last: a receiver may deactivate or set off more, and the pushes are already given.
   for (const Hit& h : hits) h.receiver->ApplyExplosionDamage(h.damage, position, source);
   if (!effects) effects = engine.FindObjectOfType<ImpactEffects>();

@@ -27,10 +27,10 @@ Hooks<const glm::vec3&, float>& ExplosionShake();
 
 // Sets the blast off at `position`; `source` is the exploding object. Returns how many receivers
 // it reached. `effects` shows it (the scene's impact effects when null).
-int Explode(Engine& engine, const glm::vec3& position, const ExplosionSpec& spec, Transform& source,
+int Explode(Engine& engine, const glm::vec3& position, const ExplosionSpec& blast, Transform& source,
             ImpactEffects* effects = nullptr);
 
 // Damage at `distance` from the centre.
-float FalloffDamage(const ExplosionSpec& spec, float distance);
+float FalloffDamage(const ExplosionSpec& blast, float distance);
 
 } // namespace engine
