@@ -2,12 +2,12 @@
 // stat bars on the left, price, buy and select on the right, and the confirmation and result
 // pop-ups.
 #include "behaviours/AutoTyping.h"
-#include "content/GunShowcaseModels.h"
 #include "content/MainMenuPanels.h"
 #include "content/MenuWidgets.h"
 #include "menus/GameMainMenu.h"
 #include "menus/GunSelection.h"
 #include "platform/core/Engine.h"
+#include "player/WeaponTableModel.h"
 
 namespace content {
 
@@ -18,6 +18,7 @@ using Shop = GunSelection;
 
 // In front of the backdrop camera, under two metres away.
 constexpr glm::vec3 kShowcasePosition{0, 1.6f, 1.9f};
+constexpr float kShowcaseScale = 1.5f;
 
 engine::Image* StatBar(engine::SceneObject& parent, const char* caption, float y) {
   ui::Label(parent, std::string(caption) + "Caption", caption, {0, 1}, {70, y}, {110, 30}, 20);
@@ -36,10 +37,15 @@ engine::Text* TypedLabel(engine::SceneObject& parent, const char* name, glm::vec
   return text;
 }
 
-void BuildGunModels(engine::Scene& scene, Shop& shop, const menus::GunShopTable& table) {
+// The shop turns each gun's own model, the one the player holds in a level, shown from the side.
+void BuildGunModels(engine::Scene& scene, Shop& shop, const menus::GunShopTable& table, const WeaponTable& weapons) {
   for (const menus::GunRecord& record : table.guns) {
-    engine::SceneObject* model = BuildGunShowcase(scene, record.gunClass, "Gun_" + record.name);
+    engine::SceneObject* model = scene.CreateObject("Gun_" + record.name);
     model->transform.SetPosition(kShowcasePosition);
+    engine::SceneObject* side = model->CreateChild("Side"); // the muzzle to the right, across the view
+    side->transform.SetLocalEulerAngles({0, 90, 0});
+    side->transform.SetLocalScale(glm::vec3(kShowcaseScale)); // a showcase, larger than life so it reads
+    BuildWeaponModel(*side, weapons.weapons.at(static_cast<size_t>(record.weapon)));
     auto* gun = model->AddComponent<GunInfo>();
     gun->GunPrefID = record.prefId;
     gun->GunName = record.name;
@@ -70,7 +76,8 @@ void BuildPopUps(engine::SceneObject& panel, Shop& shop) {
 }
 } // namespace
 
-GunSelection* BuildGunShopPanel(engine::SceneObject& canvas, GameMainMenu& menu, const menus::GunShopTable& table) {
+GunSelection* BuildGunShopPanel(engine::SceneObject& canvas, GameMainMenu& menu, const menus::GunShopTable& table,
+                                const WeaponTable& weapons) {
   engine::SceneObject* panel = ui::Panel(canvas, "weaponSelectionPanel");
   panel->SetActive(false);
   auto* shop = panel->AddComponent<GunSelection>();
@@ -108,7 +115,7 @@ GunSelection* BuildGunShopPanel(engine::SceneObject& canvas, GameMainMenu& menu,
                                     &Shop::HideCurrentGun, Look::Secondary);
   ui::Bind(back->onClick, menu, &Menu::showLevelSelectionPanel);
   BuildPopUps(*panel, *shop);
-  BuildGunModels(canvas.scene(), *shop, table);
+  BuildGunModels(canvas.scene(), *shop, table, weapons);
   menu.weaponSelectionPanel = panel;
   return shop;
 }

@@ -5,6 +5,7 @@
 #include "menus/MenuData.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Template.h"
+#include "player/WeaponTable.h"
 
 class GameMainMenu;
 class GunSelection;
@@ -20,7 +21,8 @@ void BuildProgressPanel(engine::SceneObject& canvas, GameMainMenu& menu, const m
 // A button on the main panel that pays coins for a watched rewarded video.
 void BuildWatchVideoButton(engine::SceneObject& mainPanel);
 // The gun shop with one showcase model per gun.
-GunSelection* BuildGunShopPanel(engine::SceneObject& canvas, GameMainMenu& menu, const menus::GunShopTable& shop);
+GunSelection* BuildGunShopPanel(engine::SceneObject& canvas, GameMainMenu& menu, const menus::GunShopTable& shop,
+                                const WeaponTable& weapons);
 // The daily reward panel template the menu spawns.
 const engine::Template& RegisterDailyRewardPanel(engine::Engine& engine, std::vector<menus::RewardDayRecord> days);
 

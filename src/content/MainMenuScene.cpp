@@ -1,5 +1,7 @@
 #include "content/MainMenuScene.h"
 
+#include "platform/audio/AudioSystem.h"
+
 #include "audio/SettingManager.h"
 #include "audio/SoundManagerRig.h"
 #include "audio/SoundSetting.h"
@@ -182,9 +184,12 @@ void BuildMainMenuScene(engine::SceneBuild& build) {
   engine::data::Result<menus::GunShopTable> shop = menus::LoadGunShopTable();
   engine::data::Result<std::vector<menus::RewardDayRecord>> days =
       menus::LoadRewardDays(shop ? static_cast<int>(shop->guns.size()) : 0);
-  if (!table || !shop || !days) {
+  engine::data::Result<WeaponTable> weapons =
+      LoadWeaponTable(build.scene().engine().RequireSystem<engine::AudioSystem>().clips());
+  if (!table || !shop || !days || !weapons) {
     std::vector<std::string> problems = std::move(table.problems);
-    for (auto* more : {&shop.problems, &days.problems}) problems.insert(problems.end(), more->begin(), more->end());
+    for (auto* more : {&shop.problems, &days.problems, &weapons.problems})
+      problems.insert(problems.end(), more->begin(), more->end());
     return build.Refuse(std::move(problems));
   }
   engine::Scene& scene = build.scene();
@@ -202,7 +207,7 @@ void BuildMainMenuScene(engine::SceneBuild& build) {
   BuildMainPanel(*canvas, *menu);
   BuildMissionSelectionPanel(*canvas, *menu, *table);
   BuildLevelSelectionPanel(*canvas, *menu, *table);
-  menu->gunSelection = BuildGunShopPanel(*canvas, *menu, *shop);
+  menu->gunSelection = BuildGunShopPanel(*canvas, *menu, *shop, *weapons);
   BuildObjectivePanel(*canvas, *menu);
   BuildQuickPlayPanel(*canvas, *menu, *table);
   BuildProgressPanel(*canvas, *menu, *table);

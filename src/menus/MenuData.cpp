@@ -11,10 +11,6 @@ namespace {
 using engine::data::Range;
 using engine::data::Record;
 
-constexpr std::pair<std::string_view, GunClass> kGunClasses[] = {
-    {"pistol", GunClass::Pistol}, {"launcher", GunClass::Launcher}, {"rifle", GunClass::Rifle},
-    {"smg", GunClass::Smg},       {"shotgun", GunClass::Shotgun},   {"sniper", GunClass::Sniper},
-    {"mg", GunClass::MachineGun}, {"minigun", GunClass::MiniGun}};
 constexpr Range kFraction{0, 1};
 constexpr Range kSeconds{0, 60};
 constexpr Range kAmount{0, 1000000};
@@ -59,7 +55,6 @@ void ReadGun(Record r, int weapon, GunRecord& gun) {
   r.Required("name", gun.name);
   r.Required("desc", gun.desc);
   r.Required("price", gun.price, kAmount);
-  r.Required("class", gun.gunClass, kGunClasses);
   r.Optional("spin", gun.spin);
   Record stats = r.Object("stats");
   stats.Required("damage", gun.damage, kFraction);

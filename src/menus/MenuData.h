@@ -51,7 +51,6 @@ struct MenuTable {
 };
 
 // The eight shapes a showcase model is built as.
-enum class GunClass { Pistol, Launcher, Rifle, Smg, Shotgun, Sniper, MachineGun, MiniGun };
 
 struct GunRecord {
   int weapon = 1; // weapon number; the shop index is weapon - 1
@@ -59,7 +58,6 @@ struct GunRecord {
   std::string name;
   std::string desc;
   int price = 0;
-  GunClass gunClass = GunClass::Rifle;
   glm::vec3 spin{0, 40, 0}; // degrees per second
   float damage = 0, power = 0, accuracy = 0, range = 0;
 };

@@ -21,9 +21,8 @@ TEST(MenuData, ShippedFilesLoad) {
   EXPECT_EQ(days->size(), 7u);
 }
 
-constexpr const char* kGun =
-    R"({"weapon": 1, "prefId": "0", "name": "Pistol", "desc": "d", "price": 0, "class": "pistol",
-  "stats": {"damage": 0.1, "power": 0.2, "accuracy": 0.3, "range": 0.4}})";
+constexpr const char* kGun = R"({"weapon": 1, "prefId": "0", "name": "Pistol", "desc": "d", "price": 0, )"
+                             R"("stats": {"damage": 0.1, "power": 0.2, "accuracy": 0.3, "range": 0.4}})";
 
 std::string Shop(const std::string& guns) {
   return R"({"gunShop": {"successMessage": "ok", "failMessage": "no", "popUpDelay": 2, "barSpeed": 0.7, "guns": [)" +
@@ -36,14 +35,14 @@ TEST(MenuData, BadEntriesNameFileEntryAndField) {
     std::string text;
     std::string problem; // a part of the one line
   };
-  std::string unknownClass = kGun;
-  unknownClass.replace(unknownClass.find("\"pistol\""), 8, "\"pistole\"");
+  std::string misspelt = kGun;
+  misspelt.replace(misspelt.find("\"desc\""), 6, "\"decs\"");
   std::string noPrice = kGun;
   noPrice.replace(noPrice.find("\"price\": 0, "), 12, "");
   std::string secondGun = kGun;
   secondGun.replace(secondGun.find("\"weapon\": 1"), 11, "\"weapon\": 3");
   const Case cases[] = {
-      {"unknown class", Shop(unknownClass), "shop.json: gunShop.guns[weapon=1]: class:"},
+      {"misspelt field", Shop(misspelt), "shop.json: gunShop.guns[weapon=1]: decs: unknown field"},
       {"missing price", Shop(noPrice), "shop.json: gunShop.guns[weapon=1]: price: missing"},
       {"a gap in the weapons", Shop(std::string(kGun) + "," + secondGun), "shop.json: gunShop: guns: keys must run"},
       {"no guns", Shop(""), "shop.json: gunShop: guns: the shop needs at least one gun"},
@@ -52,8 +51,7 @@ TEST(MenuData, BadEntriesNameFileEntryAndField) {
     SCOPED_TRACE(c.what);
     auto shop = menus::ReadGunShopTable(Document::Parse(c.text, "shop.json"));
     EXPECT_FALSE(shop);
-    ASSERT_FALSE(shop.problems.empty());
-    EXPECT_THAT(shop.problems.front(), testing::HasSubstr(c.problem));
+    EXPECT_THAT(shop.problems, testing::Contains(testing::HasSubstr(c.problem)));
   }
 }
 

@@ -258,7 +258,7 @@ TEST_F(MenuFlow, BadMenuDataStaysOnTheStartupScreenAndSaysWhy) {
   {
     std::ofstream(assets.path() / "shop.json") << R"({"gunShop": {"successMessage": "ok", "failMessage": "no",
       "popUpDelay": 2, "barSpeed": 0.7, "guns": [{"weapon": 1, "prefId": "0", "name": "P", "desc": "d",
-      "price": 0, "class": "pistl", "stats": {"damage": 0, "power": 0, "accuracy": 0, "range": 0}}]}})";
+      "price": 0, "pirce": 1, "stats": {"damage": 0, "power": 0, "accuracy": 0, "range": 0}}]}})";
   }
   const engine::AssetLocation before = engine::UseAssets({assets.path(), {}});
   Launch();
@@ -266,7 +266,7 @@ TEST_F(MenuFlow, BadMenuDataStaysOnTheStartupScreenAndSaysWhy) {
   StepSeconds(2.2);
   EXPECT_EQ(engine().activeScene().name(), "Startup");
   const engine::Text* problem = engine().Find("Problem")->GetComponent<engine::Text>();
-  EXPECT_THAT(problem->text, testing::HasSubstr("shop.json: gunShop.guns[weapon=1]: class:"));
+  EXPECT_THAT(problem->text, testing::HasSubstr("shop.json: gunShop.guns[weapon=1]: pirce:"));
   engine::UseAssets(before);
 }
 
