@@ -146,7 +146,7 @@ void BuildTouchControls(engine::SceneObject& layout, bool inverted) {
     const float a = b.degrees * std::numbers::pi_v<float> / 180;
     const glm::vec2 offset(b.radius * std::cos(a), b.radius * std::sin(a));
     AddButton(layout, b.rigName, b.label, fireRight, {kFireCentre + offset.x, kFireCentre + offset.y}, kButtonSize,
-              kRestColour, 16);
+              kRestColour, 15);
   }
 }
 
