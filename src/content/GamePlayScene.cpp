@@ -7,6 +7,7 @@
 #include "behaviours/CounnterEffect.h"
 #include "content/PlayerRig.h"
 #include "content/TestGround.h"
+#include "content/TouchControls.h"
 #include "content/UiKit.h"
 #include "levelflow/AutoEnableRandomeObject.h"
 #include "levelflow/CutScenHandler.h"
@@ -52,8 +53,9 @@ void BuildHud(engine::SceneObject& hud, GamePlayHandler& flow) {
   auto* coinEffect = Hidden(Box(hud, "CoinEffect", kTopRight, {-260, -90}, {36, 36}, kStarColour));
   coinEffect->AddComponent<AutoDisable>()->disableDelay = 1;
   flow.gpCoinEffect = coinEffect;
-  for (const char* layout : {"NormalControls", "InvertedControls"}) {
-    auto* controls = Panel(hud, layout);
+  for (const bool inverted : {false, true}) {
+    auto* controls = Panel(hud, inverted ? "InvertedControls" : "NormalControls");
+    BuildTouchControls(*controls, inverted);
     Button(*controls, "Pause", "II", kTopRight, {-60, -150}, flow, &GamePlayHandler::Pause);
     flow.GamePLayControles.emplace_back(controls);
   }

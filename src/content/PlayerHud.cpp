@@ -8,35 +8,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <memory>
 
 namespace content {
 
 namespace {
-constexpr glm::vec2 kCentre{0.5f, 0.5f}, kTop{0.5f, 1.f}, kBottomLeft{0.f, 0.f}, kBottomRight{1.f, 0.f},
-    kTopLeft{0.f, 1.f};
+constexpr glm::vec2 kCentre{0.5f, 0.5f}, kTop{0.5f, 1.f}, kBottom{0.5f, 0.f}, kTopLeft{0.f, 1.f};
 constexpr glm::vec4 kPlate{0, 0, 0, 0.45f};
-
-// A sprite whose pixels come from `shade(x, y)` in -1..1 across it: {brightness, alpha}.
-engine::SpritePtr MakeSprite(const char* name, int size, const std::function<glm::vec2(float, float)>& shade) {
-  auto texture = std::make_shared<engine::SpriteTexture>();
-  texture->name = name;
-  texture->width = texture->height = size;
-  texture->rgba.resize(static_cast<size_t>(size) * size * 4);
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      const glm::vec2 v = shade((x + 0.5f) / size * 2 - 1, (y + 0.5f) / size * 2 - 1);
-      uint8_t* p = &texture->rgba[(static_cast<size_t>(y) * size + x) * 4];
-      p[0] = p[1] = p[2] = static_cast<uint8_t>(std::lround(255 * std::clamp(v.x, 0.f, 1.f)));
-      p[3] = static_cast<uint8_t>(std::lround(255 * std::clamp(v.y, 0.f, 1.f)));
-    }
-  auto sprite = std::make_shared<engine::Sprite>();
-  sprite->name = name;
-  sprite->texture = std::move(texture);
-  sprite->rect = {0, 0, size, size};
-  return sprite;
-}
 
 // White strokes with a dark rim, so the mark reads over sand and sky: `d` is the distance (in
 // sprite units) to the nearest stroke's centre line.
@@ -48,7 +25,7 @@ glm::vec2 Stroke(float d, float halfWidth, float rim) {
 
 // Four arms around a small gap and a centre dot.
 engine::SpritePtr CrosshairSprite() {
-  return MakeSprite("Crosshair", 64, [](float x, float y) {
+  return ui::ShadedSprite("Crosshair", 64, [](float x, float y) {
     const float ax = std::abs(x), ay = std::abs(y);
     const bool armX = ax > 0.25f && ax<0.85f, armY = ay> 0.25f && ay < 0.85f;
     float d = 1;
@@ -61,7 +38,7 @@ engine::SpritePtr CrosshairSprite() {
 
 // An X with an open centre: the hit marker.
 engine::SpritePtr HitMarkerSprite() {
-  return MakeSprite("HitMarker", 64, [](float x, float y) {
+  return ui::ShadedSprite("HitMarker", 64, [](float x, float y) {
     const float r = std::hypot(x, y);
     if (r < 0.35f || r > 0.9f) return glm::vec2(0);
     return Stroke(std::min(std::abs(x - y), std::abs(x + y)) / std::sqrt(2.f), 0.05f, 0.04f);
@@ -70,7 +47,7 @@ engine::SpritePtr HitMarkerSprite() {
 
 // Clear in the middle, dense at the edges: the pain flash.
 engine::SpritePtr VignetteSprite() {
-  return MakeSprite("PainVignette", 128, [](float x, float y) {
+  return ui::ShadedSprite("PainVignette", 128, [](float x, float y) {
     const float r = std::hypot(x, y) / std::sqrt(2.f) * 1.35f;
     const float t = std::clamp((r - 0.35f) / 0.65f, 0.f, 1.f);
     return glm::vec2(1, t * t * (3 - 2 * t));
@@ -106,15 +83,16 @@ void BuildReticle(engine::SceneObject& hud, FPSPlayer& player) {
 }
 
 void BuildHealthAndAmmo(engine::SceneObject& hud, FPSPlayer& player) {
-  engine::SceneObject* plate = ui::Box(hud, "HealthPlate", kBottomLeft, {190, 60}, {300, 30}, kPlate);
+  // Bottom centre: the corners belong to the touch controls.
+  engine::SceneObject* plate = ui::Box(hud, "HealthPlate", kBottom, {0, 40}, {300, 30}, kPlate);
   player.healthBar = ui::FillBar(*plate, "HealthBar", kCentre, {0, 0}, {290, 20}, {0.85f, 0.2f, 0.18f, 1});
   // Child 0 of the bar: the glow of a medikit fill.
   engine::SceneObject* glow =
       ui::Box(player.healthBar->object(), "MedikitEffect", kCentre, {0, 0}, {300, 28}, {0.4f, 1, 0.5f, 0.35f});
   glow->SetActive(false);
-  ui::Label(hud, "HealthLabel", "HEALTH", kBottomLeft, {90, 92}, {120, 30}, 18);
-  player.ammoText = ui::Label(hud, "AmmoText", "", kBottomRight, {-170, 60}, {180, 50}, 36);
-  player.grenadeAmmoText = ui::Label(hud, "GrenadeAmmoText", "", kBottomRight, {-60, 60}, {60, 50}, 24);
+  ui::Label(hud, "HealthLabel", "HEALTH", kBottom, {-200, 40}, {100, 30}, 18);
+  player.ammoText = ui::Label(hud, "AmmoText", "", kBottom, {0, 90}, {180, 50}, 36);
+  player.grenadeAmmoText = ui::Label(hud, "GrenadeAmmoText", "", kBottom, {130, 90}, {60, 50}, 24);
 }
 
 engine::SceneObject* Banner(engine::SceneObject& hud, const char* name, float y) {

@@ -4,6 +4,10 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
 namespace content::ui {
 
 namespace {
@@ -52,6 +56,25 @@ engine::Button* Button(engine::SceneObject& parent, std::string name, std::strin
   auto* button = box->AddComponent<engine::Button>();
   Label(*box, "Caption", std::move(caption), {0.5f, 0.5f}, {0, 0}, kButtonSize, 26);
   return button;
+}
+
+engine::SpritePtr ShadedSprite(const char* name, int size, const std::function<glm::vec2(float, float)>& shade) {
+  auto texture = std::make_shared<engine::SpriteTexture>();
+  texture->name = name;
+  texture->width = texture->height = size;
+  texture->rgba.resize(static_cast<size_t>(size) * size * 4);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const glm::vec2 v = shade((x + 0.5f) / size * 2 - 1, (y + 0.5f) / size * 2 - 1);
+      uint8_t* p = &texture->rgba[(static_cast<size_t>(y) * size + x) * 4];
+      p[0] = p[1] = p[2] = static_cast<uint8_t>(std::lround(255 * std::clamp(v.x, 0.f, 1.f)));
+      p[3] = static_cast<uint8_t>(std::lround(255 * std::clamp(v.y, 0.f, 1.f)));
+    }
+  auto sprite = std::make_shared<engine::Sprite>();
+  sprite->name = name;
+  sprite->texture = std::move(texture);
+  sprite->rect = {0, 0, size, size};
+  return sprite;
 }
 
 engine::Image* FillBar(engine::SceneObject& parent, std::string name, glm::vec2 anchor, glm::vec2 position,

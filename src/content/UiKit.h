@@ -7,6 +7,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
+#include <functional>
 #include <string>
 
 namespace content::ui {
@@ -37,6 +38,8 @@ engine::Button* Button(engine::SceneObject& parent, std::string name, std::strin
   Bind(button->onClick, owner, action);
   return button;
 }
+// A sprite whose pixels come from `shade(x, y)` in -1..1 across it: {brightness, alpha}.
+engine::SpritePtr ShadedSprite(const char* name, int size, const std::function<glm::vec2(float, float)>& shade);
 // A horizontally filled bar.
 engine::Image* FillBar(engine::SceneObject& parent, std::string name, glm::vec2 anchor, glm::vec2 position,
                        glm::vec2 size, glm::vec4 color);
