@@ -95,7 +95,7 @@ WeaponBehavior& Pistol(engine::SceneObject& weapons) {
   w->muzzleFlash = model.muzzleFlash;
   w->shotOrigin = model.shotOrigin;
   w->fireRate = 0.25f;
-  w->bulletsPerClip = w->bulletsToReload = 12;
+  w->bulletsPerClip = w->bulletsToReload = w->bulletsLeft = 12;
   w->zoomFOV = 50;
   w->zoomSensitivity = 0.6f;
   // At the hip the model sits as built; in the sights the front dot is on the view's centre.

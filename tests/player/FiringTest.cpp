@@ -1,0 +1,158 @@
+// The held weapon's trigger: fire modes against the rate and the magazine, the reloads, the empty
+// click and the ammunition text, on the shipped player rig with its pistol in hand.
+#include "support/PlayerGround.h"
+
+#include "platform/input/InputNames.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+using testing_support::PlayerGround;
+namespace names = engine::input;
+
+class Firing : public PlayerGround {
+protected:
+  // The ground loaded and settled past the level's first seconds, the pistol in hand.
+  WeaponBehavior& Armed() {
+    FPSPlayer& p = Load();
+    StepSeconds(2.2);
+    return *p.WeaponBehaviorComponent;
+  }
+};
+
+struct ModeCase {
+  const char* name;
+  bool semiAuto, burstFire;
+  float fireRate;
+  int clip;
+  double holdSeconds;
+  int shots;
+};
+
+class FireModes : public Firing, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(FireModes, HeldTriggerFiresWhatTheRateAndTheMagazineAllow) {
+  const ModeCase& c = GetParam();
+  WeaponBehavior& w = Armed();
+  w.semiAuto = c.semiAuto;
+  w.burstFire = c.burstFire;
+  w.fireRate = c.fireRate;
+  w.bulletsPerClip = w.bulletsToReload = w.bulletsLeft = c.clip;
+  w.ammo = 0; // no reload refills the count
+  Hold(names::kFire);
+  StepSeconds(c.holdSeconds);
+  Hold(names::kFire, false);
+  StepSeconds(1);
+  EXPECT_EQ(c.clip - w.bulletsLeft, c.shots);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FireModes,
+                         ::testing::Values(ModeCase{"AutoByRate", false, false, 0.1f, 30, 0.95, 10},
+                                           ModeCase{"AutoFastRate", false, false, 0.05f, 100, 0.975, 20},
+                                           ModeCase{"AutoEmptiesMagazine", false, false, 0.1f, 5, 2, 5},
+                                           ModeCase{"SemiOncePerPress", true, false, 0.1f, 30, 2, 1},
+                                           ModeCase{"BurstOfThreePerPress", false, true, 0.1f, 30, 2, 3},
+                                           ModeCase{"BurstOutlivesAnEarlyRelease", false, true, 0.1f, 30, 0.05, 3},
+                                           ModeCase{"BurstCutByTheMagazine", false, true, 0.1f, 2, 2, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Firing, EachPressOfASemiAutomaticFiresOnce) {
+  WeaponBehavior& w = Armed();
+  w.semiAuto = true;
+  const int before = w.bulletsLeft;
+  for (int i = 0; i < 3; ++i) {
+    Hold(names::kFire);
+    StepSeconds(0.3);
+    Hold(names::kFire, false);
+    StepSeconds(0.3);
+  }
+  EXPECT_EQ(before - w.bulletsLeft, 3);
+}
+
+struct ReloadCase {
+  const char* name;
+  int clip, toReload, left, reserve;
+  int leftAtOnce, leftAfterOneStep, leftAtEnd, reserveAtEnd;
+};
+
+class Reloads : public Firing, public ::testing::WithParamInterface<ReloadCase> {};
+
+TEST_P(Reloads, LoadWholeOrShellByShell) {
+  const ReloadCase& c = GetParam();
+  WeaponBehavior& w = Armed();
+  w.bulletsPerClip = c.clip;
+  w.bulletsToReload = c.toReload;
+  w.bulletsLeft = c.left;
+  w.ammo = c.reserve;
+  w.reloadTime = 0.5f;
+  Tap(names::kReload);
+  EXPECT_TRUE(player->IronsightsComponent->reloading);
+  EXPECT_EQ(w.bulletsLeft, c.leftAtOnce) << "before the first step is due";
+  StepSeconds(0.5);
+  EXPECT_EQ(w.bulletsLeft, c.leftAfterOneStep);
+  StepSeconds(10);
+  EXPECT_EQ(w.bulletsLeft, c.leftAtEnd);
+  EXPECT_EQ(w.ammo, c.reserveAtEnd);
+  EXPECT_FALSE(player->IronsightsComponent->reloading);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Reloads,
+                         ::testing::Values(ReloadCase{"WholeMagazine", 30, 30, 5, 12, 5, 17, 17, 0},
+                                           ReloadCase{"WholeMagazineFromADeepReserve", 12, 12, 3, 100, 3, 12, 12, 91},
+                                           ReloadCase{"ShellByShell", 8, 1, 6, 10, 7, 8, 8, 8},
+                                           ReloadCase{"ShellByShellRunsOutOfReserve", 8, 1, 2, 3, 3, 4, 5, 0},
+                                           ReloadCase{"TwoShellsAStep", 8, 2, 1, 20, 3, 5, 8, 13},
+                                           // Zero rounds a step would never fill the magazine: it loads one.
+                                           ReloadCase{"ZeroPerStepLoadsOne", 8, 0, 6, 10, 7, 8, 8, 8}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Firing, NoReloadInTheLevelsFirstSeconds) {
+  WeaponBehavior& w = *Load().WeaponBehaviorComponent;
+  w.bulletsLeft = 1;
+  Tap(names::kReload);
+  StepSeconds(3);
+  EXPECT_EQ(w.bulletsLeft, 1);
+}
+
+TEST_F(Firing, AnEmptyMagazineReloadsItselfFromTheReserve) {
+  WeaponBehavior& w = Armed();
+  w.bulletsLeft = 1;
+  w.ammo = 20;
+  Hold(names::kFire);
+  StepSeconds(w.fireRate + 0.05f);
+  Hold(names::kFire, false);
+  EXPECT_EQ(w.bulletsLeft, 0);
+  EXPECT_TRUE(player->IronsightsComponent->reloading) << "started with the trigger still held";
+  StepSeconds(w.reloadTime);
+  EXPECT_EQ(w.bulletsLeft, w.bulletsPerClip);
+  EXPECT_EQ(w.ammo, 20 - w.bulletsPerClip);
+}
+
+TEST_F(Firing, AnEmptyWeaponClicksOncePerPressAndFiresNothing) {
+  WeaponBehavior& w = Armed();
+  w.bulletsLeft = w.ammo = 0;
+  Hold(names::kFire);
+  Step();
+  EXPECT_FALSE(w.cantFireState) << "clicked";
+  StepSeconds(1);
+  EXPECT_FALSE(w.cantFireState) << "no second click while held";
+  EXPECT_FALSE(w.shooting);
+  EXPECT_EQ(w.bulletsLeft, 0);
+  Hold(names::kFire, false);
+  Step();
+  EXPECT_TRUE(w.cantFireState) << "ready to click on the next press";
+}
+
+TEST_F(Firing, TheAmmoTextShowsMagazineAndReserve) {
+  WeaponBehavior& w = Armed();
+  w.semiAuto = true;
+  w.bulletsLeft = 12;
+  w.ammo = 40;
+  Tap(names::kFire);
+  EXPECT_EQ(player->ammoText->text, "11 / 40");
+  w.bulletsLeft = w.ammo = 0;
+  Step();
+  EXPECT_EQ(player->ammoText->text, "0 / 0");
+}
+
+} // namespace
