@@ -4,7 +4,20 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/kit/AimController.h"
+#include "platform/kit/BodyPartCollider.h"
+#include "platform/kit/BreakableProp.h"
+#include "platform/kit/CameraRig.h"
+#include "platform/kit/ExplosiveProp.h"
+#include "platform/kit/FallingProp.h"
+#include "platform/kit/ImpactEffects.h"
+#include "platform/kit/LandMine.h"
+#include "platform/kit/LookController.h"
+#include "platform/kit/MovementController.h"
 #include "platform/kit/WeaponInventory.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Text.h"
 #include "player/FPSPlayer.h"
 #include "player/InputControl.h"
@@ -17,6 +30,8 @@ constexpr float kShootingWindow = 0.2f; // `shooting` stays set this long after 
 constexpr float kLevelSettleTime = 2;   // no reload or draw this soon after the level loads
 constexpr float kSchedulingTime = 0.1f; // a shot may leave this early for its slot
 constexpr float kMinShotSpacing = 0.8f; // of the fire rate, between two shots at least
+constexpr int kEnemyLayer = 13, kPropLayer = 1, kDefaultLayer = 0;
+constexpr int kMaxFleshImpacts = 3; // impact effects per shot on flesh, however many pellets
 } // namespace
 
 float WeaponBehavior::now() const { return static_cast<float>(engine().time().time); }
@@ -176,6 +191,9 @@ void WeaponBehavior::FireOneShot() {
   else
     --ammo;
   if (burstFire) ++burstShotsFired;
+  WeaponKick();
+  hitCount = 0;
+  for (int i = 0; i < projectileCount; ++i) CastPellet();
   if (fireSnd) {
     if (auto* source = object().GetComponent<engine::AudioSource>()) source->PlayOneShot(fireSnd, fireVol);
   }
@@ -251,4 +269,84 @@ void WeaponBehavior::TriggerWeaponAnim(std::string_view name) {
 void WeaponBehavior::PlayOther(const engine::AudioClipPtr& clip) {
   if (!clip) return;
   if (auto* source = object().GetComponent<engine::AudioSource>()) source->PlayOneShot(clip, 1);
+}
+
+// One pellet: a ray from the eye along the spread direction, through the bullet layers.
+void WeaponBehavior::CastPellet() {
+  const engine::CameraRig* rig = player_->CameraControlComponent.Get();
+  const engine::PhysicsWorld* physics = engine().GetSystem<engine::PhysicsWorld>();
+  if (!rig || !rig->mainCamera || !physics) return;
+  const glm::vec3 direction = SprayDirection();
+  const glm::vec3 eye = rig->mainCamera->transform().position();
+  engine::RaycastHit hit;
+  if (physics->Raycast(eye, direction, hit, range, bulletMask, engine::QueryTriggers::Ignore))
+    HitObject(hit, weaponLookDirection + direction);
+}
+
+// A square of spread around the weapon's forward at unit distance: tighter in the sights and
+// crouched; not normalised, so its half-width is the spread itself.
+glm::vec3 WeaponBehavior::SprayDirection() {
+  const bool singleOfSelectable = fireModeSelectable && semiAuto;
+  float spread = shotSpread * (singleOfSelectable ? 0.5f : 1.f);
+  if (player_->zoomed && meleeSwingDelay == 0) spread = shotSpread / (singleOfSelectable ? 5.f : 3.f);
+  const engine::MovementController* movement = player_->FPSWalkerComponent.Get();
+  if (movement && movement->crouched) spread *= 0.75f;
+  engine::Random& random = engine().random();
+  const glm::vec3 local{spread * (1 - 2 * random.Value()), spread * (1 - 2 * random.Value()), 1};
+  return transform().TransformDirection(local);
+}
+
+void WeaponBehavior::HitObject(const engine::RaycastHit& hit, const glm::vec3& directionArg) {
+  if (hit.rigidbody && hit.rigidbody->useGravity())
+    hit.rigidbody->AddForceAtPosition(directionArg * force / (engine().time().fixedDeltaTime * 100), hit.point);
+  DamageByLayer(hit);
+  engine::ImpactEffects* effects = engine().FindObjectOfType<engine::ImpactEffects>();
+  if (!effects) return;
+  glm::vec3 at = hit.point;
+  if (hit.object->CompareTag("Flesh")) {
+    if (++hitCount > kMaxFleshImpacts) return;
+    at -= player_->CameraControlComponent->mainCamera->transform().forward() * 0.2f;
+  }
+  const bool melee = meleeSwingDelay != 0;
+  effects->ImpactEffect(hit.collider, at, false, melee, hit.normal);
+  if (!hit.collider->isTrigger()) effects->BulletMarks(hit, melee);
+}
+
+void WeaponBehavior::DamageByLayer(const engine::RaycastHit& hit) {
+  engine::SceneObject& o = *hit.object;
+  const glm::vec3 eye = player_->CameraControlComponent->mainCamera->transform().position();
+  const glm::vec3 dir = weaponLookDirection;
+  auto damageProp = [&](engine::DamageableProp* prop) {
+    if (!prop) return false;
+    prop->ApplyDamage(damage);
+    player_->UpdateHitTime();
+    return true;
+  };
+  if (o.layer() == kEnemyLayer) {
+    if (auto* part = o.GetComponent<engine::BodyPartCollider>(); part && part->behaviourEnabled()) {
+      part->ApplyDamage(damage, dir, eye, &transform(), true, false);
+      player_->UpdateHitTime();
+    }
+  } else if (o.layer() == kPropLayer) {
+    damageProp(o.GetComponent<engine::BreakableProp>());
+  } else if (o.layer() == kDefaultLayer) {
+    damageProp(o.GetComponent<engine::FallingProp>());
+    damageProp(o.GetComponent<engine::BreakableProp>()) || damageProp(o.GetComponent<engine::ExplosiveProp>()) ||
+        damageProp(o.GetComponent<engine::LandMine>());
+  }
+}
+
+// The view climbs with each shot: harder from the hip than in the sights or prone.
+void WeaponBehavior::WeaponKick() {
+  engine::LookController* look = player_->MouseLookComponent.Get();
+  if (!look || !useViewClimb || meleeSwingDelay != 0) return;
+  const engine::MovementController* movement = player_->FPSWalkerComponent.Get();
+  const bool prone = movement && movement->prone;
+  const bool crouchWalk = movement && movement->crouched && movement->moving;
+  const float scale = player_->zoomed || prone ? 1.f : crouchWalk ? 2.75f : 1.75f;
+  engine::Random& random = engine().random();
+  const float side = random.Range(-2 * kickSide * scale, 2 * kickSide * scale);
+  const float up = random.Range(1.5f * kickUp * scale, 2 * kickUp * scale);
+  if (viewClimbUp > 0) look->recoilY += up * 0.125f * viewClimbUp;
+  if (viewClimbSide > 0 || viewClimbRight > 0) look->recoilX += side * 0.25f * viewClimbSide + viewClimbRight;
 }

@@ -9,6 +9,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/RaycastHit.h"
 #include "platform/ui/Sprite.h"
 
 #include <glm/glm.hpp>
@@ -71,6 +72,9 @@ public:
   // Spread and kick.
   float shotSpread = 0.02f;
   float kickUp = 7, kickSide = 2, kickRoll = 15;
+  bool useViewClimb = false;
+  float viewClimbUp = 1, viewClimbSide = 1, viewClimbRight = 0.75f;
+  int hitCount = 0; // flesh hits of the current shot
 
   // Sounds.
   engine::AudioClipPtr fireSnd, reloadSnd, reloadLastSnd, noammoSnd, readySnd;
@@ -128,6 +132,11 @@ private:
   void ClickIfEmpty(bool fireHeld);
   void Fire();
   void FireOneShot();
+  void CastPellet();
+  glm::vec3 SprayDirection();
+  void HitObject(const engine::RaycastHit& hit, const glm::vec3& directionArg);
+  void DamageByLayer(const engine::RaycastHit& hit);
+  void WeaponKick();
   bool ReloadGatePasses(float now) const;
   bool wholeMagazine() const { return bulletsToReload >= bulletsPerClip; }
   void Reload();

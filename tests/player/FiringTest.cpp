@@ -3,6 +3,10 @@
 #include "support/PlayerGround.h"
 
 #include "platform/input/InputNames.h"
+#include "platform/kit/BodyPartCollider.h"
+#include "platform/kit/BreakableProp.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -153,6 +157,89 @@ TEST_F(Firing, TheAmmoTextShowsMagazineAndReserve) {
   w.bulletsLeft = w.ammo = 0;
   Step();
   EXPECT_EQ(player->ammoText->text, "0 / 0");
+}
+
+// Stands in for an enemy's damage component: keeps what reached it.
+struct Enemy : engine::Component, engine::CharacterDamageReceiver {
+  float damage = 0;
+  void ApplyDamage(float dealt, const glm::vec3&, const glm::vec3&, engine::Transform*, bool, bool,
+                   const engine::AudioClipPtr&, engine::Rigidbody*, float) override {
+    damage += dealt;
+  }
+  bool behaviourEnabled() const override { return true; }
+};
+
+class Shots : public Firing {
+protected:
+  // A box on `layer` a few metres ahead of the eye, in the line of a spread-free shot.
+  engine::SceneObject* Ahead(int layer) {
+    const engine::Transform& eye = camera().transform();
+    engine::SceneObject* o = Make("Target");
+    o->transform.SetPosition(eye.position() + eye.forward() * 4.f);
+    o->SetLayer(layer);
+    o->AddComponent<engine::BoxCollider>();
+    return o;
+  }
+  // One semi-automatic shot of `damage`, dead straight.
+  void Shoot(WeaponBehavior& w, float damage) {
+    w.semiAuto = true;
+    w.shotSpread = 0;
+    w.damage = damage;
+    Tap(names::kFire);
+  }
+};
+
+struct PartCase {
+  const char* name;
+  bool head;
+  int layer;
+  float dealt;
+};
+
+class BodyParts : public Shots, public ::testing::WithParamInterface<PartCase> {};
+
+TEST_P(BodyParts, AShotOnAPersonsLimbReachesThemAndAHeadMultiplies) {
+  const PartCase& c = GetParam();
+  WeaponBehavior& w = Armed();
+  engine::SceneObject* limb = Ahead(c.layer);
+  limb->SetTag("Flesh");
+  auto* enemy = limb->AddComponent<Enemy>();
+  auto* part = limb->AddComponent<engine::BodyPartCollider>();
+  part->SetEnemy(enemy);
+  part->isHeadShotPart = c.head;
+  Shoot(w, 12);
+  EXPECT_FLOAT_EQ(enemy->damage, c.dealt);
+  EXPECT_EQ(player->hitTime > 0, c.dealt > 0) << "the hit marker shows for damaging hits only";
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, BodyParts,
+                         ::testing::Values(PartCase{"Limb", false, 13, 12},
+                                           PartCase{"Head", true, 13,
+                                                    12 * engine::BodyPartCollider::kHeadShotMultiplier},
+                                           PartCase{"OffTheEnemyLayer", true, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Shots, ACrateTakesTheDamageAndALooseBoxIsPushed) {
+  WeaponBehavior& w = Armed();
+  auto* crate = Ahead(1)->AddComponent<engine::BreakableProp>();
+  crate->hitPoints = 100;
+  Shoot(w, 30);
+  EXPECT_FLOAT_EQ(crate->hitPoints, 70);
+  crate->object().SetActive(false);
+  StepSeconds(w.fireRate);
+
+  auto* box = Ahead(0)->AddComponent<engine::Rigidbody>();
+  Shoot(w, 30);
+  StepSeconds(0.1);
+  EXPECT_GT(glm::dot(box->velocity(), camera().transform().forward()), 0.5f) << "pushed away from the shooter";
+}
+
+TEST_F(Shots, NothingIsHitBeyondTheRange) {
+  WeaponBehavior& w = Armed();
+  auto* crate = Ahead(1)->AddComponent<engine::BreakableProp>();
+  w.range = 2;
+  Shoot(w, 30);
+  EXPECT_FLOAT_EQ(crate->hitPoints, 30);
 }
 
 } // namespace
