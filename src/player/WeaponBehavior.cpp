@@ -21,6 +21,7 @@
 #include "platform/ui/Text.h"
 #include "player/FPSPlayer.h"
 #include "player/InputControl.h"
+#include "player/WeaponTable.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -33,6 +34,40 @@ constexpr float kMinShotSpacing = 0.8f; // of the fire rate, between two shots a
 constexpr int kEnemyLayer = 13, kPropLayer = 1, kDefaultLayer = 0;
 constexpr int kMaxFleshImpacts = 3; // impact effects per shot on flesh, however many pellets
 } // namespace
+
+void WeaponBehavior::TakeTableValues(const WeaponData& d) {
+  weaponNumber = d.weaponNumber;
+  unarmed = d.unarmed;
+  ammo = d.ammo;
+  bulletsPerClip = d.bulletsPerClip;
+  bulletsToReload = d.bulletsToReload;
+  bulletsLeft = d.bulletsPerClip;
+  maxAmmo = d.maxAmmo;
+  doReload = d.doReload;
+  damage = d.damage;
+  force = d.force;
+  range = d.range;
+  projectileCount = d.projectileCount;
+  fireRate = d.fireRate;
+  readyTime = d.readyTime;
+  reloadTime = d.reloadTime;
+  reloadLastTime = d.reloadLastTime;
+  semiAuto = d.semiAuto;
+  fireModeSelectable = d.fireModeSelectable;
+  burstFire = d.burstFire;
+  burstAndAuto = d.burstAndAuto;
+  burstShots = d.burstShots;
+  shotSpread = d.shotSpread;
+  kickUp = d.kickUp, kickSide = d.kickSide, kickRoll = d.kickRoll;
+  useViewClimb = d.useViewClimb;
+  viewClimbUp = d.viewClimbUp, viewClimbSide = d.viewClimbSide, viewClimbRight = d.viewClimbRight;
+  canZoom = d.canZoom;
+  zoomFOV = d.zoomFOV;
+  zoomSensitivity = d.zoomSensitivity;
+  showAimingCrosshair = d.showAimingCrosshair;
+  showZoomedCrosshair = d.showZoomedCrosshair;
+  fireVol = d.fireVol;
+}
 
 float WeaponBehavior::now() const { return static_cast<float>(engine().time().time); }
 

@@ -15,6 +15,7 @@
 #include <glm/glm.hpp>
 
 class FPSPlayer;
+struct WeaponData;
 
 namespace engine {
 class Animator;
@@ -113,6 +114,9 @@ public:
   float shotOriginDist = 0.5f;
   glm::vec3 origin{0}; // where shots and the reticle take the muzzle to be
   glm::vec3 weaponLookDirection{0, 0, 1};
+
+  // Takes a weapons-table entry's values, the magazine full.
+  void TakeTableValues(const WeaponData& data);
 
   // Called by the inventory each time it selects this weapon.
   void InitializeWeapon();

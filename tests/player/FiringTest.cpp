@@ -8,6 +8,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Text.h"
+#include <fmt/format.h>
 
 namespace {
 
@@ -71,6 +72,18 @@ TEST_F(Firing, EachPressOfASemiAutomaticFiresOnce) {
     StepSeconds(0.3);
   }
   EXPECT_EQ(before - w.bulletsLeft, 3);
+}
+
+TEST_F(Firing, TheRigsWeaponsTakeTheirTableEntries) {
+  WeaponBehavior& pistol = Armed();
+  EXPECT_TRUE(pistol.semiAuto);
+  EXPECT_EQ(pistol.bulletsLeft, pistol.bulletsPerClip) << "a full magazine to start";
+  EXPECT_EQ(player->ammoText->text, fmt::format("{} / {}", pistol.bulletsPerClip, pistol.ammo));
+  const WeaponBehavior* carbine = inventory().WeaponAt(3);
+  ASSERT_NE(carbine, nullptr);
+  EXPECT_TRUE(carbine->fireModeSelectable);
+  EXPECT_LT(carbine->fireRate, pistol.fireRate);
+  EXPECT_GT(carbine->bulletsPerClip, pistol.bulletsPerClip);
 }
 
 struct ReloadCase {
