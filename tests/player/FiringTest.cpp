@@ -5,6 +5,7 @@
 #include "platform/input/InputNames.h"
 #include "platform/kit/BodyPartCollider.h"
 #include "platform/kit/BreakableProp.h"
+#include "platform/kit/ExplosiveProp.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Text.h"
@@ -245,6 +246,17 @@ TEST_F(Shots, ACrateTakesTheDamageAndALooseBoxIsPushed) {
   Shoot(w, 30);
   StepSeconds(0.1);
   EXPECT_GT(glm::dot(box->velocity(), camera().transform().forward()), 0.5f) << "pushed away from the shooter";
+}
+
+TEST_F(Shots, TheGroundsBarrelBlowsWhenShot) {
+  WeaponBehavior& w = Armed();
+  auto* barrel = engine.FindObjectOfType<engine::ExplosiveProp>();
+  ASSERT_NE(barrel, nullptr);
+  const glm::vec3 at = barrel->transform().position();
+  PlaceAt({at.x, 0, at.z - 2.5f}); // facing it along +Z
+  StepSeconds(0.5);
+  Shoot(w, 30);
+  EXPECT_TRUE(barrel->detonated());
 }
 
 TEST_F(Shots, NothingIsHitBeyondTheRange) {
