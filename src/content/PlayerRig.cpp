@@ -6,6 +6,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/kit/AimController.h"
 #include "platform/kit/CameraRig.h"
 #include "platform/kit/LookController.h"
@@ -13,6 +14,7 @@
 #include "platform/kit/WeaponInventory.h"
 #include "platform/kit/WeaponMount.h"
 #include "platform/physics/CapsuleMover.h"
+#include "platform/physics/Layers.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FirstPersonView.h"
@@ -20,12 +22,17 @@
 #include "player/FPSPlayer.h"
 #include "player/InputControl.h"
 #include "player/WeaponBehavior.h"
+#include "player/WeaponTable.h"
+#include "player/WeaponTableModel.h"
+
+#include <optional>
 
 namespace content {
 
 namespace {
 constexpr int kPlayerLayer = 11, kLeanLayer = 20;
 constexpr float kEyeHeight = 1.6f;
+constexpr int kCarbine = 3; // the rifle the test ground offers besides the pistol
 constexpr glm::vec4 kSky{0.55f, 0.72f, 0.9f, 1};
 
 engine::AudioClipPtr Clip(const engine::Engine& engine, const char* name) {
@@ -87,21 +94,57 @@ WeaponBehavior& Hands(engine::SceneObject& weapons) {
   return *w;
 }
 
-WeaponBehavior& Pistol(engine::SceneObject& weapons) {
+// Shots pass the player's own body and the held weapon's model.
+constexpr uint32_t kBulletMask =
+    engine::kDefaultRaycastLayers & ~(1u << kPlayerLayer) & ~(1u << engine::kFirstPersonLayer);
+
+// The weapons table of the running game; none without the mixer, whose clips it names.
+std::optional<WeaponTable> ShippedWeapons(const engine::Engine& engine) {
+  const auto* audio = engine::AudioSystem::Of(engine);
+  if (!audio) return std::nullopt;
+  engine::data::Result<WeaponTable> table = LoadWeaponTable(audio->clips());
+  if (!table) {
+    for (const std::string& problem : table.problems) engine::log::Error("{}", problem);
+    return std::nullopt;
+  }
+  return std::move(*table);
+}
+
+// The weapon's fire, ammunition and sounds from its table entry.
+void TakeEntry(WeaponBehavior& w, const WeaponData& entry, const engine::Engine& engine) {
+  w.TakeTableValues(entry);
+  w.bulletMask = kBulletMask;
+  w.fireSnd = Clip(engine, entry.fireSnd.c_str());
+  w.reloadSnd = Clip(engine, entry.reloadSnd.c_str());
+  w.reloadLastSnd = entry.reloadLastSnd.empty() ? w.reloadSnd : Clip(engine, entry.reloadLastSnd.c_str());
+  w.noammoSnd = Clip(engine, entry.noammoSnd.c_str());
+  w.readySnd = Clip(engine, entry.readySnd.c_str());
+  w.object().AddComponent<engine::AudioSource>();
+}
+
+WeaponBehavior& Pistol(engine::SceneObject& weapons, const std::optional<WeaponTable>& table) {
   engine::SceneObject* o = weapons.CreateChild("W01 Pistol");
   auto* w = o->AddComponent<WeaponBehavior>();
+  if (table) TakeEntry(*w, table->weapons[1], o->engine());
   const WeaponModel model = BuildPistolModel(*o);
   w->weaponMesh = model.weaponMesh;
   w->muzzleFlash = model.muzzleFlash;
   w->shotOrigin = model.shotOrigin;
   w->fireRate = 0.25f;
-  w->bulletsPerClip = w->bulletsToReload = 12;
-  w->zoomFOV = 50;
   w->zoomSensitivity = 0.6f;
   // At the hip the model sits as built; in the sights the front dot is on the view's centre.
   w->unzoomXPosition = w->unzoomYPosition = 0;
   w->zoomXPosition = -0.12f, w->zoomYPosition = 0.076f, w->zoomZPosition = -0.04f;
   w->sprintXPosition = 0.03f, w->sprintYPosition = -0.05f, w->sprintZPosition = -0.03f;
+  return *w;
+}
+// A weapon built whole from its table entry: its model and its values.
+WeaponBehavior& TableWeapon(engine::SceneObject& weapons, const WeaponData& entry) {
+  engine::SceneObject* o = weapons.CreateChild(fmt::format("W{:02} {}", entry.weaponNumber, entry.name));
+  auto* w = o->AddComponent<WeaponBehavior>();
+  TakeEntry(*w, entry, o->engine());
+  w->weaponMesh = BuildWeaponModel(*o, entry);
+  if (engine::Transform* muzzle = w->weaponMesh->transform.Find("muzzle")) w->muzzleFlash = &muzzle->object();
   return *w;
 }
 } // namespace
@@ -156,9 +199,16 @@ engine::SceneObject* BuildPlayerRig(engine::Scene& scene) {
 
   auto* inventory = weapons->AddComponent<engine::WeaponInventory>();
   mountObject->AddComponent<engine::WeaponMount>()->childTransform = weapons;
-  for (WeaponBehavior* w : {&Hands(*weapons), &Pistol(*weapons)}) {
+  const std::optional<WeaponTable> table = ShippedWeapons(scene.engine());
+  for (WeaponBehavior* w : {&Hands(*weapons), &Pistol(*weapons, table)}) {
     w->object().SetActive(false); // the inventory shows the one held
     inventory->weaponOrder.emplace_back(&w->object());
+  }
+  if (table) {
+    WeaponBehavior& carbine = TableWeapon(*weapons, table->weapons[kCarbine]);
+    carbine.object().SetActive(false);
+    inventory->weaponOrder.resize(kCarbine + 1);
+    inventory->weaponOrder[kCarbine] = &carbine.object();
   }
   // The held weapon is drawn by its own camera, so it never clips into a wall in front of the player.
   SetLayerRecursively(*weapons, engine::kFirstPersonLayer);

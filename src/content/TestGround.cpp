@@ -1,7 +1,10 @@
 #include "content/TestGround.h"
 
 #include "platform/core/Engine.h"
+#include "platform/kit/BreakableProp.h"
+#include "platform/kit/ExplosiveProp.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
@@ -19,6 +22,7 @@ constexpr float kTowerRise = kHighDeckHeight / kTowerSteps, kTowerTread = 0.35f,
 constexpr glm::vec4 kSand{0.76f, 0.66f, 0.48f, 1}, kSandLine{0.66f, 0.56f, 0.4f, 1};
 constexpr glm::vec4 kPlaster{0.82f, 0.78f, 0.7f, 1}, kConcrete{0.58f, 0.57f, 0.55f, 1};
 constexpr glm::vec4 kMetal{0.45f, 0.5f, 0.55f, 1}, kHazard{0.95f, 0.75f, 0.1f, 1};
+constexpr glm::vec4 kCrateWood{0.55f, 0.4f, 0.22f, 1}, kBarrelRed{0.7f, 0.15f, 0.1f, 1};
 constexpr glm::vec4 kRampColours[] = {{0.35f, 0.45f, 0.25f, 1}, {0.75f, 0.55f, 0.2f, 1}, {0.5f, 0.3f, 0.2f, 1}};
 
 engine::SceneObject* Painted(engine::Scene& scene, const char* name, glm::vec3 centre, glm::vec3 size,
@@ -119,6 +123,24 @@ void BuildTower(engine::Scene& scene) {
   Painted(scene, "EdgeStripe", {kLowDeckEdge.x + 0.15f, kLowDeckHeight + 0.01f, kFeatureZ + 4}, {0.3f, 0.02f, 8},
           kHazard);
 }
+// Something to shoot, ahead and right of the start, out of every walking lane: a loose box that a
+// shot pushes, a crate that breaks and a fuel barrel that blows.
+void BuildTargets(engine::Scene& scene) {
+  constexpr float kTargetsLane = 4;
+  engine::SceneObject* box = Painted(scene, "LooseBox", {kTargetsLane, 0.3f, -26}, glm::vec3(0.6f), kConcrete);
+  box->AddComponent<engine::BoxCollider>();
+  box->AddComponent<engine::Rigidbody>();
+  engine::SceneObject* crate = Painted(scene, "Crate", {kTargetsLane, 0.4f, -23}, glm::vec3(0.8f), kCrateWood);
+  crate->SetLayer(1);
+  crate->AddComponent<engine::BoxCollider>();
+  crate->AddComponent<engine::BreakableProp>();
+  // The barrel stands on a stack of pallets at eye height, for a level shot.
+  Block(scene, "Pallets", {kTargetsLane, 0.5f, -20}, {1, 1, 1}, kCrateWood);
+  engine::SceneObject* barrel =
+      Painted(scene, "FuelBarrel", {kTargetsLane, 1.45f, -20}, {0.6f, 0.9f, 0.6f}, kBarrelRed);
+  barrel->AddComponent<engine::BoxCollider>();
+  barrel->AddComponent<engine::ExplosiveProp>();
+}
 } // namespace
 
 engine::SceneObject& BuildTestGround(engine::Scene& scene) {
@@ -128,6 +150,7 @@ engine::SceneObject& BuildTestGround(engine::Scene& scene) {
   BuildPassage(scene, "Duct", kDuctLane, kDuctClearance);
   BuildPassage(scene, "Tunnel", kTunnelLane, kTunnelClearance);
   BuildTower(scene);
+  BuildTargets(scene);
   engine::SceneObject* start = scene.CreateObject("StartPoint");
   start->transform.SetPosition(kStart);
   return *start;

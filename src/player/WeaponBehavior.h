@@ -3,14 +3,23 @@
 // it carries what the inventory, the player and the weapon mount read: its number and carrying
 // flags, its model and reticle, the zoom and block values, the reticle-relevant reload and fire
 // state, the pose and sway values of the held weapon, and the aim geometry it works out each frame.
-// Firing, ammunition and reloading join it with the weapons.
+// Each frame it also runs the trigger: the draw delay, the fire gate by fire rate and fire mode,
+// the magazine and the reserve, the empty click and the reload, and shows "clip / reserve".
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/RaycastHit.h"
 #include "platform/ui/Sprite.h"
 
 #include <glm/glm.hpp>
+
+class FPSPlayer;
+struct WeaponData;
+
+namespace engine {
+class Animator;
+}
 
 class WeaponBehavior : public engine::Component {
 public:
@@ -22,16 +31,57 @@ public:
   engine::SpritePtr weaponCrossHair;           // its reticle, handed to the player on selection
   bool unarmed = false;                        // the empty hands
 
+  // Ammunition.
+  int ammo = 150;           // rounds in reserve
+  int bulletsLeft = 0;      // rounds in the magazine
+  int bulletsPerClip = 30;  // magazine size
+  int bulletsToReload = 50; // rounds per reload step: the whole magazine, or fewer shell by shell
+  int maxAmmo = 999;
+  bool doReload = true;    // false: every shot takes from the reserve directly
+  int bulletsReloaded = 0; // rounds loaded so far in a shell-by-shell reload
+
+  // Damage and reach of one shot.
+  float damage = 10;
+  float force = 200; // push given to rigid bodies
+  float range = 100;
+  int projectileCount = 1; // pellets per shot
+  uint32_t bulletMask = ~0u;
+
   // Timing and fire state the player's reticle and block test read.
   float fireRate = 0.097f;
   float shootStartTime = -16; // time of the last shot
   bool shooting = false;      // a shot was fired in the last 0.2 seconds
-  int bulletsPerClip = 30;
-  int bulletsToReload = 50;        // equal to bulletsPerClip: a whole-magazine reload
+  float startTime = -16;      // when the weapon was last drawn
+  float readyTime = 0.6f;     // draw time before it can fire
+  float reloadTime = 1.75f;
+  float reloadStartTime = -16, reloadEndTime = -16;
   float reloadLastStartTime = -16; // start of the last-shell phase of a shell-by-shell reload
   float reloadLastTime = 1.2f;     // its length
-  float meleeSwingDelay = 0;       // 0 for firearms
-  bool meleeActive = false;        // an offhand melee strike is under way
+  bool lastReload = false;         // inside the last-shell phase
+
+  // Fire modes.
+  bool semiAuto = false;
+  bool fireModeSelectable = false;
+  bool burstFire = false;
+  bool burstAndAuto = false;
+  int burstShots = 3;
+  bool burstState = false; // a burst is running
+  int burstShotsFired = 0;
+  int bulletsJustFired = 0;  // shots of the current streak
+  bool cantFireState = true; // the empty click may sound (once per trigger press)
+
+  // Spread and kick.
+  float shotSpread = 0.02f;
+  float kickUp = 7, kickSide = 2, kickRoll = 15;
+  bool useViewClimb = false;
+  float viewClimbUp = 1, viewClimbSide = 1, viewClimbRight = 0.75f;
+  int hitCount = 0; // flesh hits of the current shot
+
+  // Sounds.
+  engine::AudioClipPtr fireSnd, reloadSnd, reloadLastSnd, noammoSnd, readySnd;
+  float fireVol = 0.9f;
+  float meleeSwingDelay = 0; // 0 for firearms
+  bool meleeActive = false;  // an offhand melee strike is under way
 
   // Zoom and block.
   bool canZoom = true;
@@ -65,11 +115,45 @@ public:
   glm::vec3 origin{0}; // where shots and the reticle take the muzzle to be
   glm::vec3 weaponLookDirection{0, 0, 1};
 
+  // Takes a weapons-table entry's values, the magazine full.
+  void TakeTableValues(const WeaponData& data);
+
   // Called by the inventory each time it selects this weapon.
   void InitializeWeapon();
+
+  // Starts a reload if one may start now; answers whether it did.
+  bool CheckForReload();
+  bool reloading() const { return reloadDueTime_ >= 0; }
 
   void OnFrame() override;
 
 private:
+  void SetUp();
   void UpdateAimGeometry();
+  void UpdateAmmoText();
+  void RunTrigger();
+  void ContinueBurst();
+  void ClickIfEmpty(bool fireHeld);
+  void Fire();
+  void FireOneShot();
+  void CastPellet();
+  glm::vec3 SprayDirection();
+  void HitObject(const engine::RaycastHit& hit, const glm::vec3& directionArg);
+  void DamageByLayer(const engine::RaycastHit& hit);
+  void WeaponKick();
+  bool ReloadGatePasses(float now) const;
+  bool wholeMagazine() const { return bulletsToReload >= bulletsPerClip; }
+  void Reload();
+  void ReloadStep();
+  void CancelReload();
+  void TriggerWeaponAnim(std::string_view name);
+  void PlayOther(const engine::AudioClipPtr& clip);
+  float now() const;
+
+  engine::Ref<FPSPlayer> player_;
+  bool setUp_ = false;
+  float readyTimeAmt_ = 0;
+  bool semiState_ = false, burstHold_ = false;
+  float lastFireTime_ = -16, nextFireTime_ = -16;
+  float reloadDueTime_ = -1; // when the running reload's next step is due; negative while idle
 };

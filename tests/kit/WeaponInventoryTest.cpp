@@ -17,7 +17,9 @@ void ExpectHolding(const FPSPlayer& p, const engine::WeaponInventory& inv, int n
   EXPECT_EQ(inv.CurrentWeaponBehaviorComponent.Get(), held);
   EXPECT_EQ(p.WeaponBehaviorComponent.Get(), held);
   for (int i = 0; i < static_cast<int>(inv.weaponOrder.size()); ++i)
-    EXPECT_EQ(inv.weaponOrder[i]->activeSelf(), i == number) << "weapon " << i;
+    if (inv.weaponOrder[i]) { // the rig leaves gaps for weapons it does not build
+      EXPECT_EQ(inv.weaponOrder[i]->activeSelf(), i == number) << "weapon " << i;
+    }
 }
 
 struct LoadoutCase {
@@ -37,11 +39,16 @@ TEST_P(Loadout, IsHeldBeforeThePlayersFirstFrame) {
   ExpectHolding(*player, inv, GetParam().held);
   EXPECT_TRUE(inv.WeaponAt(GetParam().held)->haveWeapon);
   EXPECT_EQ(inv.prevWepToGrenIndex, GetParam().held);
-  for (int i = 0; i < static_cast<int>(inv.weaponOrder.size()); ++i) EXPECT_EQ(inv.WeaponAt(i)->weaponNumber, i);
+  for (int i = 0; i < static_cast<int>(inv.weaponOrder.size()); ++i) {
+    if (const WeaponBehavior* w = inv.WeaponAt(i)) {
+      EXPECT_EQ(w->weaponNumber, i);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Start, Loadout,
                          ::testing::Values(LoadoutCase{"ThePistol", 1, 1}, LoadoutCase{"EmptyHands", 0, 0},
+                                           LoadoutCase{"TheCarbine", 3, 3},
                                            LoadoutCase{"AGunNotInTheRigFallsBackToThePistol", 7, 1},
                                            LoadoutCase{"AnOutOfRangeNumberToo", -3, 1}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -96,7 +96,8 @@ TEST_P(ReticleLook, GrowsWhenFiringAndTurnsRedOverAnEnemy) {
   FPSPlayer& p = Load();
   p.WeaponBehaviorComponent->shooting = GetParam().shooting;
   p.InputComponent->enemyDetected = GetParam().enemyDetected;
-  p.InputComponent->SetEnabled(false); // hold the input's reading as set
+  p.InputComponent->SetEnabled(false);          // hold the input's reading as set
+  p.WeaponBehaviorComponent->SetEnabled(false); // and the weapon's fire state
   StepSeconds(1);
   const glm::vec3 target = p.*(GetParam().size);
   EXPECT_NEAR(glm::distance(p.crosshairUiImage->transform().localScale(), target), 0, 1e-3f);
