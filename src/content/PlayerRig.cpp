@@ -32,6 +32,7 @@ namespace content {
 namespace {
 constexpr int kPlayerLayer = 11, kLeanLayer = 20;
 constexpr float kEyeHeight = 1.6f;
+constexpr glm::vec3 kTableWeaponHip{0.14f, -0.17f, 0.3f};
 constexpr int kCarbine = 3; // the rifle the test ground offers besides the pistol
 constexpr glm::vec4 kSky{0.55f, 0.72f, 0.9f, 1};
 
@@ -144,6 +145,8 @@ WeaponBehavior& TableWeapon(engine::SceneObject& weapons, const WeaponData& entr
   auto* w = o->AddComponent<WeaponBehavior>();
   TakeEntry(*w, entry, o->engine());
   w->weaponMesh = BuildWeaponModel(*o, entry);
+  // At the hip: right of and below the eye, the receiver a forearm ahead (as the pistol sits).
+  w->weaponMesh->transform.SetLocalPosition(kTableWeaponHip);
   if (engine::Transform* muzzle = w->weaponMesh->transform.Find("muzzle")) w->muzzleFlash = &muzzle->object();
   return *w;
 }
