@@ -10,6 +10,10 @@ std::atomic<long> allocations{0};
 
 long anim_testing::AllocationCount() { return allocations.load(); }
 
+// The replacement allocator pairs new with malloc and delete with free on purpose; gcc cannot see
+// that they are one pair once it inlines them under the sanitizers.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
   ++allocations;
   if (void* p = std::malloc(size ? size : 1)) return p;

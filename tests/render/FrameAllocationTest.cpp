@@ -12,22 +12,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Sky.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// Every allocation of this test program is counted.
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "anim/AllocationCount.h" // every allocation of this test program is counted
 
 namespace {
 
@@ -62,9 +47,9 @@ TEST_F(FrameAllocationTest, ASteadyFrameAllocatesNothing) {
   ASSERT_GT(render.stats().staticBatches, 0);
   ASSERT_GT(render.stats().shadowCasters, 0);
 
-  const long before = allocations.load();
+  const long before = anim_testing::AllocationCount();
   for (int i = 0; i < 10; ++i) render.Render(engine);
-  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(anim_testing::AllocationCount() - before, 0);
 }
 
 } // namespace
