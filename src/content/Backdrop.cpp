@@ -1,45 +1,48 @@
 #include "content/Backdrop.h"
 
+#include "content/EnvironmentBuilder.h"
+#include "content/EnvironmentData.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Light.h"
-#include "platform/render/MeshRenderer.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
 
 namespace content {
 
 namespace {
-struct Block {
-  glm::vec3 position, scale;
-  glm::vec4 colour;
-};
-// Sandbags, crates and a watchtower leg around the camp.
-constexpr Block kBlocks[] = {
-    {{-4, 0.5f, 8}, {2, 1, 1}, {0.55f, 0.5f, 0.35f, 1}},
-    {{-1.5f, 0.5f, 9}, {2, 1, 1}, {0.55f, 0.5f, 0.35f, 1}},
-    {{3, 0.75f, 7}, {1.5f, 1.5f, 1.5f}, {0.45f, 0.32f, 0.18f, 1}},
-    {{4.2f, 0.5f, 8.5f}, {1, 1, 1}, {0.5f, 0.36f, 0.2f, 1}},
-    {{0, 2.5f, 16}, {12, 5, 0.6f}, {0.42f, 0.42f, 0.4f, 1}},
-    {{6, 3, 13}, {0.5f, 6, 0.5f}, {0.3f, 0.25f, 0.2f, 1}},
-};
+constexpr std::string_view kBackdropPlace = "desert";
+constexpr glm::vec3 kCameraPosition{0, 1.8f, 0}; // the menus' showcase stands in front of it, along +Z
+
+// Turns and moves the place so that its first viewpoint stands at the menu camera, looking along +Z.
+void BringViewToCamera(engine::SceneObject& place, const EnvironmentData& data) {
+  if (data.views.empty()) return;
+  const EnvironmentView& view = data.views.front();
+  const glm::vec3 look = view.look - view.pos;
+  const float yaw = std::atan2(look.x, look.z); // the view's heading from +Z
+  const glm::quat turn = glm::angleAxis(-yaw, glm::vec3(0, 1, 0));
+  place.transform.SetRotation(turn);
+  place.transform.SetPosition(-(turn * glm::vec3(view.pos.x, 0, view.pos.z)));
+}
 } // namespace
 
-void BuildBackdrop(engine::Scene& scene) {
+bool BuildBackdrop(engine::SceneBuild& build) {
+  engine::data::Result<EnvironmentData> place = LoadEnvironment(kBackdropPlace);
+  if (!place) {
+    build.Refuse(std::move(place.problems));
+    return false;
+  }
+  engine::Scene& scene = build.scene();
   auto* camera = scene.CreateObject("MainCamera");
   camera->SetTag("MainCamera");
-  camera->AddComponent<engine::Camera>()->backgroundColor = {0.55f, 0.68f, 0.82f, 1};
-  camera->transform.SetPosition({0, 1.8f, 0});
-  camera->transform.SetEulerAngles({8, 0, 0});
-
-  auto* sun = scene.CreateObject("Sun");
-  sun->AddComponent<engine::Light>()->intensity = 1.1f;
-  sun->transform.SetEulerAngles({50, -30, 0});
-
-  auto* ground = engine::CreatePrimitive(scene, engine::PrimitiveType::Plane, {0.36f, 0.42f, 0.26f, 1}, "Ground");
-  ground->transform.SetLocalScale({60, 1, 60});
-  for (const Block& b : kBlocks) {
-    auto* block = engine::CreatePrimitive(scene, engine::PrimitiveType::Box, b.colour, "Block");
-    block->transform.SetPosition(b.position);
-    block->transform.SetLocalScale(b.scale);
-  }
+  auto* lens = camera->AddComponent<engine::Camera>();
+  lens->clearFlags = engine::CameraClear::Skybox; // the place's sky
+  lens->farClipPlane = 400;
+  camera->transform.SetPosition(kCameraPosition);
+  camera->transform.SetEulerAngles({3, 0, 0});
+  // The place is moved before the scene runs, so its static batches and colliders form where it stands.
+  BringViewToCamera(*BuildEnvironment(scene, *place), *place);
+  return true;
 }
 
 } // namespace content

@@ -1,10 +1,12 @@
 #pragma once
-// The outpost seen behind the menus: a camera, the sun, the ground and a few crates and walls.
+// The outpost seen behind the menus: the desert camp, built from its place data, with the menu
+// camera standing at the place's first viewpoint. Bad place data refuses the scene.
 
 #include "platform/core/Scene.h"
 
 namespace content {
 
-void BuildBackdrop(engine::Scene& scene);
+// False when the place's data is bad: the scene is then refused with its problems.
+bool BuildBackdrop(engine::SceneBuild& build);
 
 } // namespace content

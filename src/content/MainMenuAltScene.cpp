@@ -139,7 +139,7 @@ void BuildMainMenuAltScene(engine::SceneBuild& build) {
   if (!table) return build.Refuse(std::move(table.problems));
   engine::Scene& scene = build.scene();
   BuildSoundManager(scene);
-  BuildBackdrop(scene);
+  if (!BuildBackdrop(build)) return;
   engine::SceneObject* canvas = ui::Canvas(scene, "AltMenu");
   auto* alt = canvas->AddComponent<MainMenus>();
   auto* style = canvas->AddComponent<MenuStyle>();

@@ -194,7 +194,7 @@ void BuildMainMenuScene(engine::SceneBuild& build) {
   }
   engine::Scene& scene = build.scene();
   BuildSoundManager(scene);
-  BuildBackdrop(scene);
+  if (!BuildBackdrop(build)) return;
   engine::SceneObject* canvas = ui::Canvas(scene, "Menu");
   auto* menu = canvas->AddComponent<GameMainMenu>();
   const menus::MainMenuValues& values = table->mainMenu;

@@ -57,7 +57,7 @@ void BuildStartupScene(engine::SceneBuild& build) {
   if (!table) return build.Refuse(std::move(table.problems));
   engine::Scene& scene = build.scene();
   BuildSoundManager(scene);
-  BuildBackdrop(scene);
+  if (!BuildBackdrop(build)) return;
   scene.CreateObject("DisplaySettings")->AddComponent<DisplaySetting>(); // the stored frame-rate cap, at launch
   auto* canvas = ui::Canvas(scene, "Startup");
   BuildLogo(*canvas);
