@@ -4,6 +4,9 @@
 
 #include "support/HeadlessEngine.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 using testing_support::HeadlessEngine;
@@ -16,18 +19,29 @@ protected:
   engine::CorpseRemover* remover = nullptr;
 
   void SetUp() override {
-    body = Make("Corpse");
+    ids.clear();
+    body = Track(Make("Corpse"));
     body->transform.SetPosition({4, 0, 2});
     engine::SceneObject* hand = body->CreateChild("handR");
     hand->transform.SetLocalPosition({0.3f, 1, 0});
-    gun = hand->CreateChild("WeaponPickup");
+    gun = Track(hand->CreateChild("WeaponPickup"));
     gun->SetTag("Usable");
     gun->CreateChild("Barrel")->SetTag("Usable"); // inside the pickup: goes with it
-    strap = hand->CreateChild("Strap");
+    strap = Track(hand->CreateChild("Strap"));
     remover = body->AddComponent<engine::CorpseRemover>();
     remover->SetEnabled(false);
   }
-  bool Alive(engine::SceneObject* o) const { return engine::ObjectDB::IsAlive(o->Id()); }
+  // Asked by the id taken while the object lived, so a destroyed one is never touched.
+  std::vector<std::pair<const engine::SceneObject*, engine::ObjectId>> ids;
+  engine::SceneObject* Track(engine::SceneObject* o) {
+    ids.emplace_back(o, o->Id());
+    return o;
+  }
+  bool Alive(const engine::SceneObject* o) const {
+    for (const auto& [object, id] : ids)
+      if (object == o) return engine::ObjectDB::IsAlive(id);
+    return false;
+  }
 };
 
 TEST_F(CorpseRemoverTest, StaysWhileDisabledAndCountsFromItsEnabling) {

@@ -195,13 +195,15 @@ TEST_F(DamageTest, LandMineBlowsUnderThePlayerOrAnEnemyOrWhenHurt) {
     mine->transform.SetPosition({0, 0, 0});
     mine->AddComponent<engine::SphereCollider>()->SetTrigger(true);
     auto* m = mine->AddComponent<engine::LandMine>();
+    const engine::Ref<engine::LandMine> mineLeft(m);
     SceneObject* walker = Box({0, 0, 5}, c.layer, "Walker");
     walker->SetTag(c.tag);
     walker->AddComponent<engine::Rigidbody>()->SetKinematic(true);
     Step(2);
     walker->transform.SetPosition({0, 0, 0});
     Step(2);
-    EXPECT_EQ(m->detonated(), c.blows) << c.tag << " layer " << c.layer;
+    const bool blew = !mineLeft || mineLeft->detonated(); // a mine that blew is gone
+    EXPECT_EQ(blew, c.blows) << c.tag << " layer " << c.layer;
     engine.Destroy(walker);
     engine.Destroy(mine);
     Step();

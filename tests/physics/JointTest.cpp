@@ -146,6 +146,7 @@ TEST_F(JointTest, LinksComeAndGoWithTheirBodies) {
     SCOPED_TRACE(c.name);
     if (&c != cases) MakePair();
     Join<engine::HingeJoint>({1, 0, 0});
+    const engine::Ref<engine::Rigidbody> bodies[] = {upper, lower}; // a case may destroy one
     lower->SetAngularVelocity({5, 0, 0});
     Step(3);
     c.change();
@@ -154,12 +155,12 @@ TEST_F(JointTest, LinksComeAndGoWithTheirBodies) {
     EXPECT_EQ(world.linkedJointCount(), c.links);
     // Whatever is left keeps stepping.
     Step(30);
-    for (auto* body : {upper, lower})
-      if (engine::ObjectDB::IsAlive(body->Id())) {
+    for (const engine::Ref<engine::Rigidbody>& body : bodies)
+      if (body) {
         EXPECT_TRUE(std::isfinite(body->position().y));
       }
-    for (auto* body : {upper, lower})
-      if (engine::ObjectDB::IsAlive(body->Id())) engine.Destroy(&body->object());
+    for (const engine::Ref<engine::Rigidbody>& body : bodies)
+      if (body) engine.Destroy(&body->object());
     Step();
     EXPECT_EQ(world.jointCount(), 0);
     EXPECT_EQ(world.linkedJointCount(), 0);

@@ -250,13 +250,13 @@ TEST_F(Shots, ACrateTakesTheDamageAndALooseBoxIsPushed) {
 
 TEST_F(Shots, TheGroundsBarrelBlowsWhenShot) {
   WeaponBehavior& w = Armed();
-  auto* barrel = engine.FindObjectOfType<engine::ExplosiveProp>();
-  ASSERT_NE(barrel, nullptr);
+  const engine::Ref<engine::ExplosiveProp> barrel = engine.FindObjectOfType<engine::ExplosiveProp>();
+  ASSERT_TRUE(barrel);
   const glm::vec3 at = barrel->transform().position();
   PlaceAt({at.x, 0, at.z - 2.5f}); // facing it along +Z
   StepSeconds(0.5);
   Shoot(w, 30);
-  EXPECT_TRUE(barrel->detonated());
+  EXPECT_TRUE(!barrel || barrel->detonated()) << "a barrel that blew is gone";
 }
 
 TEST_F(Shots, NothingIsHitBeyondTheRange) {
