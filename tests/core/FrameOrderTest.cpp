@@ -105,11 +105,14 @@ TEST(FrameOrder, ASystemAddedDuringAPhaseJoinsTheNextWalk) {
   EXPECT_EQ(log, (Log{"late.input", "late.render", "late.end"}));
 }
 
-using SystemsDeathTest = testing_support::HeadlessEngine;
+// The log is a base, so it outlives the engine, whose shutdown still notes into it.
+struct SystemsLog {
+  Log log;
+};
+class SystemsDeathTest : protected SystemsLog, public testing_support::HeadlessEngine {};
 
 TEST_F(SystemsDeathTest, AMissingOrDoubledSystemStopsTheProgramNamingIt) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  Log log;
   EXPECT_DEATH(engine.RequireSystem<FirstSystem>(), "system .*FirstSystem is not installed");
   engine.AddSystem<FirstSystem>(&log, "first");
   EXPECT_EQ(&engine.RequireSystem<FirstSystem>(), engine.GetSystem<FirstSystem>());

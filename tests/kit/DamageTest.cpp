@@ -205,7 +205,7 @@ TEST_F(DamageTest, LandMineBlowsUnderThePlayerOrAnEnemyOrWhenHurt) {
     const bool blew = !mineLeft || mineLeft->detonated(); // a mine that blew is gone
     EXPECT_EQ(blew, c.blows) << c.tag << " layer " << c.layer;
     engine.Destroy(walker);
-    engine.Destroy(mine);
+    if (mineLeft) engine.Destroy(&mineLeft->object());
     Step();
   }
   auto* shot = Make("Mine")->AddComponent<engine::LandMine>();
