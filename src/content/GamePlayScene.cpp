@@ -5,6 +5,7 @@
 #include "behaviours/AutoTyping.h"
 #include "behaviours/ButtonPressHelper.h"
 #include "behaviours/CounnterEffect.h"
+#include "content/PlayerControls.h"
 #include "content/PlayerRig.h"
 #include "content/TestGround.h"
 #include "content/TouchControls.h"
@@ -257,7 +258,9 @@ void BuildGamePlayScene(engine::SceneBuild& build) {
   // the right number) and InitializeSpawning on `startButton`, after the flow's own handlers.
   const MissionFlowScene built = BuildMissionFlow(build.scene(), *content);
   const engine::SceneObject& start = testground::BuildTestGround(build.scene());
-  built.flow->fPSComponent = &SpawnPlayer(build.scene(), start.transform);
+  FPSPlayer& player = SpawnPlayer(build.scene(), start.transform);
+  built.flow->fPSComponent = &player;
+  InstallPlayerControls(build.scene(), *built.flow, player);
 }
 
 } // namespace content

@@ -16,8 +16,8 @@
 namespace engine {
 
 // Who wrote a value; a button is held while any source holds it, axes add up.
-enum class InputSource : uint8_t { Touch, Keyboard, Mouse, Script, Bot };
-constexpr size_t kInputSourceCount = 5;
+enum class InputSource : uint8_t { Touch, Keyboard, Mouse, Script, Bot, Gamepad };
+constexpr size_t kInputSourceCount = 6;
 
 constexpr size_t kRigButtonCount = input::kButtonNames.size();
 constexpr size_t kRigAxisCount = input::kAxisNames.size();
@@ -40,6 +40,8 @@ public:
   bool GetButtonUp(std::string_view name) const;   // released this frame
   float GetAxis(std::string_view name) const;      // smoothed
   float GetAxisRaw(std::string_view name) const;   // as written
+  // The same by index (ButtonIndex), for readers that look a name up once.
+  bool GetButtonDown(int index) const;
 
   // Writers. Button and level axis values persist until changed; deltas (mouse and drag
   // movement) add up until the next latch and then start again from zero.

@@ -1,0 +1,33 @@
+#pragma once
+// ButtonShortcut: on a UI button's object. When the rig button `rigButton` goes down (a key, a
+// gamepad button), it presses the UI button as a touch would, so a locked or hidden button stays
+// unusable by key too.
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+#include <string>
+
+namespace engine {
+
+class Button;
+class InputSystem;
+
+class ButtonShortcut : public Component {
+public:
+  ButtonShortcut() = default;
+  explicit ButtonShortcut(std::string rigButton) : rigButton(std::move(rigButton)) {}
+
+  std::string rigButton;
+
+  void OnFirstFrame() override;
+  void OnFrame() override;
+
+private:
+  // Looked up once: this runs every frame for every shortcut.
+  const InputSystem* input_ = nullptr;
+  int index_ = -1;
+  Ref<Button> button_;
+};
+
+} // namespace engine
