@@ -5,6 +5,7 @@
 #include "behaviours/AutoTyping.h"
 #include "behaviours/ButtonPressHelper.h"
 #include "behaviours/CounnterEffect.h"
+#include "content/EnemyScene.h"
 #include "content/PlayerRig.h"
 #include "content/TestGround.h"
 #include "content/TouchControls.h"
@@ -258,6 +259,7 @@ void BuildGamePlayScene(engine::SceneBuild& build) {
   const MissionFlowScene built = BuildMissionFlow(build.scene(), *content);
   const engine::SceneObject& start = testground::BuildTestGround(build.scene());
   built.flow->fPSComponent = &SpawnPlayer(build.scene(), start.transform);
+  AddTestGroundEnemies(build, built);
 }
 
 } // namespace content
