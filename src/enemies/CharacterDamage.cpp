@@ -9,6 +9,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/kit/ArrowProjectile.h"
 #include "platform/kit/BodyPartCollider.h"
 #include "platform/kit/CorpseRemover.h"
@@ -26,6 +27,8 @@
 #include "player/FPSPlayer.h"
 #include "player/WeaponBehavior.h"
 #include "state/GameManager.h"
+
+#include <set>
 
 namespace enemies {
 

@@ -103,3 +103,70 @@ TEST_F(EnemyGround, ACalmEnemyMissesAPlayerBehindItButNotOneWhoHitItOrSprints) {
 }
 
 } // namespace
+
+namespace {
+
+using enemies_testing::EnemyGround;
+using enemies_testing::kPlayerStart;
+
+// Whom the roster sends an idle enemy after: the player for the hostile sides (nearer than the
+// nearest hostile enemy), else the nearest enemy of a hostile side; never one of its own side.
+struct ChoiceCase {
+  const char* name;
+  int side;
+  int nearSide, farSide; // the two other enemies, 4 m and 8 m away
+  float playerDistance;
+  const char* chosen; // "player", "near", "far" or "none"
+};
+
+TEST_F(EnemyGround, TheRosterChoosesAHostileTargetAndNeverOneOfTheSameSide) {
+  const ChoiceCase cases[] = {
+      {"a team mate goes after the nearest enemy", 1, 2, 3, 6, "near"},
+      {"a team mate passes over its own side", 1, 1, 2, 6, "far"},
+      {"a team mate never takes the player", 1, 1, 1, 2, "none"},
+      {"an enemy takes the player when nearest", 2, 1, 3, 3, "player"},
+      {"an enemy takes a nearer team mate", 2, 1, 3, 6, "near"},
+      {"an enemy passes over its own side", 2, 2, 2, 40, "none"},
+      {"side 3 fights side 2", 3, 3, 2, 40, "far"},
+  };
+  for (const ChoiceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    game.TDMMode = true; // no hunters, no alert shouts
+    Load();
+    const glm::vec3 at{-12, 0, 12};
+    PlaceAt(at + glm::vec3(0, 0, -c.playerDistance));
+    enemies::AI& npc = Spawn("tdmEnemy", at, 90, {.faction = c.side});
+    enemies::AI& nearOne = Spawn("tdmEnemy", at + glm::vec3(4, 0, 0), 0, {.faction = c.nearSide});
+    enemies::AI& farOne = Spawn("tdmEnemy", at + glm::vec3(8, 0, 0), 0, {.faction = c.farSide});
+    npc.ResetTarget();
+    parts.roster->FindClosestTarget(npc.object(), npc, npc.transform().position(), 30, c.side);
+    const std::string chosen = npc.targetIsPlayerBody()            ? "player"
+                               : npc.TargetAIComponent == &nearOne ? "near"
+                               : npc.TargetAIComponent == &farOne  ? "far"
+                                                                   : "none";
+    EXPECT_EQ(chosen, c.chosen);
+  }
+}
+
+TEST_F(EnemyGround, AQuietPlayerIsChosenOnlyWithinTheSneakRange) {
+  struct Case {
+    const char* stance;
+    float distance;
+    bool chosen;
+  };
+  // 30 m attack range: 12 m crouched (x 0.4), 9 m prone (x 0.3).
+  const Case cases[] = {
+      {"", 20, true}, {"Crouch", 11, true}, {"Crouch", 13, false}, {"Prone", 8.5f, true}, {"Prone", 10, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.stance) + " " + std::to_string(c.distance));
+    game.currentLevelNumber = 1;
+    Load();
+    if (*c.stance) Tap(c.stance);
+    enemies::AI& npc = Spawn("pistol", kPlayerStart + glm::vec3(0, 0, c.distance), 180);
+    npc.ResetTarget();
+    parts.roster->FindClosestTarget(npc.object(), npc, npc.transform().position(), 30, 2);
+    EXPECT_EQ(npc.targetIsPlayerBody(), c.chosen);
+  }
+}
+
+} // namespace
