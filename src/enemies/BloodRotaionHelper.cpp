@@ -10,6 +10,12 @@
 
 namespace enemies {
 
+void BloodRotaionHelper::RestartFade(float aValue, float aTime) {
+  // Stopped by its handle: a stop by name walks a copy of the component's sequences.
+  if (IsSequenceRunning(fade_)) StopSequence(fade_);
+  fade_ = StartSequence("FadeTo", FadeTo(aValue, aTime));
+}
+
 void BloodRotaionHelper::Show() {
   if (engine::RectTransform* marker = rotateAbleImage.Get(); marker && !marker->object().activeSelf())
     marker->object().SetActive(true);
@@ -39,28 +45,22 @@ void BloodRotaionHelper::BloodRotate(const engine::Transform*, const engine::Tra
     const float x = glm::dot(to, right), z = glm::dot(to, ahead);
     if (std::fabs(x) > 1e-5f || std::fabs(z) > 1e-5f) SetAngle(glm::degrees(std::atan2(z, x)));
   }
-  StopSequence("FadeTo");
-  StartSequence("FadeTo", FadeTo(0, stayDuration));
+  RestartFade(0, stayDuration);
 }
 
 void BloodRotaionHelper::BloodRotate(const glm::quat& roationANgle) {
   const glm::vec3 forward = roationANgle * glm::vec3(0, 0, 1);
   const float yaw = glm::degrees(std::atan2(forward.x, forward.z));
   SetAngle(90 - yaw); // a yaw to the right turns the marker clockwise from straight up
-  StopSequence("FadeTo");
-  StartSequence("FadeTo", FadeTo(0, stayDuration));
+  RestartFade(0, stayDuration);
 }
 
 void BloodRotaionHelper::FadeIn(float timeDealy) {
   Show();
-  StopSequence("FadeTo");
-  StartSequence("FadeTo", FadeTo(1, timeDealy));
+  RestartFade(1, timeDealy);
 }
 
-void BloodRotaionHelper::FadeOut(float timeDealy) {
-  StopSequence("FadeTo");
-  StartSequence("FadeTo", FadeTo(0, timeDealy));
-}
+void BloodRotaionHelper::FadeOut(float timeDealy) { RestartFade(0, timeDealy); }
 
 float BloodRotaionHelper::CalculateAngle180_v3(const glm::vec3& fromDir, const glm::vec3& toDir) {
   const float from = glm::degrees(std::atan2(fromDir.x, fromDir.z));

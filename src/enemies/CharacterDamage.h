@@ -110,6 +110,7 @@ private:
   bool teamMate() const;
   // One of the drop items, drawn uniformly (null when the list is empty or names no template).
   const engine::Template* DrawItem();
+  double hitReactionEndsAt_ = -1; // the pending ExitEnemyHitReaction, -1 for none
 };
 
 } // namespace enemies
