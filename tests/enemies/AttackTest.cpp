@@ -151,3 +151,20 @@ TEST_F(Attack, TheBomberRunsInAndStrikesOnlyWithinArmsReach) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Attack, HoldsFireWhileTheGameIsStoppedOrThePlayerIsDead) {
+  for (const bool stopped : {true, false}) {
+    SCOPED_TRACE(stopped ? "stopped" : "player dead");
+    Load();
+    game.GameStoped = stopped;
+    game.IsPlayerDie = !stopped;
+    enemies::AI& ai = Spawn("pistol", kPlayerStart + glm::vec3(0, 0, 8), 180);
+    EXPECT_TRUE(ShotTimes(*ai.NPCAttackComponent, 4).empty());
+    game.GameStoped = game.IsPlayerDie = false;
+    EXPECT_FALSE(ShotTimes(*ai.NPCAttackComponent, 4).empty()) << "and fires again after";
+  }
+}
+
+} // namespace
