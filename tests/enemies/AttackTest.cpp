@@ -137,6 +137,7 @@ TEST_F(Attack, TheBomberRunsInAndStrikesOnlyWithinArmsReach) {
   Load();
   enemies::AI& ai = Spawn("bomber", kPlayerStart + glm::vec3(0, 0, 9), 180);
   EXPECT_TRUE(ai.NPCAttackComponent->isMeleeAttack);
+  EXPECT_TRUE(ai.AnimatorComponent->GetBool("Melee")) << "it swings, not fires";
   float closest = 1e9f;
   bool struck = false;
   for (int frame = 0; frame < 8 * 60 && !struck; ++frame) {
