@@ -5,6 +5,7 @@
 #include "behaviours/AutoTyping.h"
 #include "behaviours/ButtonPressHelper.h"
 #include "behaviours/CounnterEffect.h"
+#include "content/EnemyScene.h"
 #include "content/PlayerControls.h"
 #include "content/PlayerRig.h"
 #include "content/TestGround.h"
@@ -261,6 +262,7 @@ void BuildGamePlayScene(engine::SceneBuild& build) {
   FPSPlayer& player = SpawnPlayer(build.scene(), start.transform);
   built.flow->fPSComponent = &player;
   InstallPlayerControls(build.scene(), *built.flow, player);
+  AddTestGroundEnemies(build, built);
 }
 
 } // namespace content
