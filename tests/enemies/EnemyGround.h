@@ -55,6 +55,8 @@ protected:
 
   EnemyGround() {
     InstallGameSystems(engine, {});
+    // The player's shots are the test's own: no firing by itself when the reticle meets an enemy.
+    game.SetAutoFire(0);
     engine.scenes().Register("EnemyGround", [this](engine::SceneBuild& build) { EnemyGroundBuild(build); });
   }
 
