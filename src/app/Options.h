@@ -23,6 +23,8 @@ struct Options {
   std::optional<std::string> screenshot; // PNG written after the last frame
   std::optional<std::string> record;     // the touch rig, frame by frame
   std::optional<std::string> replay;
+  std::optional<std::string> benchmark; // replay this recording as fast as possible and report frame times
+  const std::optional<std::string>& replayed() const { return benchmark ? benchmark : replay; }
   // Start the gameplay scene at once with these choices (any one given is enough).
   std::optional<int> mode;   // 1, 2 story episodes, 3 bomb defuse, 4 team deathmatch
   std::optional<int> level;  // 1..24
