@@ -108,6 +108,7 @@ struct PhysicsWorld::Impl {
   std::vector<PhysicsEntry*> entries; // owned
   std::vector<JointEntry*> joints;    // owned
   bool jointsPending = false;         // a body was built or a joint changed: try the unlinked joints
+  int repairedBodies = 0;             // put back after a step left them non-finite
   std::vector<PhysicsEntry*> changed; // scratch: moved by game code this step
   uint32_t layerMatrix[kLayerCount];
   std::unordered_set<uint64_t> ignoredPairs; // keyed by the two colliders' slots

@@ -348,6 +348,7 @@ bool PhysicsWorld::Impl::PullPose(PhysicsEntry& e) {
     return true;
   }
   WarnNonFinite("physics", "step result", e.collider->object().name(), CallSite{});
+  ++repairedBodies;
   body->setWorldTransform(e.lastPose);
   body->setInterpolationWorldTransform(e.lastPose);
   body->setLinearVelocity(btVector3(0, 0, 0));
@@ -520,6 +521,8 @@ int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->entries
 int PhysicsWorld::jointCount() const { return static_cast<int>(impl_->joints.size()); }
 
 int PhysicsWorld::linkedJointCount() const { return impl_->world.getNumConstraints(); }
+
+int PhysicsWorld::repairedBodyCount() const { return impl_->repairedBodies; }
 
 void PhysicsWorld::PhysicsStep(Engine&, float dt) {
   if (!(dt > 0)) return;

@@ -79,6 +79,9 @@ public:
   int colliderCount() const;
   int jointCount() const;
   int linkedJointCount() const;
+  // Bodies a step left non-finite (from finite input near the float limit) and put back where they
+  // were; NaN from game code never gets that far, so it stays 0 while the guards hold.
+  int repairedBodyCount() const;
 
   void PhysicsStep(Engine& engine, float dt) override;
   FrameWork frameWork() const override { return FrameWork::Physics; }
