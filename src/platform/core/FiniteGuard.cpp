@@ -104,14 +104,13 @@ uint64_t NonFiniteRefusals(CallSite where) {
   return 0;
 }
 
-bool KeepFinite(float& value, float& lastGood, std::string_view layer, std::string_view what, std::string_view on,
+void KeepFinite(std::initializer_list<KeptSetting> settings, std::string_view layer, std::string_view on,
                 CallSite where) {
-  if (AcceptFinite(layer, what, on, where, value)) {
-    lastGood = value;
-    return true;
-  }
-  value = lastGood;
-  return false;
+  for (const KeptSetting& s : settings)
+    if (AcceptFinite(layer, s.what, on, where, s.value))
+      s.lastGood = s.value;
+    else
+      s.value = s.lastGood;
 }
 
 namespace faults {

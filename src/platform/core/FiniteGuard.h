@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 namespace engine {
@@ -61,9 +62,15 @@ bool AcceptFinite(std::string_view layer, std::string_view what, std::string_vie
   return false;
 }
 
-// For a setting game code writes directly: a non-finite value is put back to the last good one
-// (warned as above), a finite one becomes the last good. True when the value was kept.
-bool KeepFinite(float& value, float& lastGood, std::string_view layer, std::string_view what, std::string_view on,
+// A setting game code writes directly, and its last good value.
+struct KeptSetting {
+  float& value;
+  float& lastGood;
+  std::string_view what;
+};
+// Each non-finite setting is put back to its last good value (warned as above), each finite one
+// becomes the last good.
+void KeepFinite(std::initializer_list<KeptSetting> settings, std::string_view layer, std::string_view on,
                 CallSite where);
 
 } // namespace engine

@@ -19,11 +19,11 @@ bool Pending(unsigned char state) {
 } // namespace
 
 void NavAgent::KeepSettingsFinite(CallSite where) {
-  const std::string& name = object().name();
-  KeepFinite(height, good_.height, "navigation", "agent height", name, where);
-  KeepFinite(angularSpeed, good_.angularSpeed, "navigation", "agent angular speed", name, where);
-  KeepFinite(stoppingDistance, good_.stoppingDistance, "navigation", "agent stopping distance", name, where);
-  KeepFinite(baseOffset, good_.baseOffset, "navigation", "agent base offset", name, where);
+  KeepFinite({{height, good_.height, "agent height"},
+              {angularSpeed, good_.angularSpeed, "agent angular speed"},
+              {stoppingDistance, good_.stoppingDistance, "agent stopping distance"},
+              {baseOffset, good_.baseOffset, "agent base offset"}},
+             "navigation", object().name(), where);
 }
 
 void NavAgent::OnActivate() {

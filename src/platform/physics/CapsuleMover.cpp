@@ -43,12 +43,12 @@ void Note(RaycastHit& block, const RaycastHit& hit, bool sideways) {
 } // namespace
 
 void CapsuleMover::KeepSettingsFinite(CallSite where) {
-  const std::string& name = object().name();
-  KeepFinite(stepOffset, good_.stepOffset, "physics", "mover step offset", name, where);
-  KeepFinite(slopeLimit, good_.slopeLimit, "physics", "mover slope limit", name, where);
-  KeepFinite(skinWidth, good_.skinWidth, "physics", "mover skin width", name, where);
-  KeepFinite(gravity, good_.gravity, "physics", "mover gravity", name, where);
-  KeepFinite(verticalSpeed, good_.verticalSpeed, "physics", "mover vertical speed", name, where);
+  KeepFinite({{stepOffset, good_.stepOffset, "mover step offset"},
+              {slopeLimit, good_.slopeLimit, "mover slope limit"},
+              {skinWidth, good_.skinWidth, "mover skin width"},
+              {gravity, good_.gravity, "mover gravity"},
+              {verticalSpeed, good_.verticalSpeed, "mover vertical speed"}},
+             "physics", object().name(), where);
 }
 
 // A pose made non-finite by game code goes back to where the mover last stood; false when there
