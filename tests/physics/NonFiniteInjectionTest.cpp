@@ -16,6 +16,8 @@
 #include "state/GameManager.h"
 #include "support/HeadlessEngine.h"
 
+#include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -26,10 +28,32 @@ using engine::IsFinite;
 constexpr double kRate = 0.01;
 constexpr int kFrames = 3600; // a minute of game
 
-// Arms the injection for the life of a run.
+// Arms the injection inside the guards for the life of a run: it reaches the game's own calls.
 struct Injection {
   explicit Injection(uint32_t seed) { engine::faults::ArmNonFinite(kRate, seed); }
   ~Injection() { engine::faults::DisarmNonFinite(); }
+};
+
+// The test's own 1%, apart from the guards: what the test hands the platform (arguments, and the
+// settings game code writes directly) turns NaN or infinite, so a guard taken out shows.
+class Poison {
+public:
+  explicit Poison(uint32_t seed) : random_(seed) {}
+  float operator()(float f) { return Hit() ? Bad() : f; }
+  glm::vec3 operator()(glm::vec3 v) {
+    if (Hit()) v[static_cast<int>(random_() % 3)] = Bad();
+    return v;
+  }
+  // Poisons a field in place.
+  void Field(float& f) { f = (*this)(f); }
+
+private:
+  bool Hit() { return std::uniform_real_distribution<double>(0, 1)(random_) < kRate; }
+  float Bad() {
+    constexpr float kBad[] = {NAN, INFINITY, -INFINITY};
+    return kBad[random_() % 3];
+  }
+  std::mt19937 random_;
 };
 
 // Counts the objects below and with `o` whose pose is not finite.
@@ -69,6 +93,16 @@ void ExpectFiniteWorld(engine::Engine& engine) {
   }
 }
 
+// Pokes the player's mover as game code could: the settings it writes directly.
+struct MoverPoker : engine::Component {
+  Poison poison{31};
+  void OnFrame() override {
+    auto* mover = object().GetComponent<engine::CapsuleMover>();
+    for (float* field : {&mover->verticalSpeed, &mover->stepOffset, &mover->skinWidth, &mover->gravity})
+      poison.Field(*field);
+  }
+};
+
 // A minute of play on the test ground: walking, strafing, looking round, sprinting, jumping, and
 // firing at the box, crate and barrel beside the start.
 engine::InputScript PlayerMinute() {
@@ -98,6 +132,7 @@ TEST_F(GameplayInjection, TheTestGroundPlaysOnWithEveryBodyAndTheMoverFinite) {
   ASSERT_TRUE(engine.LoadScene("GamePlay"));
   Step(2);
   engine.RequireSystem<engine::InputSystem>().SetScript(PlayerMinute());
+  engine.FindObjectOfType<engine::CapsuleMover>()->object().AddComponent<MoverPoker>();
   {
     Injection injection(19);
     testing::internal::CaptureStderr(); // the refusals' warnings
@@ -120,23 +155,28 @@ struct Patrol : engine::Component {
   size_t next = 0;
   int frame = 0;
   engine::Rigidbody* crate = nullptr;
+  Poison poison{0};
 
   void OnFrame() override {
     auto* agent = object().GetComponent<engine::NavAgent>();
     auto& physics = engine().RequireSystem<engine::PhysicsWorld>();
     auto& nav = engine().RequireSystem<engine::NavSystem>();
+    for (float* field : {&agent->height, &agent->baseOffset, &agent->angularSpeed, &agent->stoppingDistance})
+      poison.Field(*field);
     const glm::vec3 at = transform().position();
-    if (!agent->hasPath() && !agent->pathPending()) agent->SetDestination(points[next++ % points.size()]);
+    if (!agent->hasPath() && !agent->pathPending()) agent->SetDestination(poison(points[next++ % points.size()]));
     engine::RaycastHit hit;
-    physics.Raycast(at + glm::vec3(0, 1.5f, 0), transform().forward(), hit, 50);
+    physics.Raycast(poison(at + glm::vec3(0, 1.5f, 0)), poison(transform().forward()), hit, poison(50.f));
     if (++frame % 30 != 0) return;
     std::vector<glm::vec3> corners;
-    nav.FindPath(at, points[next % points.size()], corners);
+    nav.FindPath(poison(at), poison(points[next % points.size()]), corners);
     engine::NavHit near;
-    nav.SamplePosition(at + glm::vec3(1, 0, 1), 2, near);
-    crate->AddForce(glm::normalize(at - crate->position() + glm::vec3(0, 0.1f, 0)) * 40.f);
-    crate->AddTorque({0, 3, 0});
-    if (frame % 300 == 0) crate->AddExplosionForce(200, at, 8, 1, engine::ForceMode::Impulse);
+    nav.SamplePosition(poison(at + glm::vec3(1, 0, 1)), poison(2.f), near);
+    crate->AddForce(poison(glm::normalize(at - crate->position() + glm::vec3(0, 0.1f, 0)) * 40.f));
+    crate->AddTorque(poison(glm::vec3(0, 3, 0)));
+    crate->SetAngularVelocity(poison(crate->angularVelocity()));
+    if (frame % 300 == 0)
+      crate->AddExplosionForce(poison(200.f), poison(at), poison(8.f), 1, engine::ForceMode::Impulse);
   }
 };
 
@@ -161,6 +201,7 @@ TEST_F(ArenaInjection, AgentsWalkTheWaypointPathsAndTheCratesStayFinite) {
       patrol->points = path.points;
       patrol->next = start + 1;
       patrol->crate = crateObject->AddComponent<engine::Rigidbody>();
+      patrol->poison = Poison(static_cast<uint32_t>(index));
     }
   Step();
   {
