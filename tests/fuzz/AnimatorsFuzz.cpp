@@ -58,19 +58,29 @@ void Check(const engine::AnimatorLibrary& library) {
 
 } // namespace
 
-// The input is a controller read beside the shipped ones and their clips, then a shared clip file
-// read with the shipped controllers.
+// The shipped controllers the input names (a base it extends), and the one that plays the shared
+// clips: reading every shipped file for every input would slow the fuzzer tenfold.
+std::vector<AnimatorSource> ControllersBeside(std::string_view input) {
+  static const std::vector<AnimatorSource> controllers = Shipped("animators");
+  std::vector<AnimatorSource> beside;
+  for (const AnimatorSource& c : controllers) {
+    const std::string name = std::filesystem::path(c.label).stem().string();
+    if (name == "enemy" || input.find('"' + name + '"') != std::string_view::npos) beside.push_back(c);
+  }
+  return beside;
+}
+
+// The input is a controller read beside the shipped clips, then a shared clip file read with the
+// shipped controller that plays them.
 int FuzzAnimators(const uint8_t* data, size_t size) {
   FuzzQuiet();
   static const std::vector<AnimatorSource> clips = Shipped("animators/clips");
-  static const std::vector<AnimatorSource> controllers = Shipped("animators");
   const AnimatorSource input{"animators/input.json", std::string(reinterpret_cast<const char*>(data), size)};
+  std::vector<AnimatorSource> controllers = ControllersBeside(input.text);
 
-  std::vector<AnimatorSource> withInput = controllers;
-  withInput.push_back(input);
-  Check(engine::ReadAnimators(clips, withInput));
-  std::vector<AnimatorSource> clipsWithInput = clips;
-  clipsWithInput.push_back({"animators/clips/input.json", input.text});
-  Check(engine::ReadAnimators(clipsWithInput, controllers));
+  controllers.push_back(input);
+  Check(engine::ReadAnimators(clips, controllers));
+  controllers.pop_back();
+  Check(engine::ReadAnimators({{"animators/clips/input.json", input.text}}, controllers));
   return 0;
 }
