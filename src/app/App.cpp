@@ -3,6 +3,7 @@
 #include "app/Benchmark.h"
 #include "app/StateHash.h"
 
+#include "content/EnvironmentData.h"
 #include "content/EnvironmentViewScene.h"
 #include "content/Scenes.h"
 #include "platform/core/Engine.h"
@@ -19,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -142,12 +144,23 @@ engine::RigTags RecordingTags(const Options& options, uint32_t seed) {
   return tags;
 }
 
-std::optional<int> TagNumber(const engine::RigReplay& replay, std::string_view key) {
+// A recorded start choice, checked as its flag would be: absent is nullopt; a bad one is a problem.
+std::optional<int> TagNumber(const engine::RigReplay& replay, std::string_view key, WholeRange range,
+                             std::string& problem) {
   const std::string& text = replay.Tag(key);
-  int value = 0;
+  if (text.empty()) return std::nullopt;
+  int64_t value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+  if (ec == std::errc() && end == text.data() + text.size() && value >= range.low && value <= range.high)
+    return static_cast<int>(value);
+  problem =
+      fmt::format("the recorded {} is \"{}\", not a whole number from {} to {}", key, text, range.low, range.high);
+  return std::nullopt;
+}
+
+bool KnownPlace(std::string_view name) {
+  return std::find(std::begin(content::kEnvironmentNames), std::end(content::kEnvironmentNames), name) !=
+         std::end(content::kEnvironmentNames);
 }
 
 // Opens --replay or --benchmark before the engine exists: the recorded seed is the run's seed and
@@ -164,12 +177,20 @@ bool OpenReplay(Options& options, std::unique_ptr<engine::RigReplay>& replay, ui
   if (replay->recordedBuild() != OUTPOST_BUILD)
     engine::log::Warn("{}: recorded by build \"{}\"; this build \"{}\" may play it differently", *options.replayed(),
                       replay->recordedBuild(), OUTPOST_BUILD);
-  seed = static_cast<uint32_t>(TagNumber(*replay, "seed").value_or(0));
-  options.mode = TagNumber(*replay, "mode");
-  options.level = TagNumber(*replay, "level");
-  options.weapon = TagNumber(*replay, "weapon");
-  if (const std::string& place = replay->Tag("environment"); !place.empty()) options.environment = place;
-  return true;
+  std::string problem;
+  seed = static_cast<uint32_t>(TagNumber(*replay, "seed", kSeeds, problem).value_or(0));
+  options.mode = TagNumber(*replay, "mode", kModes, problem);
+  options.level = TagNumber(*replay, "level", kLevels, problem);
+  options.weapon = TagNumber(*replay, "weapon", kWeapons, problem);
+  if (const std::string& place = replay->Tag("environment"); !place.empty()) {
+    if (KnownPlace(place))
+      options.environment = place;
+    else
+      problem = fmt::format("the recorded environment \"{}\" is no place of the game", place);
+  }
+  if (problem.empty()) return true;
+  engine::log::Error("{}: {}", *options.replayed(), problem);
+  return false;
 }
 
 // The benchmark's report; a run that ended before the recording did is a failure.

@@ -38,6 +38,7 @@ CLI::Validator WholeNumber(int64_t low, int64_t high) {
       },
       "N");
 }
+CLI::Validator WholeNumber(WholeRange range) { return WholeNumber(range.low, range.high); }
 } // namespace
 
 std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
@@ -50,7 +51,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
   cli.add_option("--assets", o.assets,
                  "Folder of the game's data files (default $OUTPOST_ASSETS, else beside the executable)")
       ->check(CLI::ExistingDirectory);
-  auto* seed = cli.add_option("--seed", o.seed, "Random seed, so a run repeats")->check(WholeNumber(0, UINT32_MAX));
+  auto* seed = cli.add_option("--seed", o.seed, "Random seed, so a run repeats")->check(WholeNumber(kSeeds));
   auto* frames =
       cli.add_option("--frames", o.frames, "Run this many frames, then exit")->check(WholeNumber(1, kMaxFrames));
   auto* fps = cli.add_option("--fps", o.fps, "Fixed simulation steps per second")->check(WholeNumber(1, 1000));
@@ -68,10 +69,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
       ->excludes(replay);
   auto* mode = cli.add_option("--mode", o.mode,
                               "Start a level at once in this mode: 1, 2 story, 3 bomb defuse, 4 team deathmatch")
-                   ->check(WholeNumber(1, 4));
-  auto* level = cli.add_option("--level", o.level, "Start this level at once (1 to 24)")->check(WholeNumber(1, 24));
+                   ->check(WholeNumber(kModes));
+  auto* level = cli.add_option("--level", o.level, "Start this level at once (1 to 24)")->check(WholeNumber(kLevels));
   auto* weapon = cli.add_option("--weapon", o.weapon, "Start a level at once holding this weapon number (0 to 18)")
-                     ->check(WholeNumber(0, 18));
+                     ->check(WholeNumber(kWeapons));
   const std::vector<std::string> places(std::begin(content::kEnvironmentNames), std::end(content::kEnvironmentNames));
   auto* environment = cli.add_option("--environment", o.environment,
                                      "Show a place (desert, village, industrial, arena) from its viewpoints")

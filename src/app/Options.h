@@ -9,6 +9,12 @@
 
 namespace outpost {
 
+// The whole-number ranges of the start choices, for the flags and for a recording's tags alike.
+struct WholeRange {
+  int64_t low, high;
+};
+inline constexpr WholeRange kSeeds{0, UINT32_MAX}, kModes{1, 4}, kLevels{1, 24}, kWeapons{0, 18};
+
 struct Options {
   bool headless = false;
   std::optional<std::string> dataDir;

@@ -1,5 +1,6 @@
 // The outpost executable as a user runs it: flags, the headless report, the data folder.
 #include "platform/data/Assets.h"
+#include "platform/input/RigRecording.h"
 #include "support/HeadlessEngine.h"
 
 #include <glm/glm.hpp>
@@ -189,6 +190,29 @@ TEST(CommandLine, ABenchmarkPlaysTheWholeRecordingAndSplitsItsFrameTimesBySystem
   const RunResult missing = Outpost("--headless --benchmark " + (dir.path() / "none.rec").string());
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_NE(missing.err.find("cannot read the recording"), std::string::npos) << missing.err;
+}
+
+TEST(CommandLine, ARecordedStartIsCheckedAsItsFlagWouldBe) {
+  struct Case {
+    engine::RigTags tags;
+    const char* says;
+  };
+  const Case cases[] = {{{{"seed", "1"}, {"mode", "9"}}, "the recorded mode is \"9\", not a whole number from 1 to 4"},
+                        {{{"level", "x"}}, "the recorded level is \"x\""},
+                        {{{"environment", "../moon"}}, "the recorded environment \"../moon\" is no place"}};
+  testing_support::TempFolder dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    const auto file = dir.path() / "tagged.rec";
+    std::string error;
+    auto recorder = engine::RigRecorder::Create(file, "another-build", c.tags, error);
+    ASSERT_TRUE(recorder) << error;
+    recorder->Write(engine::RigFrame{}, 1.f / 60);
+    recorder->Close();
+    const RunResult r = Outpost("--headless --benchmark " + file.string() + " --data-dir " + dir.path().string());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
 }
 
 // PNG width and height from the header.
