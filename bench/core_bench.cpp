@@ -38,3 +38,24 @@ void BM_Sequences_10k(benchmark::State& state) {
 BENCHMARK(BM_Sequences_10k)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+namespace {
+
+// The frame timing's cost: one change of the kind of work (one steady-clock read), as the engine
+// makes a few dozen a frame; a frame is begun and ended around every 64 switches.
+void BM_FrameTiming_Switch(benchmark::State& state) {
+  engine::FrameTiming timing;
+  timing.BeginFrame();
+  int n = 0;
+  for (auto _ : state) {
+    timing.Switch(n & 1 ? engine::FrameWork::Physics : engine::FrameWork::Render);
+    if (++n % 64 == 0) {
+      timing.EndFrame();
+      timing.BeginFrame();
+    }
+  }
+  benchmark::DoNotOptimize(timing.frameSeconds());
+}
+BENCHMARK(BM_FrameTiming_Switch);
+
+} // namespace

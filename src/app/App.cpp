@@ -1,7 +1,9 @@
 #include "app/App.h"
 
+#include "app/Benchmark.h"
 #include "app/StateHash.h"
 
+#include "content/EnvironmentData.h"
 #include "content/EnvironmentViewScene.h"
 #include "content/Scenes.h"
 #include "platform/core/Engine.h"
@@ -18,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -47,13 +50,15 @@ engine::AudioOptions AudioFor(const Options& options) {
   return audio;
 }
 
-// A window, or nothing when headless; a headless screenshot draws into an offscreen window.
+// A window, or nothing when headless; a headless screenshot or benchmark draws into an offscreen
+// window. A benchmark never waits for the display.
 engine::RenderOptions RenderFor(const Options& options) {
-  const bool draw = !options.headless || options.screenshot;
+  const bool draw = !options.headless || options.screenshot || options.benchmark;
   return {.renderer = draw ? engine::RendererKind::OpenGL : engine::RendererKind::Null,
           .width = options.window.x,
           .height = options.window.y,
           .fullscreen = options.fullscreen && !options.headless,
+          .vsync = !options.benchmark,
           .offscreen = options.headless};
 }
 
@@ -96,7 +101,7 @@ void FollowWindowSize(engine::Engine& engine) {
 // Runs until the budget is spent or the game quits; a headless run also stops at a scene whose
 // data was refused, since no one is there to read the message.
 RunResult RunFrames(engine::Engine& engine, engine::InputSystem& input, const engine::FramePacing& pacing,
-                    std::optional<int> budget, FrameClock clock, bool headless) {
+                    std::optional<int> budget, FrameClock clock, bool headless, FrameTimes* timed) {
   const auto start = std::chrono::steady_clock::now();
   RunResult r;
   // A replay stops after its last recorded frame, not one frame later.
@@ -104,6 +109,7 @@ RunResult RunFrames(engine::Engine& engine, engine::InputSystem& input, const en
          !(headless && !engine.lastRefusal().empty())) {
     FollowWindowSize(engine);
     engine.RunFrame(clock.Next(input, pacing)); // closing the window asks to quit
+    if (timed) timed->Add(engine.frameTiming());
     ++r.frames;
   }
   r.simulatedSeconds = engine.time().realtimeSinceStartup;
@@ -112,9 +118,11 @@ RunResult RunFrames(engine::Engine& engine, engine::InputSystem& input, const en
   return r;
 }
 
-void PrintReport(const RunResult& r, const std::filesystem::path& storePath) {
+void PrintReport(const RunResult& r, const FrameTimes& times, const std::filesystem::path& storePath) {
   nlohmann::json report = {
       {"frames", r.frames},
+      {"frame_ms", FrameTimesJson(times.Summary())},
+      {"peak_rss_kb", PeakRssKilobytes()},
       {"simulated_seconds", r.simulatedSeconds},
       {"scene", r.scene},
       {"wall_ms", r.wallMilliseconds},
@@ -125,18 +133,81 @@ void PrintReport(const RunResult& r, const std::filesystem::path& storePath) {
   std::cout << report.dump() << std::endl;
 }
 
-// Opens --replay before the engine exists: the recorded seed is the run's seed.
-bool OpenReplay(const Options& options, std::unique_ptr<engine::RigReplay>& replay, uint32_t& seed) {
-  if (!options.replay) return true;
+// What a recording keeps besides the input: the seed and the start choices, so its replay starts
+// where it did.
+engine::RigTags RecordingTags(const Options& options, uint32_t seed) {
+  engine::RigTags tags{{"seed", std::to_string(seed)}};
+  for (const auto& [key, value] :
+       {std::pair{"mode", options.mode}, {"level", options.level}, {"weapon", options.weapon}})
+    if (value) tags.emplace_back(key, std::to_string(*value));
+  if (options.environment) tags.emplace_back("environment", *options.environment);
+  return tags;
+}
+
+// A recorded start choice, checked as its flag would be: absent is nullopt; a bad one is a problem.
+std::optional<int> TagNumber(const engine::RigReplay& replay, std::string_view key, WholeRange range,
+                             std::string& problem) {
+  const std::string& text = replay.Tag(key);
+  if (text.empty()) return std::nullopt;
+  int64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec == std::errc() && end == text.data() + text.size() && value >= range.low && value <= range.high)
+    return static_cast<int>(value);
+  problem =
+      fmt::format("the recorded {} is \"{}\", not a whole number from {} to {}", key, text, range.low, range.high);
+  return std::nullopt;
+}
+
+bool KnownPlace(std::string_view name) {
+  return std::find(std::begin(content::kEnvironmentNames), std::end(content::kEnvironmentNames), name) !=
+         std::end(content::kEnvironmentNames);
+}
+
+// Opens --replay or --benchmark before the engine exists: the recorded seed is the run's seed and
+// the recorded start its start. A benchmark takes a recording of another build, and says so.
+bool OpenReplay(Options& options, std::unique_ptr<engine::RigReplay>& replay, uint32_t& seed) {
+  if (!options.replayed()) return true;
   std::string error;
-  replay = engine::RigReplay::Open(*options.replay, OUTPOST_BUILD, error);
+  const auto accept = options.benchmark ? engine::ReplayBuild::Any : engine::ReplayBuild::Same;
+  replay = engine::RigReplay::Open(*options.replayed(), OUTPOST_BUILD, error, accept);
   if (!replay) {
     engine::log::Error("{}", error);
     return false;
   }
-  const std::string& recorded = replay->Tag("seed");
-  std::from_chars(recorded.data(), recorded.data() + recorded.size(), seed);
-  return true;
+  if (replay->recordedBuild() != OUTPOST_BUILD)
+    engine::log::Warn("{}: recorded by build \"{}\"; this build \"{}\" may play it differently", *options.replayed(),
+                      replay->recordedBuild(), OUTPOST_BUILD);
+  std::string problem;
+  seed = static_cast<uint32_t>(TagNumber(*replay, "seed", kSeeds, problem).value_or(0));
+  options.mode = TagNumber(*replay, "mode", kModes, problem);
+  options.level = TagNumber(*replay, "level", kLevels, problem);
+  options.weapon = TagNumber(*replay, "weapon", kWeapons, problem);
+  if (const std::string& place = replay->Tag("environment"); !place.empty()) {
+    if (KnownPlace(place))
+      options.environment = place;
+    else
+      problem = fmt::format("the recorded environment \"{}\" is no place of the game", place);
+  }
+  if (problem.empty()) return true;
+  engine::log::Error("{}: {}", *options.replayed(), problem);
+  return false;
+}
+
+// The benchmark's report; a run that ended before the recording did is a failure.
+bool ReportBenchmark(const Options& options, const RunResult& run, const FrameTimes& times, size_t recorded,
+                     const std::string& recordedBuild, bool drew) {
+  const BenchmarkReport report{.recording = *options.benchmark,
+                               .recordedBuild = recordedBuild,
+                               .recordingFrames = recorded,
+                               .wallMs = run.wallMilliseconds,
+                               .times = times.Summary(),
+                               .renderer = drew ? "opengl" : "null",
+                               .stateHash = StateHashText(run.stateHash)};
+  PrintBenchmark(std::cout, report, options.report == "json");
+  if (report.times.frames == recorded) return true;
+  engine::log::Error("{}: the run ended after {} of its {} frames (in scene {})", *options.benchmark,
+                     report.times.frames, recorded, run.scene);
+  return false;
 }
 
 // The first scene: the start-up scene, or the gameplay scene with the choices the menus would
@@ -180,6 +251,7 @@ int RunGame(const Options& given) {
 
   std::filesystem::path reportedStore;
   RunResult result;
+  std::optional<FrameTimes> times;
   bool ok = true;
   {
     engine::Engine engine({.seed = seed});
@@ -197,11 +269,13 @@ int RunGame(const Options& given) {
 
     if (options.record) {
       std::string error;
-      if (!input.StartRecording(*options.record, OUTPOST_BUILD, {{"seed", std::to_string(seed)}}, error)) {
+      if (!input.StartRecording(*options.record, OUTPOST_BUILD, RecordingTags(options, seed), error)) {
         engine::log::Error("{}", error);
         return 1;
       }
     }
+    const size_t recordedFrames = replay ? replay->frameCount() : 0;
+    const std::string recordedBuild = replay ? replay->recordedBuild() : std::string();
     if (replay) input.StartReplay(std::move(replay));
 
     content::RegisterScenes(engine);
@@ -214,12 +288,20 @@ int RunGame(const Options& given) {
     }
     std::optional<int> budget = options.frames;
     if (!budget && options.headless && !input.replay()) budget = kDefaultHeadlessSeconds * options.fps;
-    result = RunFrames(engine, input, pacing, budget, FrameClock(options, windowed), options.headless);
+    // Frame times are kept for a report only: a long windowed session keeps none.
+    const bool reports = options.headless || options.report == "json" || options.benchmark;
+    times.emplace(static_cast<size_t>(budget.value_or(0)) + recordedFrames);
+    result = RunFrames(engine, input, pacing, budget, FrameClock(options, windowed), options.headless,
+                       reports ? &*times : nullptr);
     result.stateHash = StateHash(engine, store.prefs());
+    if (options.benchmark &&
+        !ReportBenchmark(options, result, *times, recordedFrames, recordedBuild, render.windowed()))
+      ok = false;
     if (options.screenshot && !render.Screenshot(*options.screenshot)) ok = false;
     if (!engine.lastRefusal().empty()) ok = false; // a scene's data was bad
   }                                                // the engine drains the store as it goes
-  if (options.headless || options.report == "json") PrintReport(result, reportedStore);
+  if (!options.benchmark && times && (options.headless || options.report == "json"))
+    PrintReport(result, *times, reportedStore);
   return ok ? 0 : 1;
 }
 

@@ -16,8 +16,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: outpost [--headless] [--data-dir DIR] [--assets DIR] [--seed N] [--frames N] [--fps N] [--report json]\n"
     "               [--capture-audio FILE] [--window WxH] [--fullscreen] [--screenshot FILE]\n"
-    "               [--record FILE | --replay FILE] [--mode 1-4] [--level 1-24] [--weapon 0-18]\n"
-    "               [--environment NAME]\n";
+    "               [--record FILE | --replay FILE | --benchmark FILE] [--mode 1-4] [--level 1-24]\n"
+    "               [--weapon 0-18] [--environment NAME]\n";
 
 constexpr int64_t kMaxFrames = 100'000'000; // about 19 days of game at 60 frames a second
 
@@ -38,6 +38,7 @@ CLI::Validator WholeNumber(int64_t low, int64_t high) {
       },
       "N");
 }
+CLI::Validator WholeNumber(WholeRange range) { return WholeNumber(range.low, range.high); }
 } // namespace
 
 std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
@@ -50,8 +51,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
   cli.add_option("--assets", o.assets,
                  "Folder of the game's data files (default $OUTPOST_ASSETS, else beside the executable)")
       ->check(CLI::ExistingDirectory);
-  auto* seed = cli.add_option("--seed", o.seed, "Random seed, so a run repeats")->check(WholeNumber(0, UINT32_MAX));
-  cli.add_option("--frames", o.frames, "Run this many frames, then exit")->check(WholeNumber(1, kMaxFrames));
+  auto* seed = cli.add_option("--seed", o.seed, "Random seed, so a run repeats")->check(WholeNumber(kSeeds));
+  auto* frames =
+      cli.add_option("--frames", o.frames, "Run this many frames, then exit")->check(WholeNumber(1, kMaxFrames));
   auto* fps = cli.add_option("--fps", o.fps, "Fixed simulation steps per second")->check(WholeNumber(1, 1000));
   cli.add_option("--report", o.report, "Print a report at exit")->check(CLI::IsMember({"json"}));
   cli.add_option("--capture-audio", o.captureAudio, "Write the game's sound to this WAV file");
@@ -60,16 +62,21 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
   cli.add_option("--screenshot", o.screenshot,
                  "Write a PNG of the last frame (with --frames; offscreen when headless)");
   auto* record = cli.add_option("--record", o.record, "Record the touch controls frame by frame to FILE");
-  cli.add_option("--replay", o.replay, "Play back a recording made with --record")->excludes(record);
-  cli.add_option("--mode", o.mode, "Start a level at once in this mode: 1, 2 story, 3 bomb defuse, 4 team deathmatch")
-      ->check(WholeNumber(1, 4));
-  cli.add_option("--level", o.level, "Start this level at once (1 to 24)")->check(WholeNumber(1, 24));
-  cli.add_option("--weapon", o.weapon, "Start a level at once holding this weapon number (0 to 18)")
-      ->check(WholeNumber(0, 18));
+  auto* replay = cli.add_option("--replay", o.replay, "Play back a recording made with --record")->excludes(record);
+  cli.add_option("--benchmark", o.benchmark,
+                 "Replay a recording as fast as the machine allows and report frame times, split by system")
+      ->excludes(record)
+      ->excludes(replay);
+  auto* mode = cli.add_option("--mode", o.mode,
+                              "Start a level at once in this mode: 1, 2 story, 3 bomb defuse, 4 team deathmatch")
+                   ->check(WholeNumber(kModes));
+  auto* level = cli.add_option("--level", o.level, "Start this level at once (1 to 24)")->check(WholeNumber(kLevels));
+  auto* weapon = cli.add_option("--weapon", o.weapon, "Start a level at once holding this weapon number (0 to 18)")
+                     ->check(WholeNumber(kWeapons));
   const std::vector<std::string> places(std::begin(content::kEnvironmentNames), std::end(content::kEnvironmentNames));
-  cli.add_option("--environment", o.environment,
-                 "Show a place (desert, village, industrial, arena) from its viewpoints")
-      ->check(CLI::IsMember(places));
+  auto* environment = cli.add_option("--environment", o.environment,
+                                     "Show a place (desert, village, industrial, arena) from its viewpoints")
+                          ->check(CLI::IsMember(places));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -92,11 +99,13 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     exitCode = Usage("--screenshot needs --frames N");
     return std::nullopt;
   }
-  // A recording replays with its own seed and frame times; a second one from the command line
-  // would be ignored, so it is refused instead.
-  for (const CLI::Option* given : {seed, fps})
-    if (o.replay && given->count()) {
-      exitCode = Usage("--replay: the recording carries its seed and frame times; drop " + given->get_name());
+  // A recording replays with its own seed, frame times, length and start; a second one from the
+  // command line would be ignored, so it is refused instead.
+  const char* replaying = o.benchmark ? "--benchmark" : "--replay";
+  for (const CLI::Option* given : {seed, fps, frames, mode, level, weapon, environment})
+    if (o.replayed() && given->count()) {
+      exitCode = Usage(std::string(replaying) +
+                       ": the recording carries its seed, frame times, length and start; drop " + given->get_name());
       return std::nullopt;
     }
   return o;

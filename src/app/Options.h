@@ -9,6 +9,12 @@
 
 namespace outpost {
 
+// The whole-number ranges of the start choices, for the flags and for a recording's tags alike.
+struct WholeRange {
+  int64_t low, high;
+};
+inline constexpr WholeRange kSeeds{0, UINT32_MAX}, kModes{1, 4}, kLevels{1, 24}, kWeapons{0, 18};
+
 struct Options {
   bool headless = false;
   std::optional<std::string> dataDir;
@@ -23,6 +29,8 @@ struct Options {
   std::optional<std::string> screenshot; // PNG written after the last frame
   std::optional<std::string> record;     // the touch rig, frame by frame
   std::optional<std::string> replay;
+  std::optional<std::string> benchmark; // replay this recording as fast as possible and report frame times
+  const std::optional<std::string>& replayed() const { return benchmark ? benchmark : replay; }
   // Start the gameplay scene at once with these choices (any one given is enough).
   std::optional<int> mode;   // 1, 2 story episodes, 3 bomb defuse, 4 team deathmatch
   std::optional<int> level;  // 1..24

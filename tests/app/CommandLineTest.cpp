@@ -1,5 +1,6 @@
 // The outpost executable as a user runs it: flags, the headless report, the data folder.
 #include "platform/data/Assets.h"
+#include "platform/input/RigRecording.h"
 #include "support/HeadlessEngine.h"
 
 #include <glm/glm.hpp>
@@ -64,8 +65,15 @@ TEST(CommandLine, BadFlagsAndValuesExitWithAPlainUsageLine) {
       {"--assets /no/such/folder", "--assets"},
       {"--window 12", "--window: expected WxH"},
       {"--record a.rec --replay b.rec", "--record"},
-      {"--replay run.rec --seed 3", "--replay: the recording carries its seed and frame times; drop --seed"},
+      {"--replay run.rec --seed 3",
+       "--replay: the recording carries its seed, frame times, length and start; drop --seed"},
       {"--replay run.rec --fps 30", "drop --fps"},
+      {"--replay run.rec --level 3", "drop --level"},
+      {"--benchmark", "--benchmark"},
+      {"--benchmark run.rec --replay run.rec", "--benchmark"},
+      {"--benchmark run.rec --record out.rec", "--benchmark"},
+      {"--benchmark run.rec --frames 10",
+       "--benchmark: the recording carries its seed, frame times, length and start; drop --frames"},
       {"--mode 0", "--mode"},
       {"--mode 5", "--mode"},
       {"--mode story", "--mode"},
@@ -142,6 +150,69 @@ TEST(CommandLine, ARecordingReplaysTheSameFramesToTheSameState) {
 
   EXPECT_EQ(StateHashOf("--frames 600 --seed 11"), a["state_hash"]) << "the same run again";
   EXPECT_NE(StateHashOf("--frames 600 --seed 12"), a["state_hash"]) << "another seed";
+}
+
+TEST(CommandLine, ABenchmarkPlaysTheWholeRecordingAndSplitsItsFrameTimesBySystem) {
+  testing_support::TempFolder dir;
+  const std::string recording = (dir.path() / "level2.rec").string();
+  const RunResult recorded = Outpost("--headless --frames 45 --mode 1 --level 2 --record " + recording +
+                                     " --data-dir " + (dir.path() / "a").string());
+  ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+  // A small offscreen window and two rasteriser threads keep the drawing cheap on a shared machine.
+  const std::string benchmark = "--headless --window 160x120 --benchmark " + recording + " --data-dir ";
+  const RunResult r = Outpost(benchmark + (dir.path() / "b").string() + " --report json", "LP_NUM_THREADS=2");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto report = Report(r);
+  ASSERT_TRUE(report.is_object()) << r.out;
+  EXPECT_EQ(report["frames"], 45);
+  EXPECT_EQ(report["recording_frames"], 45);
+  EXPECT_EQ(report["state_hash"], Report(recorded)["state_hash"]) << "the recorded start and input, replayed";
+  const auto& ms = report["frame_ms"];
+  for (const char* field : {"min", "p50", "p99", "max", "mean"}) ASSERT_TRUE(ms.contains(field)) << field;
+  EXPECT_LE(ms["min"].get<double>(), ms["p50"].get<double>());
+  EXPECT_LE(ms["p50"].get<double>(), ms["p99"].get<double>());
+  EXPECT_LE(ms["p99"].get<double>(), ms["max"].get<double>());
+  double split = 0;
+  for (const char* system : {"physics", "ai", "animation", "audio", "render", "ui", "other"}) {
+    ASSERT_TRUE(report["systems_ms"].contains(system)) << system;
+    EXPECT_GE(report["systems_ms"][system].get<double>(), 0) << system;
+    split += report["systems_ms"][system].get<double>();
+  }
+  const double frameTotal = ms["mean"].get<double>() * 45;
+  EXPECT_NEAR(split, frameTotal, 1e-6 * frameTotal + 1e-6) << "the split covers each frame, nothing twice";
+  EXPECT_LE(frameTotal, report["wall_ms"].get<double>());
+
+  const RunResult text = Outpost(benchmark + (dir.path() / "c").string(), "LP_NUM_THREADS=2");
+  ASSERT_EQ(text.exitCode, 0) << text.err;
+  for (const char* line : {"45 frames of 45", "frame time: min", "by system", "physics", "render"})
+    EXPECT_NE(text.out.find(line), std::string::npos) << line << " in\n" << text.out;
+
+  const RunResult missing = Outpost("--headless --benchmark " + (dir.path() / "none.rec").string());
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.err.find("cannot read the recording"), std::string::npos) << missing.err;
+}
+
+TEST(CommandLine, ARecordedStartIsCheckedAsItsFlagWouldBe) {
+  struct Case {
+    engine::RigTags tags;
+    const char* says;
+  };
+  const Case cases[] = {{{{"seed", "1"}, {"mode", "9"}}, "the recorded mode is \"9\", not a whole number from 1 to 4"},
+                        {{{"level", "x"}}, "the recorded level is \"x\""},
+                        {{{"environment", "../moon"}}, "the recorded environment \"../moon\" is no place"}};
+  testing_support::TempFolder dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    const auto file = dir.path() / "tagged.rec";
+    std::string error;
+    auto recorder = engine::RigRecorder::Create(file, "another-build", c.tags, error);
+    ASSERT_TRUE(recorder) << error;
+    recorder->Write(engine::RigFrame{}, 1.f / 60);
+    recorder->Close();
+    const RunResult r = Outpost("--headless --benchmark " + file.string() + " --data-dir " + dir.path().string());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
 }
 
 // PNG width and height from the header.

@@ -3,9 +3,11 @@
 #include "platform/core/Log.h"
 #include "platform/data/Assets.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -42,6 +44,20 @@ fs::path WriteScratch(std::string_view name, const uint8_t* data, size_t size) {
   out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   FuzzCheck(static_cast<bool>(out.flush()), "cannot write the scratch file");
   return file;
+}
+
+std::string ShippedAsset(std::string_view name) {
+  std::ifstream in(fs::path(OUTPOST_FUZZ_ASSETS) / name, std::ios::binary);
+  FuzzCheck(static_cast<bool>(in), "a shipped asset is missing");
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> ShippedAssetNames(std::string_view folder, std::string_view extension) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(fs::path(OUTPOST_FUZZ_ASSETS) / folder))
+    if (entry.is_regular_file() && entry.path().extension() == extension) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 void FuzzCheck(bool holds, std::string_view what) {

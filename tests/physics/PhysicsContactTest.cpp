@@ -102,7 +102,7 @@ TEST_P(TriggerOrderTest, EnterStayExitInOrderOnBothSides) {
 INSTANTIATE_TEST_SUITE_P(Visitors, TriggerOrderTest,
                          testing::Values(Visitor::DynamicBody, Visitor::KinematicBody, Visitor::Mover));
 
-TEST_F(ContactTest, ForcesAndImpulsesMoveBodiesAndBadOnesAreRefusedOnce) {
+TEST_F(ContactTest, ForcesAndImpulsesMoveBodiesAndBadOnesAreRefusedOncePerCallSite) {
   engine::Rigidbody* body = Body("Crate", {0, 0, 0});
   body->SetUseGravity(false);
   body->SetMass(2);
@@ -120,7 +120,7 @@ TEST_F(ContactTest, ForcesAndImpulsesMoveBodiesAndBadOnesAreRefusedOnce) {
   body->SetVelocity({NAN, NAN, NAN});
   const std::string log = testing::internal::GetCapturedStderr();
   EXPECT_EQ(body->velocity(), before);
-  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log; // three call sites, one line each
   Step(3);
   EXPECT_TRUE(std::isfinite(body->position().z));
   EXPECT_GT(body->position().z, 0);

@@ -36,6 +36,7 @@ public:
 
   // Updates every active animator by this frame's time.
   void Animate(Engine& engine) override;
+  FrameWork frameWork() const override { return FrameWork::Animation; }
 
 private:
   friend class Animator;

@@ -67,6 +67,7 @@ public:
   void RemoveListener(AudioListener& listener);
 
   void EndOfFrame(Engine& engine) override;
+  FrameWork frameWork() const override { return FrameWork::Audio; }
   void Shutdown(Engine& engine) override;
 
 private:

@@ -57,6 +57,7 @@ void Engine::RunFrame(float realSeconds) {
   time_.smoothDeltaTime += (time_.deltaTime - time_.smoothDeltaTime) * 0.2f;
   time_.time += time_.deltaTime;
   time_.timeSinceLevelLoad += time_.deltaTime;
+  timing_.BeginFrame();
 
   // Input.
   ForEachSystem([&](System& sys) { sys.Input(*this); });
@@ -87,6 +88,7 @@ void Engine::RunFrame(float realSeconds) {
   ForEachSystem([&](System& sys) { sys.EndOfFrame(*this); });
   // Scene switch, if one is ready.
   AdvanceLoads();
+  timing_.EndFrame();
 }
 
 void Engine::RunPendingStarts() {
@@ -121,6 +123,8 @@ void Engine::RunPhysicsSteps() {
     const float frameDelta = time_.deltaTime;
     time_.deltaTime = step;
     time_.inPhysicsStep = true;
+    // The physics-step moment is timed as physics: it is where bodies are pushed and movers swept.
+    timing_.Switch(FrameWork::Physics);
     physicsList_.ForEach([](Component& c) {
       if (c.started_ && !c.destroyed_) c.OnPhysicsStep();
     });

@@ -1,6 +1,7 @@
 #pragma once
 // Engine: owns the scenes, the clocks, the scheduler and the systems, and runs the frame order.
 
+#include "platform/core/FrameTiming.h"
 #include "platform/core/MomentList.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -43,6 +44,10 @@ public:
   // Asks the app's loop to end after this frame.
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
+
+  // Where the frames' time goes, by kind of work; the last whole frame's split.
+  FrameTiming& frameTiming() { return timing_; }
+  const FrameTiming& frameTiming() const { return timing_; }
 
   Time& time() { return time_; }
   const Time& time() const { return time_; }
@@ -130,9 +135,15 @@ private:
 
   std::shared_ptr<SceneLoad> StartLoad(int buildIndex);
   // Systems are installed before the first frame; one added during a walk anyway waits for the
-  // next walk (by index, up to the count at the start, so the walk stays valid).
+  // next walk (by index, up to the count at the start, so the walk stays valid). Each system's
+  // turn is timed as its kind of work; the walk ends as Other work.
   template <typename Fn> void ForEachSystem(Fn&& fn) {
-    for (size_t i = 0, n = systems_.size(); i < n; ++i) fn(*systems_[i].second);
+    for (size_t i = 0, n = systems_.size(); i < n; ++i) {
+      System& sys = *systems_[i].second;
+      timing_.Switch(sys.frameWork());
+      fn(sys);
+    }
+    timing_.Switch(FrameWork::Other);
   }
   template <typename Fn> void ForEachSystemReversed(Fn&& fn) {
     for (size_t i = systems_.size(); i-- > 0;) fn(*systems_[i].second);
@@ -141,6 +152,7 @@ private:
   template <typename Fn> void ForEachRunningObject(Fn&& fn, bool includeInactive) const;
 
   Time time_;
+  FrameTiming timing_;
   Random random_;
   SequenceScheduler sequences_{time_};
   TemplateRegistry templates_;

@@ -1,6 +1,8 @@
 #pragma once
 // An engine system (physics, audio, rendering, input, the store, ...) plugged into the frame order.
 
+#include "platform/core/FrameTiming.h"
+
 namespace engine {
 
 class Engine;
@@ -15,6 +17,8 @@ public:
   virtual void EndOfFrame(Engine&) {}         // after deferred destruction
   virtual void SceneUnloading(Engine&) {}     // before the active scene is replaced
   virtual void Shutdown(Engine&) {}           // the engine is going away
+  // The kind of work its phases are timed as (FrameTiming.h).
+  virtual FrameWork frameWork() const { return FrameWork::Other; }
 };
 
 } // namespace engine

@@ -105,7 +105,7 @@ void RigRecorder::Close() {
 }
 
 std::unique_ptr<RigReplay> RigReplay::Open(const std::filesystem::path& path, const std::string& build,
-                                           std::string& error) {
+                                           std::string& error, ReplayBuild accept) {
   const std::string file = path.string();
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -128,7 +128,7 @@ std::unique_ptr<RigReplay> RigReplay::Open(const std::filesystem::path& path, co
     error = fmt::format("{}: the recording is truncated in its header", file);
     return nullptr;
   }
-  if (recordedBuild != build) {
+  if (accept == ReplayBuild::Same && recordedBuild != build) {
     error = fmt::format("{}: recorded by build \"{}\", this is build \"{}\"", file, recordedBuild, build);
     return nullptr;
   }
@@ -137,6 +137,7 @@ std::unique_ptr<RigReplay> RigReplay::Open(const std::filesystem::path& path, co
     return nullptr;
   }
   std::unique_ptr<RigReplay> replay(new RigReplay());
+  replay->build_ = recordedBuild;
   uint32_t tagCount = 0;
   bool ok = r.Get(tagCount);
   for (uint32_t i = 0; ok && i < tagCount; ++i) {

@@ -43,12 +43,16 @@ private:
   bool open_ = false;
 };
 
+// Whether a replay must come from this very build (a replay that must reach the same state), or
+// may come from any build with the same format and names (a benchmark of shipped input).
+enum class ReplayBuild { Same, Any };
+
 class RigReplay {
 public:
   // Reads and checks the whole file; nullptr with `error` (naming the file) when it is not a
-  // complete recording of this build.
+  // complete recording of this build (of any build, with ReplayBuild::Any).
   static std::unique_ptr<RigReplay> Open(const std::filesystem::path& path, const std::string& build,
-                                         std::string& error);
+                                         std::string& error, ReplayBuild accept = ReplayBuild::Same);
 
   // The next frame, or false once every frame has been played.
   bool Next(RigFrame& frame);
@@ -61,12 +65,15 @@ public:
   // A tag the recorder stored, or "" when absent.
   const std::string& Tag(std::string_view key) const;
   const RigTags& tags() const { return tags_; }
+  // The build that made the recording.
+  const std::string& recordedBuild() const { return build_; }
 
 private:
   RigReplay() = default;
   std::vector<RigFrame> frames_;
   std::vector<float> seconds_;
   RigTags tags_;
+  std::string build_;
   size_t next_ = 0;
 };
 

@@ -18,11 +18,12 @@ bool Pending(unsigned char state) {
 }
 } // namespace
 
-bool NavAgent::Accept(const glm::vec3& v, const char* what) const {
-  if (Finite(v)) return true;
-  if (!warnedBadInput_) log::Warn("navigation: non-finite {} refused on '{}'", what, object().name());
-  warnedBadInput_ = true;
-  return false;
+void NavAgent::KeepSettingsFinite(CallSite where) {
+  KeepFinite({{height, good_.height, "agent height"},
+              {angularSpeed, good_.angularSpeed, "agent angular speed"},
+              {stoppingDistance, good_.stoppingDistance, "agent stopping distance"},
+              {baseOffset, good_.baseOffset, "agent base offset"}},
+             "navigation", object().name(), where);
 }
 
 void NavAgent::OnActivate() {
@@ -36,20 +37,20 @@ void NavAgent::OnDeactivate() {
   if (system_) system_->Remove(*this);
 }
 
-void NavAgent::SetSpeed(float v) {
-  if (!std::isfinite(v) || v < 0) return;
+void NavAgent::SetSpeed(float v, CallSite where) {
+  if (!AcceptFinite("navigation", "agent speed", object().name(), where, v) || v < 0) return;
   speed_ = v;
   PushParams();
 }
 
-void NavAgent::SetAcceleration(float a) {
-  if (!std::isfinite(a) || a < 0) return;
+void NavAgent::SetAcceleration(float a, CallSite where) {
+  if (!AcceptFinite("navigation", "agent acceleration", object().name(), where, a) || a < 0) return;
   acceleration_ = a;
   PushParams();
 }
 
-void NavAgent::SetRadius(float r) {
-  if (!std::isfinite(r) || r <= 0) return;
+void NavAgent::SetRadius(float r, CallSite where) {
+  if (!AcceptFinite("navigation", "agent radius", object().name(), where, r) || r <= 0) return;
   radius_ = std::min(r, 2.f);
   PushParams();
 }
@@ -59,8 +60,8 @@ void NavAgent::SetStopped(bool stopped) {
   PushParams();
 }
 
-bool NavAgent::SetDestination(const glm::vec3& target) {
-  if (!Accept(target, "destination")) return false;
+bool NavAgent::SetDestination(glm::vec3 target, CallSite where) {
+  if (!AcceptFinite("navigation", "destination", object().name(), where, target)) return false;
   if (!system_ || crowdIndex_ < 0) return false;
   const NavMesh::Impl& m = system_->mesh()->impl();
   const float r = system_->destinationSearchRadius;
@@ -85,8 +86,10 @@ void NavAgent::ResetPath() {
   arrived_ = false;
 }
 
-bool NavAgent::Warp(const glm::vec3& position) {
-  if (!Accept(position, "warp position") || !system_ || !system_->mesh()) return false;
+bool NavAgent::Warp(glm::vec3 position, CallSite where) {
+  if (!AcceptFinite("navigation", "warp position", object().name(), where, position) || !system_ || !system_->mesh())
+    return false;
+  KeepSettingsFinite(where);
   glm::vec3 at;
   if (!system_->mesh()->SamplePosition(position - glm::vec3(0, baseOffset, 0), system_->placementRadius, at))
     return false;
@@ -97,6 +100,7 @@ bool NavAgent::Warp(const glm::vec3& position) {
 
 void NavAgent::PushParams() {
   if (!system_ || crowdIndex_ < 0) return;
+  KeepSettingsFinite();
   const dtCrowdAgentParams p = CrowdParams(*this);
   system_->crowd_->crowd->updateAgentParameters(crowdIndex_, &p);
 }

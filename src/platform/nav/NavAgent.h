@@ -1,9 +1,11 @@
 #pragma once
 // NavAgent: moves its object along the navigation mesh, steered by the crowd of the NavSystem.
 // Enabling it places it on the mesh (the nearest point within its placement range); disabling takes
-// it out. Moving its object by hand warps it there. Non-finite input is refused, logged once.
+// it out. Moving its object by hand warps it there. Non-finite input is refused, and a non-finite
+// setting put back to its last good value, with a warning per call site (platform/core/FiniteGuard.h).
 
 #include "platform/core/Component.h"
+#include "platform/core/FiniteGuard.h"
 
 #include <glm/glm.hpp>
 
@@ -15,11 +17,11 @@ class NavAgent final : public Component {
 public:
   // Steering settings (applied at once while on the mesh).
   float speed() const { return speed_; }
-  void SetSpeed(float metresPerSecond);
+  void SetSpeed(float metresPerSecond, CallSite where = {});
   float acceleration() const { return acceleration_; }
-  void SetAcceleration(float metresPerSecond2);
+  void SetAcceleration(float metresPerSecond2, CallSite where = {});
   float radius() const { return radius_; }
-  void SetRadius(float metres);
+  void SetRadius(float metres, CallSite where = {});
   float height = 1.8f;
   float angularSpeed = 120;   // turning toward the walking direction, degrees per second
   float stoppingDistance = 0; // arrival this close to the destination ends the path
@@ -28,7 +30,7 @@ public:
 
   // Sets the goal; an off-mesh goal goes to the nearest mesh point within the system's bound,
   // else the agent is left without a path and this returns false.
-  bool SetDestination(const glm::vec3& target);
+  bool SetDestination(glm::vec3 target, CallSite where = {});
   const glm::vec3& destination() const { return destination_; }
   // Drops the path and the goal.
   void ResetPath();
@@ -36,7 +38,7 @@ public:
   bool isStopped() const { return stopped_; }
   void SetStopped(bool stopped);
   // Moves at once, without a path; false (and nothing moves) when no mesh is near `position`.
-  bool Warp(const glm::vec3& position);
+  bool Warp(glm::vec3 position, CallSite where = {});
 
   // State.
   bool isOnNavMesh() const;
@@ -51,7 +53,8 @@ public:
 
 private:
   friend class NavSystem;
-  bool Accept(const glm::vec3& v, const char* what) const;
+  // The settings game code writes directly, held to their last good values before Detour reads them.
+  void KeepSettingsFinite(CallSite where = {});
   void PushParams();
 
   float speed_ = 3.5f;
@@ -64,7 +67,9 @@ private:
   glm::vec3 placed_{0}; // where the system last put the object
   int crowdIndex_ = -1; // slot in the crowd, -1 when off the mesh
   NavSystem* system_ = nullptr;
-  mutable bool warnedBadInput_ = false;
+  struct LastGood {
+    float height, angularSpeed, stoppingDistance, baseOffset;
+  } good_{height, angularSpeed, stoppingDistance, baseOffset};
   bool warnedOffMesh_ = false;
 };
 

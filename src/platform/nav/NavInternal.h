@@ -57,6 +57,4 @@ inline dtCrowdAgentParams CrowdParams(const NavAgent& a) {
   return p;
 }
 
-inline bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 } // namespace engine

@@ -4,6 +4,7 @@
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -215,9 +216,32 @@ std::shared_ptr<NavMesh> NavMesh::FromData(std::vector<unsigned char> data, cons
 }
 
 namespace {
+// The triangles whose three corners are finite: Recast's bounds and voxels must never see NaN or an
+// infinity. A bake may run on a worker, so this warns without the injection hook.
+bool AllFinite(const TriangleMesh& g) {
+  return std::all_of(g.vertices.begin(), g.vertices.end(), [](const glm::vec3& v) { return IsFinite(v); });
+}
+
+TriangleMesh FiniteTriangles(const TriangleMesh& g) {
+  TriangleMesh kept;
+  for (size_t i = 0; i + 2 < g.indices.size(); i += 3) {
+    const glm::vec3 &a = g.vertices[g.indices[i]], &b = g.vertices[g.indices[i + 1]], &c = g.vertices[g.indices[i + 2]];
+    if (IsFinite(a) && IsFinite(b) && IsFinite(c)) kept.AddTriangle(a, b, c);
+  }
+  return kept;
+}
+
 // The bake with its input checked and its failure logged; empty on failure.
-std::vector<unsigned char> CheckedBake(const TriangleMesh& g, const NavBakeSettings& s, std::atomic<float>* progress) {
+std::vector<unsigned char> CheckedBake(const TriangleMesh& given, const NavBakeSettings& s,
+                                       std::atomic<float>* progress) {
   if (progress) progress->store(0);
+  TriangleMesh finite;
+  const bool clean = AllFinite(given);
+  if (!clean) {
+    WarnNonFinite("navigation", "bake geometry (the triangles are left out)", {}, CallSite{});
+    finite = FiniteTriangles(given);
+  }
+  const TriangleMesh& g = clean ? given : finite;
   if (g.triangleCount() == 0 || !SaneSettings(s)) {
     log::Error("navigation: nothing to bake ({} triangles{})", g.triangleCount(),
                SaneSettings(s) ? "" : ", bad settings");
@@ -266,9 +290,10 @@ std::shared_ptr<NavMesh> NavMesh::LoadOrBake(const TriangleMesh& geometry, const
   return mesh;
 }
 
-bool NavMesh::FindPath(const glm::vec3& start, const glm::vec3& end, std::vector<glm::vec3>& corners,
-                       const glm::vec3& searchExtents) const {
+bool NavMesh::FindPath(glm::vec3 start, glm::vec3 end, std::vector<glm::vec3>& corners, glm::vec3 searchExtents,
+                       CallSite where) const {
   corners.clear();
+  if (!AcceptFinite("navigation", "path query", {}, where, start, end, searchExtents)) return false;
   Impl& m = *impl_;
   dtPolyRef startRef = 0, endRef = 0;
   float startPos[3], endPos[3];
@@ -289,8 +314,8 @@ bool NavMesh::FindPath(const glm::vec3& start, const glm::vec3& end, std::vector
   return ncorners > 0;
 }
 
-bool NavMesh::SamplePosition(const glm::vec3& point, float maxDistance, glm::vec3& onMesh) const {
-  if (!(maxDistance > 0)) return false;
+bool NavMesh::SamplePosition(glm::vec3 point, float maxDistance, glm::vec3& onMesh, CallSite where) const {
+  if (!AcceptFinite("navigation", "sample query", {}, where, point, maxDistance) || !(maxDistance > 0)) return false;
   const float extents[3] = {maxDistance, maxDistance, maxDistance};
   dtPolyRef ref = 0;
   float nearest[3];

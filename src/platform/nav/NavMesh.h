@@ -1,7 +1,10 @@
 #pragma once
 // NavMesh: a navigation mesh baked with Recast from level geometry, queried with Detour.
-// Baking is thread-safe (one bake per call); queries belong to the main thread.
+// Baking is thread-safe (one bake per call); queries belong to the main thread. Non-finite query
+// input, and triangles with a non-finite corner, never reach Detour or Recast: they are refused
+// with a warning per call site (platform/core/FiniteGuard.h).
 
+#include "platform/core/FiniteGuard.h"
 #include "platform/physics/TriangleMesh.h"
 
 #include <glm/glm.hpp>
@@ -26,6 +29,9 @@ struct NavBakeSettings {
   float maxEdgeLength = 12;  // longest polygon edge along walls
 };
 
+// How far FindPath looks for the mesh around its two ends.
+inline constexpr glm::vec3 kPathSearchExtents{2, 4, 2};
+
 class NavMesh {
 public:
   ~NavMesh();
@@ -46,10 +52,10 @@ public:
 
   // Corners of a path from `start` to `end` (both snapped to the mesh within `searchExtents`),
   // start first; ends at the nearest reachable point when `end` cannot be reached. False if none.
-  bool FindPath(const glm::vec3& start, const glm::vec3& end, std::vector<glm::vec3>& corners,
-                const glm::vec3& searchExtents = glm::vec3(2, 4, 2)) const;
+  bool FindPath(glm::vec3 start, glm::vec3 end, std::vector<glm::vec3>& corners,
+                glm::vec3 searchExtents = kPathSearchExtents, CallSite where = {}) const;
   // The nearest point on the mesh within `maxDistance` of `point`.
-  bool SamplePosition(const glm::vec3& point, float maxDistance, glm::vec3& onMesh) const;
+  bool SamplePosition(glm::vec3 point, float maxDistance, glm::vec3& onMesh, CallSite where = {}) const;
   int polygonCount() const;
   const NavBakeSettings& settings() const { return settings_; }
 

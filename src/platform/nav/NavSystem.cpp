@@ -40,39 +40,29 @@ void NavSystem::SetMesh(std::shared_ptr<NavMesh> mesh) {
   }
 }
 
-bool NavSystem::AcceptQuery(const glm::vec3& a, const glm::vec3& b, const std::source_location& where) const {
-  if (Finite(a) && Finite(b)) return true;
-  const std::pair<const char*, uint32_t> site{where.file_name(), where.line()};
-  if (std::find(warnedSites_.begin(), warnedSites_.end(), site) == warnedSites_.end()) {
-    warnedSites_.push_back(site);
-    log::Warn("navigation: query with non-finite input refused ({}:{})", where.file_name(), where.line());
-  }
-  return false;
-}
-
-bool NavSystem::SamplePosition(const glm::vec3& point, float maxDistance, NavHit& hit,
-                               std::source_location where) const {
-  if (!AcceptQuery(point, glm::vec3(maxDistance), where) || !mesh_) return false;
+bool NavSystem::SamplePosition(const glm::vec3& point, float maxDistance, NavHit& hit, CallSite where) const {
   glm::vec3 found;
-  if (!mesh_->SamplePosition(point, maxDistance, found)) return false;
+  if (!mesh_ || !mesh_->SamplePosition(point, maxDistance, found, where)) return false;
   hit = {found, glm::distance(found, point)};
   return true;
 }
 
 bool NavSystem::FindPath(const glm::vec3& start, const glm::vec3& end, std::vector<glm::vec3>& corners,
-                         std::source_location where) const {
+                         CallSite where) const {
   corners.clear();
-  return AcceptQuery(start, end, where) && mesh_ && mesh_->FindPath(start, end, corners);
+  return mesh_ && mesh_->FindPath(start, end, corners, kPathSearchExtents, where);
 }
 
 void NavSystem::Input(Engine& engine) { Tick(engine.time().deltaTime); }
 
-void NavSystem::Tick(float dt) {
-  if (!crowd_ || !(dt > 0)) return;
+void NavSystem::Tick(float dt, CallSite where) {
+  if (!crowd_ || !AcceptFinite("navigation", "time step", {}, where, dt) || !(dt > 0)) return;
   // An object moved by hand since the last tick takes its agent along.
-  for (NavAgent* a : agents_)
+  for (NavAgent* a : agents_) {
+    a->KeepSettingsFinite();
     if (a->crowdIndex_ >= 0 && glm::distance(a->transform().position(), a->placed_) > 1e-3f)
       a->Warp(a->transform().position());
+  }
   crowd_->crowd->update(dt, nullptr);
   for (NavAgent* a : agents_)
     if (a->crowdIndex_ >= 0) Follow(*a, dt);
@@ -92,6 +82,7 @@ void NavSystem::Remove(NavAgent& agent) {
 
 bool NavSystem::Place(NavAgent& agent, const glm::vec3& near) {
   Unplace(agent);
+  agent.KeepSettingsFinite();
   glm::vec3 at;
   if (!mesh_ || !mesh_->SamplePosition(near - glm::vec3(0, agent.baseOffset, 0), placementRadius, at)) {
     if (!agent.warnedOffMesh_)

@@ -2,15 +2,16 @@
 // NavSystem: the current navigation mesh and the DetourCrowd that steers every NavAgent
 // (engine.AddSystem<NavSystem>()). The crowd advances at the start of each frame, in the input
 // moment, by the frame's scaled time, so agents have moved before any OnFrame reads them; the
-// destinations set during a frame are taken up at the next one.
+// destinations set during a frame are taken up at the next one. Non-finite input is refused before
+// Detour sees it, with a warning per call site (platform/core/FiniteGuard.h).
 
 #include "platform/core/System.h"
 #include "platform/nav/NavMesh.h"
 
 #include <glm/glm.hpp>
 
+#include "platform/core/FiniteGuard.h"
 #include <memory>
-#include <source_location>
 #include <vector>
 
 namespace engine {
@@ -37,17 +38,17 @@ public:
   float placementRadius = 2;         // how far an enabled or warped agent is looked for on the mesh
 
   // The nearest point on the mesh within `maxDistance` of `point`.
-  bool SamplePosition(const glm::vec3& point, float maxDistance, NavHit& hit,
-                      std::source_location where = std::source_location::current()) const;
+  bool SamplePosition(const glm::vec3& point, float maxDistance, NavHit& hit, CallSite where = {}) const;
   // Corners of a path between two points on (or near) the mesh.
   bool FindPath(const glm::vec3& start, const glm::vec3& end, std::vector<glm::vec3>& corners,
-                std::source_location where = std::source_location::current()) const;
+                CallSite where = {}) const;
 
   // Advances the crowd by `dt` seconds and moves the agents' objects (Input calls it).
-  void Tick(float dt);
+  void Tick(float dt, CallSite where = {});
   int agentCount() const { return static_cast<int>(agents_.size()); }
 
   void Input(Engine& engine) override;
+  FrameWork frameWork() const override { return FrameWork::AI; }
 
   struct Crowd;
 
@@ -58,13 +59,11 @@ private:
   bool Place(NavAgent& agent, const glm::vec3& near);
   void Unplace(NavAgent& agent);
   void Follow(NavAgent& agent, float dt);
-  bool AcceptQuery(const glm::vec3& a, const glm::vec3& b, const std::source_location& where) const;
 
   std::shared_ptr<NavMesh> mesh_;
   std::unique_ptr<Crowd> crowd_;
   std::vector<NavAgent*> agents_;
   int maxAgents_;
-  mutable std::vector<std::pair<const char*, uint32_t>> warnedSites_;
 };
 
 } // namespace engine

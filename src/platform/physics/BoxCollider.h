@@ -9,7 +9,7 @@ class BoxCollider final : public Collider {
 public:
   BoxCollider() : Collider(ColliderShape::Box) {}
   const glm::vec3& size() const { return size_; }
-  void SetSize(const glm::vec3& size);
+  void SetSize(glm::vec3 size, CallSite where = {});
 
 private:
   glm::vec3 size_{1};

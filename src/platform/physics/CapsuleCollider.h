@@ -10,8 +10,8 @@ public:
   CapsuleCollider() : Collider(ColliderShape::Capsule) {}
   float radius() const { return radius_; }
   float height() const { return height_; }
-  void SetRadius(float radius);
-  void SetHeight(float height);
+  void SetRadius(float radius, CallSite where = {});
+  void SetHeight(float height, CallSite where = {});
 
 protected:
   explicit CapsuleCollider(ColliderShape shape) : Collider(shape) {}

@@ -42,10 +42,21 @@ void Note(RaycastHit& block, const RaycastHit& hit, bool sideways) {
 }
 } // namespace
 
-bool CapsuleMover::Accept(const glm::vec3& v) const {
-  if (Finite(v)) return true;
-  if (!warnedBadInput_) log::Warn("physics: non-finite motion refused on mover '{}'", object().name());
-  warnedBadInput_ = true;
+void CapsuleMover::KeepSettingsFinite(CallSite where) {
+  KeepFinite({{stepOffset, good_.stepOffset, "mover step offset"},
+              {slopeLimit, good_.slopeLimit, "mover slope limit"},
+              {skinWidth, good_.skinWidth, "mover skin width"},
+              {gravity, good_.gravity, "mover gravity"},
+              {verticalSpeed, good_.verticalSpeed, "mover vertical speed"}},
+             "physics", object().name(), where);
+}
+
+// A pose made non-finite by game code goes back to where the mover last stood; false when there
+// is no such place yet (the move is refused).
+bool CapsuleMover::KeepPoseFinite(const glm::vec3& start, CallSite where) {
+  glm::vec3 checked = start;
+  if (AcceptFinite("physics", "mover pose", object().name(), where, checked)) return true;
+  if (good_.posed) transform().SetPositionAndRotation(good_.position, good_.rotation);
   return false;
 }
 
@@ -149,9 +160,10 @@ CapsuleMover::Attempt CapsuleMover::Try(const glm::vec3& start, const glm::vec3&
   return a;
 }
 
-uint8_t CapsuleMover::Move(const glm::vec3& motion) {
+uint8_t CapsuleMover::Move(glm::vec3 motion, CallSite where) {
   velocity_ = glm::vec3(0);
-  if (!Accept(motion)) return flags_;
+  if (!AcceptFinite("physics", "mover motion", object().name(), where, motion)) return flags_;
+  KeepSettingsFinite(where);
   Transform& t = transform();
   if (!entry_ || !entry_->object) { // no world: nothing to meet
     t.SetPosition(t.position() + motion);
@@ -159,6 +171,7 @@ uint8_t CapsuleMover::Move(const glm::vec3& motion) {
   }
   const glm::vec3 offset = t.rotation() * (center() * glm::abs(t.lossyScale()));
   const glm::vec3 start = t.position() + offset;
+  if (!KeepPoseFinite(start, where)) return flags_;
   const bool lift = isGrounded() && stepOffset > 0 && glm::length(glm::vec3(motion.x, 0, motion.z)) > kMinMove;
   Attempt a = Try(start, motion, lift);
   if (a.steepLanding) {
@@ -178,18 +191,22 @@ uint8_t CapsuleMover::Move(const glm::vec3& motion) {
     lastHitId_ = a.block.collider->Id();
   }
   t.SetPosition(a.position - offset);
+  good_.position = t.position();
+  good_.rotation = t.rotation();
+  good_.posed = true;
   // Queries later this frame see the capsule where it now is.
   entry_->object->setWorldTransform(btTransform(ToBt(t.rotation()), ToBt(t.position())));
   world_->impl_->world.updateSingleAabb(entry_->object.get());
   return flags_;
 }
 
-uint8_t CapsuleMover::SimpleMove(const glm::vec3& velocity, float dt) {
-  if (!Accept(velocity) || !(dt > 0) || !std::isfinite(dt)) return flags_;
+uint8_t CapsuleMover::SimpleMove(glm::vec3 velocity, float dt, CallSite where) {
+  if (!AcceptFinite("physics", "mover velocity", object().name(), where, velocity, dt) || !(dt > 0)) return flags_;
+  KeepSettingsFinite(where);
   if (isGrounded() && verticalSpeed < 0) verticalSpeed = 0;
   verticalSpeed -= gravity * dt;
   const glm::vec3 before = transform().position();
-  Move(glm::vec3(velocity.x * dt, verticalSpeed * dt, velocity.z * dt));
+  Move(glm::vec3(velocity.x * dt, verticalSpeed * dt, velocity.z * dt), where);
   if ((isGrounded() && verticalSpeed < 0) || ((flags_ & kCollidedAbove) && verticalSpeed > 0)) verticalSpeed = 0;
   velocity_ = (transform().position() - before) / dt;
   return flags_;

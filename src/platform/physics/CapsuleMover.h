@@ -3,7 +3,10 @@
 // what it meets, climbs steps up to `stepOffset`, treats slopes steeper than `slopeLimit` as walls,
 // keeps to the ground when walking down, and reports what it touched. It is itself a collider on its
 // object's layer, so rays and bodies meet it; it collides with the layers the matrix allows.
+// Non-finite motion is refused; a non-finite setting, speed or pose is put back to its last good
+// value (platform/core/FiniteGuard.h), so the mover never stops for good and Bullet never sees it.
 
+#include "platform/core/FiniteGuard.h"
 #include "platform/core/ObjectDB.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/RaycastHit.h"
@@ -26,9 +29,9 @@ public:
   float verticalSpeed = 0; // metres per second, up positive; SimpleMove integrates it (set it to jump)
 
   // Moves by `motion` as far as the world lets it; returns the CollisionFlags touched.
-  uint8_t Move(const glm::vec3& motion);
+  uint8_t Move(glm::vec3 motion, CallSite where = {});
   // Moves at the horizontal part of `velocity` for `dt` seconds with gravity on verticalSpeed.
-  uint8_t SimpleMove(const glm::vec3& velocity, float dt);
+  uint8_t SimpleMove(glm::vec3 velocity, float dt, CallSite where = {});
 
   // Standing on walkable ground after the last move.
   bool isGrounded() const { return (flags_ & kCollidedBelow) != 0; }
@@ -51,13 +54,21 @@ private:
   bool Sweep(const glm::vec3& from, const glm::vec3& to, RaycastHit& hit) const;
   bool OnLedge(const RaycastHit& hit, const glm::vec3& centre, float highest) const;
   bool Walkable(const glm::vec3& normal) const;
-  bool Accept(const glm::vec3& v) const;
+  // The settings game code writes, as they were last finite.
+  struct LastGood {
+    float stepOffset, slopeLimit, skinWidth, gravity, verticalSpeed;
+    glm::vec3 position{0};
+    glm::quat rotation{1, 0, 0, 0};
+    bool posed = false; // the position and rotation were seen finite
+  };
+  void KeepSettingsFinite(CallSite where);
+  bool KeepPoseFinite(const glm::vec3& start, CallSite where);
 
   uint8_t flags_ = 0;
   glm::vec3 velocity_{0};
   RaycastHit lastHit_;
   ObjectId lastHitId_;
-  mutable bool warnedBadInput_ = false;
+  LastGood good_{stepOffset, slopeLimit, skinWidth, gravity, verticalSpeed};
 };
 
 } // namespace engine

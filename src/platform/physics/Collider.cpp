@@ -34,32 +34,32 @@ void Collider::SetTrigger(bool trigger) {
   Rebuild();
 }
 
-void Collider::SetCenter(const glm::vec3& center) {
-  if (!Finite(center) || center == center_) return;
+void Collider::SetCenter(glm::vec3 center, CallSite where) {
+  if (!AcceptFinite("physics", "collider centre", object().name(), where, center) || center == center_) return;
   center_ = center;
   Rebuild();
 }
 
-void BoxCollider::SetSize(const glm::vec3& size) {
-  if (!Finite(size) || size == size_) return;
+void BoxCollider::SetSize(glm::vec3 size, CallSite where) {
+  if (!AcceptFinite("physics", "box size", object().name(), where, size) || size == size_) return;
   size_ = size;
   Rebuild();
 }
 
-void SphereCollider::SetRadius(float radius) {
-  if (!std::isfinite(radius) || radius == radius_) return;
+void SphereCollider::SetRadius(float radius, CallSite where) {
+  if (!AcceptFinite("physics", "sphere radius", object().name(), where, radius) || radius == radius_) return;
   radius_ = radius;
   Rebuild();
 }
 
-void CapsuleCollider::SetRadius(float radius) {
-  if (!std::isfinite(radius) || radius == radius_) return;
+void CapsuleCollider::SetRadius(float radius, CallSite where) {
+  if (!AcceptFinite("physics", "capsule radius", object().name(), where, radius) || radius == radius_) return;
   radius_ = radius;
   Rebuild();
 }
 
-void CapsuleCollider::SetHeight(float height) {
-  if (!std::isfinite(height) || height == height_) return;
+void CapsuleCollider::SetHeight(float height, CallSite where) {
+  if (!AcceptFinite("physics", "capsule height", object().name(), where, height) || height == height_) return;
   height_ = height;
   Rebuild();
 }

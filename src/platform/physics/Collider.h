@@ -4,6 +4,7 @@
 // adopts it; static colliders may still be moved through their transform.
 
 #include "platform/core/Component.h"
+#include "platform/core/FiniteGuard.h"
 #include "platform/physics/Collision.h"
 
 #include <glm/glm.hpp>
@@ -25,7 +26,7 @@ public:
   void SetTrigger(bool trigger);
   // Offset of the shape from the object's origin, in the object's local space.
   const glm::vec3& center() const { return center_; }
-  void SetCenter(const glm::vec3& center);
+  void SetCenter(glm::vec3 center, CallSite where = {});
 
   // The Rigidbody driving this collider, or null for a static collider.
   Rigidbody* attachedRigidbody() const;
@@ -49,7 +50,6 @@ private:
   ColliderShape shape_;
   bool isTrigger_ = false;
   glm::vec3 center_{0};
-  bool warnedBadPose_ = false;
 };
 
 } // namespace engine

@@ -27,10 +27,10 @@ glm::mat3 Basis(const glm::vec3& axis, const glm::vec3& secondary) {
 float Radians(float degrees) { return glm::radians(std::clamp(degrees, 0.f, 180.f)); }
 } // namespace
 
-void Joint::Connect(Rigidbody& other, const glm::vec3& anchor, const glm::vec3& axis, const glm::vec3& swingAxis) {
-  if (!Finite(anchor) || !Finite(axis) || !Finite(swingAxis) || glm::length(axis) < 1e-6f) {
-    log::Warn("physics: joint on '{}': anchor and axis must be finite and the axis not zero; not connected",
-              object().name());
+void Joint::Connect(Rigidbody& other, glm::vec3 anchor, glm::vec3 axis, glm::vec3 swingAxis, CallSite where) {
+  if (!AcceptFinite("physics", "joint anchor or axis", object().name(), where, anchor, axis, swingAxis)) return;
+  if (glm::length(axis) < 1e-6f) {
+    log::Warn("physics: joint on '{}': the axis must not be zero; not connected", object().name());
     return;
   }
   if (&other.object() == &object()) {
@@ -53,16 +53,14 @@ void Joint::Connect(Rigidbody& other, const glm::vec3& anchor, const glm::vec3& 
   Relink();
 }
 
-void Joint::SetSoftness(float softness) {
-  if (!std::isfinite(softness)) return;
+void Joint::SetSoftness(float softness, CallSite where) {
+  if (!AcceptFinite("physics", "joint softness", object().name(), where, softness)) return;
   softness_ = std::clamp(softness, 0.f, 1.f);
   Relink();
 }
 
-bool Joint::AcceptLimits(const glm::vec3& limits) const {
-  if (Finite(limits)) return true;
-  log::Warn("physics: joint on '{}': limits must be finite numbers; they stay as they were", object().name());
-  return false;
+bool Joint::AcceptLimits(glm::vec3 limits, CallSite where) const {
+  return AcceptFinite("physics", "joint limits", object().name(), where, limits); // the last good ones stay
 }
 
 bool Joint::isLinked() const { return entry_ && entry_->constraint; }
@@ -80,16 +78,16 @@ void Joint::Relink() {
   if (world_ && entry_) world_->RelinkJoint(*this);
 }
 
-void ConeTwistJoint::SetLimits(float swingLimit, float swingLimit2, float twistLimit) {
-  if (!AcceptLimits({swingLimit, swingLimit2, twistLimit})) return;
+void ConeTwistJoint::SetLimits(float swingLimit, float swingLimit2, float twistLimit, CallSite where) {
+  if (!AcceptLimits({swingLimit, swingLimit2, twistLimit}, where)) return;
   swingLimit_ = swingLimit;
   swingLimit2_ = swingLimit2;
   twistLimit_ = twistLimit;
   Relink();
 }
 
-void HingeJoint::SetLimits(float lowLimit, float highLimit) {
-  if (!AcceptLimits({lowLimit, highLimit, 0})) return;
+void HingeJoint::SetLimits(float lowLimit, float highLimit, CallSite where) {
+  if (!AcceptLimits({lowLimit, highLimit, 0}, where)) return;
   lowLimit_ = std::min(lowLimit, highLimit);
   highLimit_ = std::max(lowLimit, highLimit);
   Relink();

@@ -7,6 +7,7 @@
 // dropped first and made again once both are back, so no link ever outlives a body.
 
 #include "platform/core/Component.h"
+#include "platform/core/FiniteGuard.h"
 #include "platform/core/Ref.h"
 
 #include <glm/glm.hpp>
@@ -26,12 +27,12 @@ public:
   // Ties this object's body to `other` as the two stand now. `anchor` is the pivot and `axis` the
   // twist or hinge axis, both in this object's own space; a cone-twist joint swings about
   // `swingAxis` (made square to `axis`) and about the axis square to both.
-  void Connect(Rigidbody& other, const glm::vec3& anchor, const glm::vec3& axis,
-               const glm::vec3& swingAxis = glm::vec3(0, 0, 1));
+  void Connect(Rigidbody& other, glm::vec3 anchor, glm::vec3 axis, glm::vec3 swingAxis = glm::vec3(0, 0, 1),
+               CallSite where = {});
   Rigidbody* connectedBody() const { return connected_.Get(); }
   // How far inside a limit it starts to push back, as a fraction of the limit (1: only at the limit).
   float softness() const { return softness_; }
-  void SetSoftness(float softness);
+  void SetSoftness(float softness, CallSite where = {});
   // Whether the link is in the world now.
   bool isLinked() const;
 
@@ -47,7 +48,7 @@ public:
 protected:
   explicit Joint(JointKind kind) : kind_(kind) {}
   void Relink(); // after a limit change, so the live link takes it
-  bool AcceptLimits(const glm::vec3& limits) const;
+  bool AcceptLimits(glm::vec3 limits, CallSite where) const;
 
 private:
   friend class PhysicsWorld;
@@ -67,7 +68,7 @@ public:
   float swingLimit() const { return swingLimit_; }   // about the swing axis
   float swingLimit2() const { return swingLimit2_; } // about the axis square to axis and swing axis
   float twistLimit() const { return twistLimit_; }   // about the axis
-  void SetLimits(float swingLimit, float swingLimit2, float twistLimit);
+  void SetLimits(float swingLimit, float swingLimit2, float twistLimit, CallSite where = {});
 
 private:
   float swingLimit_ = 45, swingLimit2_ = 45, twistLimit_ = 20;
@@ -80,7 +81,7 @@ public:
   // connected body: lowLimit <= angle <= highLimit.
   float lowLimit() const { return lowLimit_; }
   float highLimit() const { return highLimit_; }
-  void SetLimits(float lowLimit, float highLimit);
+  void SetLimits(float lowLimit, float highLimit, CallSite where = {});
 
 private:
   float lowLimit_ = 0, highLimit_ = 90;

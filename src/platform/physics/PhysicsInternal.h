@@ -11,9 +11,9 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/core/FiniteGuard.h"
 #include <cstdint>
 #include <memory>
-#include <source_location>
 #include <unordered_set>
 #include <vector>
 
@@ -37,8 +37,9 @@ struct PhysicsEntry {
   std::unique_ptr<btCollisionShape> childShape; // the collider's own shape, when offset inside `shape`
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btTriangleIndexVertexArray> meshArrays;
-  std::shared_ptr<const TriangleMesh> meshRef; // keeps the arrays' memory alive
-  std::unique_ptr<btCollisionObject> object;   // a btRigidBody when `body` is set
+  std::shared_ptr<const TriangleMesh> meshRef;       // keeps the arrays' memory alive
+  std::unique_ptr<btCollisionObject> object;         // a btRigidBody when `body` is set
+  btTransform lastPose = btTransform::getIdentity(); // the last finite pose Bullet was given or gave back
 
   btRigidBody* rigid() const { return body ? static_cast<btRigidBody*>(object.get()) : nullptr; }
 };
@@ -47,10 +48,8 @@ inline btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion ToBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
 inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
-inline bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-inline bool Finite(const glm::quat& q) {
-  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
-}
+inline bool Finite(const glm::vec3& v) { return IsFinite(v); }
+inline bool Finite(const glm::quat& q) { return IsFinite(q); }
 inline PhysicsEntry* EntryOf(const btCollisionObject* o) { return static_cast<PhysicsEntry*>(o->getUserPointer()); }
 
 // One registered joint and its Bullet constraint, made while both of its bodies are in the world.
@@ -109,13 +108,13 @@ struct PhysicsWorld::Impl {
   std::vector<PhysicsEntry*> entries; // owned
   std::vector<JointEntry*> joints;    // owned
   bool jointsPending = false;         // a body was built or a joint changed: try the unlinked joints
+  int repairedBodies = 0;             // put back after a step left them non-finite
   std::vector<PhysicsEntry*> changed; // scratch: moved by game code this step
   uint32_t layerMatrix[kLayerCount];
   std::unordered_set<uint64_t> ignoredPairs; // keyed by the two colliders' slots
   std::vector<Pair> previous, current;
   std::vector<Event> events;
   mutable std::vector<RaycastHit> hitScratch;
-  mutable std::vector<std::pair<const char*, uint32_t>> warnedSites;
 
   Impl();
   bool LayersCollide(int a, int b) const;
@@ -129,6 +128,7 @@ struct PhysicsWorld::Impl {
   void PushPoses();
   void Relayer(PhysicsEntry& e, int layer);
   void PullPoses(float dt);
+  bool PullPose(PhysicsEntry& e);
   void FindContacts();
   void Deliver();
   void DropPairsOf(const Collider& c);

@@ -91,22 +91,23 @@ bool PhysicsWorld::Impl::ClosestHit(const btVector3& from, const btVector3& to, 
 }
 
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
-                           uint32_t layerMask, QueryTriggers triggers, std::source_location where) const {
-  if (!AcceptQuery(origin, direction, maxDistance, where)) return false;
+                           uint32_t layerMask, QueryTriggers triggers, CallSite where) const {
+  glm::vec3 o = origin, d = direction;
+  if (!AcceptQuery("raycast", o, d, maxDistance, where)) return false;
   btVector3 from, to;
   float length;
-  if (!RayEnds(origin, direction, maxDistance, from, to, length)) return false;
+  if (!RayEnds(o, d, maxDistance, from, to, length)) return false;
   return impl_->ClosestHit(from, to, length, impl_->Filter(layerMask, triggers, queriesHitTriggers), hit);
 }
 
 int PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, std::vector<RaycastHit>& out,
-                             float maxDistance, uint32_t layerMask, QueryTriggers triggers,
-                             std::source_location where) const {
+                             float maxDistance, uint32_t layerMask, QueryTriggers triggers, CallSite where) const {
   out.clear();
-  if (!AcceptQuery(origin, direction, maxDistance, where)) return 0;
+  glm::vec3 o = origin, d = direction;
+  if (!AcceptQuery("raycast", o, d, maxDistance, where)) return 0;
   btVector3 from, to;
   float length;
-  if (!RayEnds(origin, direction, maxDistance, from, to, length)) return 0;
+  if (!RayEnds(o, d, maxDistance, from, to, length)) return 0;
   auto& scratch = impl_->hitScratch;
   scratch.clear();
   AllRay cb(from, to, length, impl_->Filter(layerMask, triggers, queriesHitTriggers), *impl_, scratch);
@@ -121,12 +122,14 @@ int PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction
 }
 
 bool PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, RaycastHit& hit,
-                              float maxDistance, uint32_t layerMask, QueryTriggers triggers,
-                              std::source_location where) const {
-  if (!AcceptQuery(origin, direction, std::isfinite(radius) ? maxDistance : NAN, where)) return false;
+                              float maxDistance, uint32_t layerMask, QueryTriggers triggers, CallSite where) const {
+  glm::vec3 o = origin, d = direction;
+  if (!AcceptQuery("sphere cast", o, d, maxDistance, where) ||
+      !AcceptFinite("physics", "sphere cast radius", {}, where, radius))
+    return false;
   btVector3 from, to;
   float length;
-  if (!(radius > 0) || !RayEnds(origin, direction, maxDistance, from, to, length)) return false;
+  if (!(radius > 0) || !RayEnds(o, d, maxDistance, from, to, length)) return false;
   btSphereShape sphere(radius);
   ClosestSweep cb(impl_->Filter(layerMask, triggers, queriesHitTriggers), from, to);
   const btQuaternion identity = btQuaternion::getIdentity();
@@ -137,20 +140,22 @@ bool PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::
 }
 
 bool PhysicsWorld::Linecast(const glm::vec3& start, const glm::vec3& end, RaycastHit* hit, uint32_t layerMask,
-                            QueryTriggers triggers, std::source_location where) const {
-  if (!AcceptQuery(start, end, 0, where)) return false;
+                            QueryTriggers triggers, CallSite where) const {
+  glm::vec3 a = start, b = end;
+  if (!AcceptFinite("physics", "linecast", {}, where, a, b)) return false;
   RaycastHit local;
-  return Raycast(start, end - start, hit ? *hit : local, glm::length(end - start), layerMask, triggers, where);
+  return Raycast(a, b - a, hit ? *hit : local, glm::length(b - a), layerMask, triggers, where);
 }
 
 int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& out, uint32_t layerMask,
-                                QueryTriggers triggers, std::source_location where) const {
+                                QueryTriggers triggers, CallSite where) const {
   out.clear();
-  if (!AcceptQuery(center, center, radius, where) || !(radius > 0) || std::isinf(radius)) return 0;
+  glm::vec3 c = center;
+  if (!AcceptFinite("physics", "overlap sphere", {}, where, c, radius) || !(radius > 0)) return 0;
   btSphereShape sphere(radius);
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
-  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(c)));
   Overlap cb(impl_->Filter(layerMask, triggers, queriesHitTriggers), &probe, out);
   impl_->world.contactTest(&probe, cb);
   return static_cast<int>(out.size());

@@ -171,7 +171,8 @@ Rigidbody* Adopter(Collider& c) {
 
 void PhysicsWorld::Impl::Build(PhysicsEntry& e) {
   Collider& c = *e.collider;
-  const glm::vec3 scale = glm::abs(c.transform().lossyScale());
+  glm::vec3 scale = glm::abs(c.transform().lossyScale());
+  if (!AcceptFinite("physics", "collider scale", c.object().name(), CallSite{}, scale)) scale = e.scale;
   e.scale = scale;
   e.layer = c.object().layer();
   const int group = static_cast<int>(LayerBit(e.layer));
@@ -186,7 +187,11 @@ void PhysicsWorld::Impl::Build(PhysicsEntry& e) {
     e.shape = std::move(own);
   }
 
-  const btTransform pose = PoseOf(c);
+  glm::vec3 position = c.transform().position();
+  glm::quat rotation = c.transform().rotation();
+  if (AcceptFinite("physics", "collider pose", c.object().name(), CallSite{}, position, rotation))
+    e.lastPose = btTransform(ToBt(rotation), ToBt(position)); // else it stands where it last stood
+  const btTransform pose = e.lastPose;
   int flags = c.isTrigger() ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
   e.body = Adopter(c);
   if (Rigidbody* rb = e.body) {
@@ -273,13 +278,13 @@ void PhysicsWorld::Impl::PushPoses() {
   }
   for (PhysicsEntry* e : changed) {
     Collider& c = *e->collider;
-    const Transform& t = c.transform();
-    const glm::vec3 p = t.position();
-    const glm::quat q = t.rotation();
-    if (!Finite(p) || !Finite(q)) {
-      if (!c.warnedBadPose_)
-        log::Warn("physics: '{}' has a non-finite pose; its collider stays put", c.object().name());
-      c.warnedBadPose_ = true;
+    Transform& t = c.transform();
+    glm::vec3 p = t.position();
+    glm::quat q = t.rotation();
+    if (!AcceptFinite("physics", "pose", c.object().name(), CallSite{}, p, q)) {
+      // The collider stays put; a body the world drives takes its transform back from there.
+      if (e->motion == Motion::Dynamic && e->object)
+        t.SetPositionAndRotation(ToGlm(e->lastPose.getOrigin()), ToGlm(e->lastPose.getRotation()));
       continue;
     }
     if (glm::any(glm::greaterThan(glm::abs(glm::abs(t.lossyScale()) - e->scale), glm::vec3(kScaleTolerance)))) {
@@ -289,6 +294,7 @@ void PhysicsWorld::Impl::PushPoses() {
     }
     if (!e->object) continue;
     const btTransform pose(ToBt(q), ToBt(p));
+    e->lastPose = pose;
     e->object->setWorldTransform(pose);
     if (e->motion == Motion::Dynamic) {
       e->object->setInterpolationWorldTransform(pose);
@@ -321,11 +327,35 @@ void PhysicsWorld::Impl::PullPoses(float dt) {
     if (rb.angularDrag > 0) w /= 1 + rb.angularDrag * dt;
     if (w.length2() > rb.maxAngularVelocity * rb.maxAngularVelocity) w *= rb.maxAngularVelocity / w.length();
     body->setAngularVelocity(w);
+    if (!PullPose(*e)) continue;
     const btTransform& pose = body->getWorldTransform();
     Transform& t = e->collider->transform();
     t.SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
     t.hasChanged = false;
   }
+}
+
+// Finite input can still overflow inside a step (a force near the float limit): a body whose pose
+// or speed came back non-finite is put back where it last was, at rest, and its transform kept.
+bool PhysicsWorld::Impl::PullPose(PhysicsEntry& e) {
+  btRigidBody* body = e.rigid();
+  const btTransform& pose = body->getWorldTransform();
+  glm::vec3 position = ToGlm(pose.getOrigin()), velocity = ToGlm(body->getLinearVelocity()),
+            spin = ToGlm(body->getAngularVelocity());
+  glm::quat rotation = ToGlm(pose.getRotation());
+  if (IsFinite(position) && IsFinite(rotation) && IsFinite(velocity) && IsFinite(spin)) {
+    e.lastPose = pose;
+    return true;
+  }
+  WarnNonFinite("physics", "step result", e.collider->object().name(), CallSite{});
+  ++repairedBodies;
+  body->setWorldTransform(e.lastPose);
+  body->setInterpolationWorldTransform(e.lastPose);
+  body->setLinearVelocity(btVector3(0, 0, 0));
+  body->setAngularVelocity(btVector3(0, 0, 0));
+  body->clearForces();
+  world.updateSingleAabb(body);
+  return false;
 }
 
 void PhysicsWorld::Impl::FindContacts() {
@@ -433,11 +463,8 @@ PhysicsWorld::~PhysicsWorld() {
 
 glm::vec3 PhysicsWorld::gravity() const { return ToGlm(impl_->world.getGravity()); }
 
-void PhysicsWorld::SetGravity(const glm::vec3& g) {
-  if (!Finite(g)) {
-    log::Warn("physics: non-finite gravity refused");
-    return;
-  }
+void PhysicsWorld::SetGravity(glm::vec3 g, CallSite where) {
+  if (!AcceptFinite("physics", "gravity", {}, where, g)) return;
   impl_->world.setGravity(ToBt(g));
   for (PhysicsEntry* e : impl_->entries)
     if (btRigidBody* rb = e->rigid(); rb && e->body->useGravity()) rb->setGravity(ToBt(g));
@@ -495,6 +522,8 @@ int PhysicsWorld::jointCount() const { return static_cast<int>(impl_->joints.siz
 
 int PhysicsWorld::linkedJointCount() const { return impl_->world.getNumConstraints(); }
 
+int PhysicsWorld::repairedBodyCount() const { return impl_->repairedBodies; }
+
 void PhysicsWorld::PhysicsStep(Engine&, float dt) {
   if (!(dt > 0)) return;
   impl_->PushPoses();
@@ -551,15 +580,13 @@ void PhysicsWorld::DetachBody(Rigidbody& rb) {
   if (c && c->entry_) Rebuild(*c);
 }
 
-bool PhysicsWorld::AcceptQuery(const glm::vec3& a, const glm::vec3& b, float scalar,
-                               const std::source_location& where) const {
-  if (Finite(a) && Finite(b) && !std::isnan(scalar)) return true;
-  auto& sites = impl_->warnedSites;
-  const std::pair<const char*, uint32_t> site{where.file_name(), where.line()};
-  if (std::find(sites.begin(), sites.end(), site) == sites.end()) {
-    sites.push_back(site);
-    log::Warn("physics: query with non-finite input refused ({}:{})", where.file_name(), where.line());
-  }
+// A ray's ends must be finite; its length may be infinite (the queries cap it), never NaN.
+bool PhysicsWorld::AcceptQuery(std::string_view what, glm::vec3& origin, glm::vec3& direction, float& maxDistance,
+                               CallSite where) const {
+  if (!AcceptFinite("physics", what, {}, where, origin, direction)) return false;
+  if (faults::armed) faults::Inject(maxDistance);
+  if (!std::isnan(maxDistance)) return true;
+  WarnNonFinite("physics", what, {}, where);
   return false;
 }
 

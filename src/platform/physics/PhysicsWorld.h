@@ -3,7 +3,9 @@
 // Each physics step: transforms changed by game code go in, the world steps, dynamic bodies write
 // their poses back, then trigger and collision enter/stay/exit reach the components of both objects.
 // Queries see the colliders as of the last step (or of their last move through a CapsuleMover).
-// Non-finite query input is refused with one log line per call site.
+// Non-finite input (query rays and radii, gravity, forces, velocities, poses, movers' motion) never
+// reaches Bullet: it is refused, or the last good value kept, with a warning per call site
+// (platform/core/FiniteGuard.h).
 
 #include "platform/core/System.h"
 #include "platform/physics/Layers.h"
@@ -12,9 +14,10 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/FiniteGuard.h"
 #include <limits>
 #include <memory>
-#include <source_location>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -35,7 +38,7 @@ public:
 
   // Settings.
   glm::vec3 gravity() const;
-  void SetGravity(const glm::vec3& g);
+  void SetGravity(glm::vec3 g, CallSite where = {});
   bool queriesHitTriggers = true; // what QueryTriggers::UseGlobal means
 
   // Layer matrix (both directions at once) and pairs of colliders that never touch.
@@ -50,26 +53,22 @@ public:
   // Closest hit along a ray.
   bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
                float maxDistance = kInfiniteDistance, uint32_t layerMask = kDefaultRaycastLayers,
-               QueryTriggers triggers = QueryTriggers::UseGlobal,
-               std::source_location where = std::source_location::current()) const;
+               QueryTriggers triggers = QueryTriggers::UseGlobal, CallSite where = {}) const;
   // Every hit along a ray, nearest first; `out` is cleared first. Returns the count.
   int RaycastAll(const glm::vec3& origin, const glm::vec3& direction, std::vector<RaycastHit>& out,
                  float maxDistance = kInfiniteDistance, uint32_t layerMask = kDefaultRaycastLayers,
-                 QueryTriggers triggers = QueryTriggers::UseGlobal,
-                 std::source_location where = std::source_location::current()) const;
+                 QueryTriggers triggers = QueryTriggers::UseGlobal, CallSite where = {}) const;
   // Closest hit of a sphere swept along a ray (colliders it starts inside are not reported).
   bool SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, RaycastHit& hit,
                   float maxDistance = kInfiniteDistance, uint32_t layerMask = kDefaultRaycastLayers,
-                  QueryTriggers triggers = QueryTriggers::UseGlobal,
-                  std::source_location where = std::source_location::current()) const;
+                  QueryTriggers triggers = QueryTriggers::UseGlobal, CallSite where = {}) const;
   // Whether anything lies on the segment from `start` to `end`; `hit` (optional) gets the nearest.
   bool Linecast(const glm::vec3& start, const glm::vec3& end, RaycastHit* hit = nullptr,
                 uint32_t layerMask = kDefaultRaycastLayers, QueryTriggers triggers = QueryTriggers::UseGlobal,
-                std::source_location where = std::source_location::current()) const;
+                CallSite where = {}) const;
   // Every collider touching or inside a sphere; `out` is cleared first. Returns the count.
   int OverlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& out, uint32_t layerMask = kAllLayers,
-                    QueryTriggers triggers = QueryTriggers::UseGlobal,
-                    std::source_location where = std::source_location::current()) const;
+                    QueryTriggers triggers = QueryTriggers::UseGlobal, CallSite where = {}) const;
   // Whether a mesh collider marked as terrain is in the world.
   bool hasTerrain() const;
 
@@ -80,8 +79,12 @@ public:
   int colliderCount() const;
   int jointCount() const;
   int linkedJointCount() const;
+  // Bodies a step left non-finite (from finite input near the float limit) and put back where they
+  // were; NaN from game code never gets that far, so it stays 0 while the guards hold.
+  int repairedBodyCount() const;
 
   void PhysicsStep(Engine& engine, float dt) override;
+  FrameWork frameWork() const override { return FrameWork::Physics; }
 
   struct Impl; // the Bullet side, opaque outside the physics layer
 
@@ -99,7 +102,8 @@ private:
   void RegisterJoint(Joint& j);
   void UnregisterJoint(Joint& j);
   void RelinkJoint(Joint& j);
-  bool AcceptQuery(const glm::vec3& a, const glm::vec3& b, float scalar, const std::source_location& where) const;
+  bool AcceptQuery(std::string_view what, glm::vec3& origin, glm::vec3& direction, float& maxDistance,
+                   CallSite where) const;
 
   std::unique_ptr<Impl> impl_;
 };

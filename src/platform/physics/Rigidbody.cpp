@@ -22,13 +22,6 @@ PhysicsEntry* Rigidbody::entry() const { return collider_ ? collider_->entry_ : 
 
 bool Rigidbody::live() const { return Body(entry()) != nullptr; }
 
-bool Rigidbody::Accept(const glm::vec3& v, const char* what) const {
-  if (Finite(v)) return true;
-  if (!warnedBadInput_) log::Warn("physics: non-finite {} refused on '{}'", what, object().name());
-  warnedBadInput_ = true;
-  return false;
-}
-
 void Rigidbody::OnActivate() {
   world_ = engine().GetSystem<PhysicsWorld>();
   if (world_) world_->AttachBody(*this);
@@ -46,8 +39,9 @@ void Rigidbody::Refresh() {
   if (world_ && collider_) world_->Rebuild(*collider_);
 }
 
-void Rigidbody::SetMass(float mass) {
-  if (!(mass > 0) || !std::isfinite(mass)) {
+void Rigidbody::SetMass(float mass, CallSite where) {
+  if (!AcceptFinite("physics", "mass", object().name(), where, mass)) return;
+  if (!(mass > 0)) {
     log::Warn("physics: mass {} refused on '{}'; it stays {}", mass, object().name(), mass_);
     return;
   }
@@ -83,8 +77,8 @@ glm::vec3 Rigidbody::velocity() const {
   return b ? ToGlm(b->getLinearVelocity()) : pendingVelocity_;
 }
 
-void Rigidbody::SetVelocity(const glm::vec3& v) {
-  if (!Accept(v, "velocity")) return;
+void Rigidbody::SetVelocity(glm::vec3 v, CallSite where) {
+  if (!AcceptFinite("physics", "velocity", object().name(), where, v)) return;
   pendingVelocity_ = v;
   if (btRigidBody* b = Body(entry())) {
     b->setLinearVelocity(ToBt(v));
@@ -97,8 +91,8 @@ glm::vec3 Rigidbody::angularVelocity() const {
   return b ? ToGlm(b->getAngularVelocity()) : pendingAngularVelocity_;
 }
 
-void Rigidbody::SetAngularVelocity(const glm::vec3& w) {
-  if (!Accept(w, "angular velocity")) return;
+void Rigidbody::SetAngularVelocity(glm::vec3 w, CallSite where) {
+  if (!AcceptFinite("physics", "angular velocity", object().name(), where, w)) return;
   pendingAngularVelocity_ = w;
   if (btRigidBody* b = Body(entry())) {
     b->setAngularVelocity(ToBt(w));
@@ -108,9 +102,9 @@ void Rigidbody::SetAngularVelocity(const glm::vec3& w) {
 
 glm::vec3 Rigidbody::position() const { return transform().position(); }
 
-void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
+void Rigidbody::AddForce(glm::vec3 force, ForceMode mode, CallSite where) {
   btRigidBody* b = Body(entry());
-  if (!Accept(force, "force") || !b || isKinematic_) return;
+  if (!AcceptFinite("physics", "force", object().name(), where, force) || !b || isKinematic_) return;
   const btVector3 f = Scaled(force, mode, mass_);
   if (Instant(mode))
     b->applyCentralImpulse(f);
@@ -119,13 +113,13 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
   b->activate(true);
 }
 
-void Rigidbody::AddRelativeForce(const glm::vec3& force, ForceMode mode) {
-  AddForce(transform().rotation() * force, mode);
+void Rigidbody::AddRelativeForce(const glm::vec3& force, ForceMode mode, CallSite where) {
+  AddForce(transform().rotation() * force, mode, where);
 }
 
-void Rigidbody::AddForceAtPosition(const glm::vec3& force, const glm::vec3& point, ForceMode mode) {
+void Rigidbody::AddForceAtPosition(glm::vec3 force, glm::vec3 point, ForceMode mode, CallSite where) {
   btRigidBody* b = Body(entry());
-  if (!Accept(force, "force") || !Accept(point, "force position") || !b || isKinematic_) return;
+  if (!AcceptFinite("physics", "force at a point", object().name(), where, force, point) || !b || isKinematic_) return;
   const btVector3 f = Scaled(force, mode, mass_);
   const btVector3 arm = ToBt(point) - b->getCenterOfMassPosition();
   if (Instant(mode))
@@ -135,9 +129,9 @@ void Rigidbody::AddForceAtPosition(const glm::vec3& force, const glm::vec3& poin
   b->activate(true);
 }
 
-void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
+void Rigidbody::AddTorque(glm::vec3 torque, ForceMode mode, CallSite where) {
   btRigidBody* b = Body(entry());
-  if (!Accept(torque, "torque") || !b || isKinematic_) return;
+  if (!AcceptFinite("physics", "torque", object().name(), where, torque) || !b || isKinematic_) return;
   btVector3 t = ToBt(torque);
   // The massless modes mean an angular acceleration or spin change: scale by the inertia tensor.
   if (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange)
@@ -149,24 +143,21 @@ void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
   b->activate(true);
 }
 
-void Rigidbody::AddRelativeTorque(const glm::vec3& torque, ForceMode mode) {
-  AddTorque(transform().rotation() * torque, mode);
+void Rigidbody::AddRelativeTorque(const glm::vec3& torque, ForceMode mode, CallSite where) {
+  AddTorque(transform().rotation() * torque, mode, where);
 }
 
-void Rigidbody::AddExplosionForce(float force, const glm::vec3& origin, float radius, float upwardsModifier,
-                                  ForceMode mode) {
-  if (!std::isfinite(force) || !std::isfinite(radius) || !std::isfinite(upwardsModifier)) {
-    Accept(glm::vec3(NAN), "explosion");
+void Rigidbody::AddExplosionForce(float force, glm::vec3 origin, float radius, float upwardsModifier, ForceMode mode,
+                                  CallSite where) {
+  if (!AcceptFinite("physics", "explosion", object().name(), where, force, origin, radius, upwardsModifier) || !live())
     return;
-  }
-  if (!Accept(origin, "explosion origin") || !live()) return;
   const glm::vec3 from = origin - glm::vec3(0, upwardsModifier, 0);
   const glm::vec3 offset = position() - from;
   const float distance = glm::length(offset);
   if (radius > 0 && distance > radius) return;
   const float falloff = radius > 0 ? 1 - distance / radius : 1;
   const glm::vec3 dir = distance > 1e-5f ? offset / distance : glm::vec3(0, 1, 0);
-  AddForce(dir * force * falloff, mode);
+  AddForce(dir * force * falloff, mode, where);
 }
 
 void Rigidbody::Sleep() {

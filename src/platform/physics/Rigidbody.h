@@ -1,9 +1,10 @@
 #pragma once
 // Rigidbody: puts the first collider on its object under dynamics (or kinematic control).
-// Forces given outside the physics step apply in the next one. Non-finite input is refused with
-// one log line per body.
+// Forces given outside the physics step apply in the next one. Non-finite input is refused with a
+// warning per call site (platform/core/FiniteGuard.h).
 
 #include "platform/core/Component.h"
+#include "platform/core/FiniteGuard.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -26,7 +27,7 @@ class Rigidbody final : public Component {
 public:
   // Mass in kilograms (above 0).
   float mass() const { return mass_; }
-  void SetMass(float mass);
+  void SetMass(float mass, CallSite where = {});
   bool useGravity() const { return useGravity_; }
   void SetUseGravity(bool use);
   // A kinematic body follows its transform and pushes dynamic bodies without being pushed.
@@ -38,26 +39,26 @@ public:
 
   // Velocity in world space (zero while not in a world).
   glm::vec3 velocity() const;
-  void SetVelocity(const glm::vec3& v);
+  void SetVelocity(glm::vec3 v, CallSite where = {});
   glm::vec3 angularVelocity() const; // radians per second, world axes
-  void SetAngularVelocity(const glm::vec3& w);
+  void SetAngularVelocity(glm::vec3 w, CallSite where = {});
   // Centre of the body in world space (its object's position).
   glm::vec3 position() const;
 
   // Forces and their kin, at the centre of mass.
-  void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
+  void AddForce(glm::vec3 force, ForceMode mode = ForceMode::Force, CallSite where = {});
   // The same in the body's own axes.
-  void AddRelativeForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
+  void AddRelativeForce(const glm::vec3& force, ForceMode mode = ForceMode::Force, CallSite where = {});
   // A force at a world point: pushes and spins.
-  void AddForceAtPosition(const glm::vec3& force, const glm::vec3& point, ForceMode mode = ForceMode::Force);
+  void AddForceAtPosition(glm::vec3 force, glm::vec3 point, ForceMode mode = ForceMode::Force, CallSite where = {});
   // Torque about world axes.
-  void AddTorque(const glm::vec3& torque, ForceMode mode = ForceMode::Force);
+  void AddTorque(glm::vec3 torque, ForceMode mode = ForceMode::Force, CallSite where = {});
   // Torque about the body's own axes.
-  void AddRelativeTorque(const glm::vec3& torque, ForceMode mode = ForceMode::Force);
+  void AddRelativeTorque(const glm::vec3& torque, ForceMode mode = ForceMode::Force, CallSite where = {});
   // A blast at `origin`: falls off linearly to 0 at `radius` (0 = no fall-off), pushed up by
   // treating the origin as `upwardsModifier` metres lower.
-  void AddExplosionForce(float force, const glm::vec3& origin, float radius, float upwardsModifier = 0,
-                         ForceMode mode = ForceMode::Force);
+  void AddExplosionForce(float force, glm::vec3 origin, float radius, float upwardsModifier = 0,
+                         ForceMode mode = ForceMode::Force, CallSite where = {});
 
   // Sleeping bodies cost nothing until touched or woken.
   void Sleep();
@@ -72,7 +73,6 @@ public:
 
 private:
   friend class PhysicsWorld;
-  bool Accept(const glm::vec3& v, const char* what) const;
   bool live() const;
   PhysicsEntry* entry() const;
   void Refresh(); // pushes mass, gravity and kinematic flags into the live body
@@ -84,7 +84,6 @@ private:
   glm::vec3 pendingAngularVelocity_{0};
   PhysicsWorld* world_ = nullptr;
   Collider* collider_ = nullptr;
-  mutable bool warnedBadInput_ = false;
 };
 
 } // namespace engine

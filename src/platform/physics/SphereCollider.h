@@ -9,7 +9,7 @@ class SphereCollider final : public Collider {
 public:
   SphereCollider() : Collider(ColliderShape::Sphere) {}
   float radius() const { return radius_; }
-  void SetRadius(float radius);
+  void SetRadius(float radius, CallSite where = {});
 
 private:
   float radius_ = 0.5f;

@@ -101,6 +101,7 @@ public:
 
   void Input(Engine& engine) override;
   void Render(Engine& engine) override;
+  FrameWork frameWork() const override { return FrameWork::Render; }
   void Shutdown(Engine& engine) override;
 
 private:

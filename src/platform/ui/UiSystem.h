@@ -66,6 +66,7 @@ public:
   void AddCanvas(Canvas& canvas);
   void RemoveCanvas(Canvas& canvas);
   void Input(Engine& engine) override;
+  FrameWork frameWork() const override { return FrameWork::UI; }
 
 private:
   enum class InputKind { Down, Move, Up };
