@@ -207,6 +207,7 @@ struct PartCase {
   const char* name;
   bool head;
   int layer;
+  bool enemyOnTheCollider; // the enemy's own collider carries a body part too
   float dealt;
 };
 
@@ -217,7 +218,7 @@ TEST_P(BodyParts, AShotOnAPersonsLimbReachesThemAndAHeadMultiplies) {
   WeaponBehavior& w = Armed();
   engine::SceneObject* limb = Ahead(c.layer);
   limb->SetTag("Flesh");
-  auto* enemy = limb->AddComponent<Enemy>();
+  auto* enemy = (c.enemyOnTheCollider ? limb : Make("Enemy"))->AddComponent<Enemy>();
   auto* part = limb->AddComponent<engine::BodyPartCollider>();
   part->SetEnemy(enemy);
   part->isHeadShotPart = c.head;
@@ -227,10 +228,11 @@ TEST_P(BodyParts, AShotOnAPersonsLimbReachesThemAndAHeadMultiplies) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, BodyParts,
-                         ::testing::Values(PartCase{"Limb", false, 13, 12},
-                                           PartCase{"Head", true, 13,
+                         ::testing::Values(PartCase{"Limb", false, 13, false, 12},
+                                           PartCase{"Head", true, 13, false,
                                                     12 * engine::BodyPartCollider::kHeadShotMultiplier},
-                                           PartCase{"OffTheEnemyLayer", true, 0, 0}),
+                                           PartCase{"EnemyColliderWithABodyPartTakesBoth", false, 13, true, 24},
+                                           PartCase{"OffTheEnemyLayer", true, 0, false, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Shots, ACrateTakesTheDamageAndALooseBoxIsPushed) {
