@@ -153,7 +153,7 @@ void BuildMuzzleEffects(engine::SceneObject& muzzle, float size) {
   auto* light = muzzle.CreateChild("MuzzleLight")->AddComponent<engine::Light>();
   light->type = engine::LightType::Point;
   light->color = {1, 0.75f, 0.4f, 1};
-  light->range = 6;
+  light->range = 3;
   auto smoke = [&](const char* name, float lifetime, float speed, int rate) {
     auto* s = muzzle.CreateChild(name)->AddComponent<engine::ParticleSystem>();
     s->playOnAwake = false;

@@ -18,7 +18,7 @@
 #include "player/InputControl.h"
 
 namespace {
-constexpr float kMuzzleLightIntensity = 8;
+constexpr float kMuzzleLightIntensity = 2.5f; // a flash that lights the gun and the ground by it
 constexpr float kBarrelSmokeWait = 0.45f;
 constexpr float kRecentShot = 0.1f;
 constexpr float kSmokeForward = 0.15f; // ahead of the eye, where the muzzle reads on screen

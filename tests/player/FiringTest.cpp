@@ -2,6 +2,7 @@
 // click and the ammunition text, on the shipped player rig with its pistol in hand.
 #include "support/PlayerGround.h"
 
+#include "platform/anim/AnimationSystem.h"
 #include "platform/input/InputNames.h"
 #include "platform/kit/BodyPartCollider.h"
 #include "platform/kit/BreakableProp.h"
@@ -268,5 +269,27 @@ TEST_F(Shots, NothingIsHitBeyondTheRange) {
   Shoot(w, 30);
   EXPECT_FLOAT_EQ(crate->hitPoints, 30);
 }
+
+} // namespace
+
+namespace {
+
+class EveryGun : public Firing, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EveryGun, FiresWhenHeld) {
+  engine.AddSystem<engine::AnimationSystem>(engine::DefaultAnimatorFolder());
+  Armed();
+  inventory().SelectWeapon(GetParam());
+  StepSeconds(2);
+  WeaponBehavior& w = *player->WeaponBehaviorComponent;
+  ASSERT_EQ(w.weaponNumber, GetParam());
+  const int before = w.bulletsLeft;
+  Hold(names::kFire);
+  StepSeconds(0.5);
+  Hold(names::kFire, false);
+  EXPECT_LT(w.bulletsLeft, before) << w.object().name();
+}
+
+INSTANTIATE_TEST_SUITE_P(Guns, EveryGun, ::testing::Range(1, 19));
 
 } // namespace
