@@ -130,8 +130,9 @@ void BuildTower(engine::Scene& scene) {
           kHazard);
 }
 // Something to shoot, ahead of the start, out of every walking lane: on the right a loose box that
-// a shot pushes, a crate that breaks and a fuel barrel that blows; on the left the training dummy
-// and a sign hanging from a beam that a shot brings down; further right a land mine in the sand.
+// a shot pushes, a crate that breaks and a fuel barrel that blows; the training dummy
+// down the lane and a sign hanging from a beam on the left that a shot brings down; further right
+// a land mine in the sand.
 void BuildTargets(engine::Scene& scene) {
   constexpr float kTargetsLane = 4;
   engine::SceneObject* box = Painted(scene, "LooseBox", {kTargetsLane, 0.3f, -26}, glm::vec3(0.6f), kConcrete);

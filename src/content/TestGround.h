@@ -34,8 +34,8 @@ constexpr float kLowDeckHeight = 3, kHighDeckHeight = 7;
 constexpr glm::vec3 kLowDeckEdge{28.5f, kLowDeckHeight, -8}; // its west edge; walk -X to drop off
 constexpr glm::vec3 kHighDeckEdge{24, kHighDeckHeight, 2};   // its west edge; walk -X to drop off
 
-// Targets before the features: the training dummy left of the open lane, a land mine right of it.
-constexpr glm::vec3 kDummy{-3, 0, -22};
+// Targets before the features: the training dummy just right of the open lane, a land mine further right.
+constexpr glm::vec3 kDummy{1, 0, -16};
 constexpr glm::vec3 kMine{9, 0.03f, -24};
 
 // Builds the ground as roots of `scene` and returns its start point.

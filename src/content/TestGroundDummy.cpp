@@ -71,10 +71,10 @@ TrainingDummy& BuildTrainingDummy(engine::Scene& scene, const glm::vec3& feet) {
     }
   }
   // A red ring on the chest to aim at, and the post it hangs from.
-  Part(*root, "Target", engine::PrimitiveType::Cylinder, {{0, 1.25f, -0.125f}, {0.2f, 0.005f, 0.2f}, {90, 0, 0}},
+  Part(*root, "Target", engine::PrimitiveType::Cylinder, {{0, 1.25f, 0.125f}, {0.2f, 0.005f, 0.2f}, {90, 0, 0}},
        engine::MakeMaterial(kTarget));
   engine::SceneObject* post =
-      Part(*root, "Post", engine::PrimitiveType::Box, {{0, 1, 0.2f}, {0.08f, 2, 0.08f}}, engine::MakeMaterial(kPost));
+      Part(*root, "Post", engine::PrimitiveType::Box, {{0, 1, -0.2f}, {0.08f, 2, 0.08f}}, engine::MakeMaterial(kPost));
   post->SetLayer(kWorldLayer);
   post->AddComponent<engine::BoxCollider>();
   return *dummy;

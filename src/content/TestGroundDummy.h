@@ -25,7 +25,7 @@ public:
   bool behaviourEnabled() const override { return true; }
 };
 
-// Builds a dummy standing at `feet`, facing -Z (toward the start), and returns it.
+// Builds a dummy standing at `feet`, facing -Z (toward the start; its post behind it), and returns it.
 TrainingDummy& BuildTrainingDummy(engine::Scene& scene, const glm::vec3& feet);
 
 } // namespace content::testground
