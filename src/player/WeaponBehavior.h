@@ -224,6 +224,8 @@ public:
   void InitializeWeapon();
   // Starts a reload if one may start now; answers whether it did.
   bool CheckForReload();
+  // Tries to fire one shot now, under every rule of the trigger (the loop calls it by fire mode).
+  void Fire();
   // Abandons a pull (from the inventory, the movement and the loop when the weapon is put away).
   void CancelWeaponPull(bool neutralAnim);
   bool reloading() const { return reloadDueTime_ >= 0; }
@@ -246,7 +248,6 @@ private:
   void RunTrigger(bool fireHeld);
   void ContinueBurst();
   bool ReloadGatePasses(float now) const;
-  void Fire();
   bool OnCadence();
   void PlayerAltAutoFireSources(double playTime);
   bool wholeMagazine() const { return bulletsToReload >= bulletsPerClip; }
