@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/kit/AimController.h"
+#include "platform/kit/BarrelSpin.h"
 #include "platform/kit/CameraRig.h"
 #include "platform/kit/CombatTextOverlay.h"
 #include "platform/kit/ImpactEffects.h"
@@ -242,6 +243,8 @@ WeaponBehavior& TableWeapon(engine::SceneObject& weapons, const WeaponData& entr
     if (entry.weaponClass != WeaponClass::Grenade) BuildMuzzleEffects(muzzle->object(), FlashSize(entry));
   }
   if (engine::Transform* port = ModelPoint(*w.weaponMesh, "shellEjection")) w.shellEjectPosition = &port->object();
+  if (engine::Transform* barrels = ModelPoint(*w.weaponMesh, kBarrelCluster))
+    barrels->object().AddComponent<engine::BarrelSpin>()->weapon = &w;
   TakePose(w, entry.pose, ModelPoint(*w.weaponMesh, "sights")->localPosition());
   return w;
 }

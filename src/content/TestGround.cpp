@@ -174,7 +174,7 @@ engine::SceneObject& BuildTestGround(engine::Scene& scene) {
   BuildTower(scene);
   BuildTargets(scene);
   engine::SceneObject* start = scene.CreateObject("StartPoint");
-  start->transform.SetPosition(kStart);
+  start->transform.SetPositionAndRotation(kStart, engine::Transform::Euler({0, kStartYaw, 0}));
   return *start;
 }
 

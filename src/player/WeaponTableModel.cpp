@@ -60,13 +60,15 @@ void BuildGun(SceneObject& mesh, const WeaponData& w) {
   Part(mesh, PrimitiveType::Box, wear, "receiverEdge", {0, height * 0.5f, 0}, {0.042f, 0.006f, lay.receiver});
   const float barrelZ = rz + lay.barrel * 0.5f;
   if (m.shape == "minigun") {
+    // The barrels turn together about the bore's axis: one cluster object carries them.
+    SceneObject* cluster = Point(mesh, kBarrelCluster, {0, 0, 0});
     const int n = std::max(m.barrels, 3);
     for (int i = 0; i < n; ++i) {
       const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
-      Part(mesh, PrimitiveType::Cylinder, kGunmetal, "barrel", {0.022f * std::cos(a), 0.022f * std::sin(a), barrelZ},
-           {0.014f, 0.014f, lay.barrel});
+      Part(*cluster, PrimitiveType::Cylinder, kGunmetal, "barrel",
+           {0.022f * std::cos(a), 0.022f * std::sin(a), barrelZ}, {0.014f, 0.014f, lay.barrel});
     }
-    Part(mesh, PrimitiveType::Cylinder, wear, "barrelClamp", {0, 0, rz + lay.barrel * 0.8f}, {0.07f, 0.07f, 0.02f});
+    Part(*cluster, PrimitiveType::Cylinder, wear, "barrelClamp", {0, 0, rz + lay.barrel * 0.8f}, {0.07f, 0.07f, 0.02f});
     Part(mesh, PrimitiveType::Box, main, "ammoBox", {-0.05f, -0.06f, 0}, {0.06f, 0.08f, 0.12f});
     Part(mesh, PrimitiveType::Box, kGrip, "carryHandle", {0, 0.06f, 0}, {0.02f, 0.04f, 0.12f});
   } else if (m.shape == "launcher") {

@@ -59,7 +59,11 @@ TEST_F(WeaponModelTest, EveryWeaponHasItsNamedPointsAndReadsAsItsClass) {
     EXPECT_EQ(PartsNamed(*mesh, "scope"), w.model.scope ? 1 : 0) << w.name;
   }
   SceneObject* mini = BuildWeaponModel(*Make("MiniGun"), Shipped().weapons[18]);
-  EXPECT_EQ(PartsNamed(*mini, "barrel"), Shipped().weapons[18].model.barrels);
+  const engine::Transform* cluster = ModelPoint(*mini, kBarrelCluster);
+  ASSERT_NE(cluster, nullptr);
+  int barrels = 0;
+  for (int i = 0; i < cluster->childCount(); ++i) barrels += cluster->GetChild(i)->object().name() == "barrel";
+  EXPECT_EQ(barrels, Shipped().weapons[18].model.barrels);
   SceneObject* none = BuildWeaponModel(*Make("Unarm"), Shipped().weapons[0]);
   EXPECT_EQ(PartCount(*none), 0) << "empty hands show nothing";
 }
