@@ -36,8 +36,8 @@ constexpr glm::vec3 kLowDeckEdge{28.5f, kLowDeckHeight, -8}; // its west edge; w
 constexpr glm::vec3 kHighDeckEdge{24, kHighDeckHeight, 2};   // its west edge; walk -X to drop off
 
 // Targets before the features: the training dummy just right of the open lane, a land mine further right.
-constexpr glm::vec3 kDummy{1, 0, -16};
-constexpr float kStartYaw = 4.1f; // degrees right of +Z: the dummy's chest under the reticle
+constexpr glm::vec3 kDummy{1, 0, -16}; // its post's foot; it hangs with its chest at eye height
+constexpr float kStartYaw = 4.1f;      // degrees right of +Z: the dummy's chest under the reticle
 constexpr glm::vec3 kMine{9, 0.03f, -24};
 
 // Builds the ground as roots of `scene` and returns its start point.

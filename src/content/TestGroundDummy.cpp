@@ -13,6 +13,7 @@ namespace content::testground {
 
 namespace {
 constexpr int kEnemyLayer = 13, kWorldLayer = 10;
+constexpr float kHang = 0.35f; // the figure hangs this high on its post: the chest at eye height
 constexpr glm::vec4 kCanvas{0.66f, 0.58f, 0.42f, 1}, kTarget{0.75f, 0.12f, 0.1f, 1}, kPost{0.4f, 0.3f, 0.18f, 1};
 
 struct Limb {
@@ -43,18 +44,18 @@ void TrainingDummy::ApplyDamage(float damage, const glm::vec3&, const glm::vec3&
                   headShot ? engine::DamageTextKind::HeadShot : engine::DamageTextKind::Body, kill);
 }
 
-TrainingDummy& BuildTrainingDummy(engine::Scene& scene, const glm::vec3& feet) {
+TrainingDummy& BuildTrainingDummy(engine::Scene& scene, const glm::vec3& post) {
   engine::SceneObject* root = scene.CreateObject("TrainingDummy");
-  root->transform.SetPosition(feet);
+  root->transform.SetPosition(post);
   root->transform.SetEulerAngles({0, 180, 0});
   auto* dummy = root->AddComponent<TrainingDummy>();
   dummy->numbersAnchor = root->CreateChild("Numbers");
-  dummy->numbersAnchor->transform.SetLocalPosition({0, 2, 0});
+  dummy->numbersAnchor->transform.SetLocalPosition({0, 2 + kHang, 0});
   const auto* audio = engine::AudioSystem::Of(scene.engine());
   const engine::AudioClipPtr headShot = audio ? audio->clips().Get(engine::clipnames::kHeadShot) : nullptr;
   const auto canvas = engine::MakeMaterial(kCanvas);
   for (const Limb& l : kLimbs) {
-    engine::SceneObject* o = Part(*root, l.part, l.shape, {l.centre, l.size}, canvas);
+    engine::SceneObject* o = Part(*root, l.part, l.shape, {l.centre + glm::vec3(0, kHang, 0), l.size}, canvas);
     o->SetTag("Flesh");
     o->SetLayer(kEnemyLayer);
     if (l.shape == engine::PrimitiveType::Sphere)
@@ -71,12 +72,12 @@ TrainingDummy& BuildTrainingDummy(engine::Scene& scene, const glm::vec3& feet) {
     }
   }
   // A red ring on the chest to aim at, and the post it hangs from.
-  Part(*root, "Target", engine::PrimitiveType::Cylinder, {{0, 1.25f, 0.125f}, {0.2f, 0.005f, 0.2f}, {90, 0, 0}},
+  Part(*root, "Target", engine::PrimitiveType::Cylinder, {{0, 1.25f + kHang, 0.125f}, {0.2f, 0.005f, 0.2f}, {90, 0, 0}},
        engine::MakeMaterial(kTarget));
-  engine::SceneObject* post =
-      Part(*root, "Post", engine::PrimitiveType::Box, {{0, 1, -0.2f}, {0.08f, 2, 0.08f}}, engine::MakeMaterial(kPost));
-  post->SetLayer(kWorldLayer);
-  post->AddComponent<engine::BoxCollider>();
+  engine::SceneObject* pole = Part(*root, "Post", engine::PrimitiveType::Box, {{0, 1.2f, -0.2f}, {0.08f, 2.4f, 0.08f}},
+                                   engine::MakeMaterial(kPost));
+  pole->SetLayer(kWorldLayer);
+  pole->AddComponent<engine::BoxCollider>();
   return *dummy;
 }
 

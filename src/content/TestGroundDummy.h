@@ -25,7 +25,8 @@ public:
   bool behaviourEnabled() const override { return true; }
 };
 
-// Builds a dummy standing at `feet`, facing -Z (toward the start; its post behind it), and returns it.
-TrainingDummy& BuildTrainingDummy(engine::Scene& scene, const glm::vec3& feet);
+// Builds a dummy hanging from a post standing at `feet`, facing -Z (toward the start; the post
+// behind it), and returns it.
+TrainingDummy& BuildTrainingDummy(engine::Scene& scene, const glm::vec3& post);
 
 } // namespace content::testground
