@@ -1,6 +1,7 @@
 #include "content/PlayerRig.h"
 
 #include "content/PlayerHud.h"
+#include "content/UiKit.h"
 #include "content/WeaponModels.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
@@ -27,6 +28,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/FirstPersonView.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "player/FPSPlayer.h"
 #include "player/InputControl.h"
 #include "player/WeaponBehavior.h"
@@ -321,6 +324,39 @@ engine::SceneObject* BuildPlayerRig(engine::Scene& scene) {
   return rig;
 }
 
+namespace {
+// The view through a rifle scope: black beyond the lens, thin cross hairs with a gap at the centre.
+engine::SpritePtr ScopeSprite() {
+  return ui::ShadedSprite("Scope", 256, [](float x, float y) {
+    const float r = std::hypot(x, y);
+    if (r > 0.97f) return glm::vec2(0, 1);
+    if (r > 0.93f) return glm::vec2(0, 0.85f * (r - 0.93f) / 0.04f + 0.15f); // the lens's dark rim
+    const bool hair = (std::abs(x) < 0.004f || std::abs(y) < 0.004f) && r > 0.04f;
+    const bool post = (std::abs(x) < 0.015f && y < -0.3f) || (std::abs(y) < 0.015f && std::abs(x) > 0.55f);
+    return hair || post ? glm::vec2(0, 1) : glm::vec2(0);
+  });
+}
+
+// Over the view while aiming a scoped weapon (under the HUD): the lens in a square of the screen's
+// height, black to either side.
+engine::SceneObject* BuildScopeOverlay(engine::Scene& scene) {
+  engine::SceneObject* canvas = ui::Canvas(scene, "ScopeOverlay", -1);
+  engine::SceneObject* lens = ui::Box(*canvas, "Lens", {0.5f, 0.5f}, {0, 0}, {720, 720});
+  lens->AddComponent<engine::Image>()->sprite = ScopeSprite();
+  for (float side : {-1.f, 1.f}) {
+    engine::SceneObject* band = canvas->CreateChild(side < 0 ? "Left" : "Right");
+    auto* rect = band->AddComponent<engine::RectTransform>();
+    rect->anchorMin = {side < 0 ? 0.f : 0.5f, 0};
+    rect->anchorMax = {side < 0 ? 0.5f : 1.f, 1};
+    rect->sizeDelta = {-360, 0}; // from the screen's edge to the lens
+    rect->anchoredPosition = {side * 180, 0};
+    band->AddComponent<engine::Image>()->color = {0, 0, 0, 1};
+  }
+  canvas->SetActive(false);
+  return canvas;
+}
+} // namespace
+
 FPSPlayer& SpawnPlayer(engine::Scene& scene, const engine::Transform& at) {
   engine::TemplateRegistry& templates = scene.engine().templates();
   if (!templates.Find(kPlayerRigTemplate)) templates.Register(kPlayerRigTemplate, BuildPlayerRig);
@@ -328,6 +364,11 @@ FPSPlayer& SpawnPlayer(engine::Scene& scene, const engine::Transform& at) {
   rig->transform.SetPositionAndRotation(at.position(), at.rotation());
   FPSPlayer* player = rig->GetComponentInChildren<FPSPlayer>(true);
   BuildPlayerHud(scene, *player);
+  std::vector<WeaponBehavior*> weapons;
+  rig->GetComponentsInChildren(weapons, true);
+  engine::SceneObject* scope = nullptr;
+  for (WeaponBehavior* w : weapons)
+    if (w->showZoomedCrosshair && w->canZoom) w->scopeOverlay = scope ? scope : (scope = BuildScopeOverlay(scene));
   return *player;
 }
 

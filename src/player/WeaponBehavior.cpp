@@ -154,6 +154,7 @@ void WeaponBehavior::OnDeactivate() {
   CancelReload();
   StopAllSequences();
   barrelSmokeActive = false;
+  if (scopeOverlay) scopeOverlay->SetActive(false);
 }
 
 void WeaponBehavior::OnFrame() {
@@ -197,6 +198,7 @@ void WeaponBehavior::OnFrame() {
   }
   if (!unarmed) SmoothGunAngles(clock.smoothDeltaTime);
   UpdateLight(input && (input->flashlightPress || (useZoomSwitch && input->zoomPress)));
+  UpdateScope();
 }
 
 void WeaponBehavior::UpdateAimGeometry() {

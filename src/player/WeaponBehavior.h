@@ -145,8 +145,9 @@ public:
   engine::AudioClipPtr blockSound;
   bool showAimingCrosshair = true;
   bool showZoomedCrosshair = false;
-  float zoomFOV = 55;           // the view's field of view while aiming
-  float zoomSensitivity = 0.3f; // look sensitivity factor while aiming
+  engine::Ref<engine::SceneObject> scopeOverlay; // a scoped weapon's view through its scope
+  float zoomFOV = 55;                            // the view's field of view while aiming
+  float zoomSensitivity = 0.3f;                  // look sensitivity factor while aiming
 
   // Spread, kick and recoil.
   float shotSpread = 0.02f, shotSpreadAmt = 0.02f;
@@ -291,6 +292,7 @@ private:
   void OffhandMelee(bool meleePress, bool firePress);
   void SmoothGunAngles(float dt);
   void UpdateLight(bool togglePress);
+  void UpdateScope();
   void RollWeapon();
 
   engine::Ref<FPSPlayer> player_;

@@ -186,6 +186,14 @@ void WeaponBehavior::UpdateLight(bool togglePress) {
   spot->object().SetActive(lightOn);
 }
 
+// Aiming a scoped weapon looks through the scope: the overlay over the view, the model put away.
+void WeaponBehavior::UpdateScope() {
+  if (!scopeOverlay) return;
+  const bool scoped = player_ && player_->zoomed && canZoom && !zoomIsBlock && !reloading();
+  if (scopeOverlay->activeSelf() != scoped) scopeOverlay->SetActive(scoped);
+  if (weaponMesh && weaponMesh->activeSelf() == scoped) weaponMesh->SetActive(!scoped);
+}
+
 // After everything else moved the weapon: roll the model about its muzzle toward its roll for the
 // moment (level just after a shot, the backstab or block roll, leaning into strafes and sway).
 void WeaponBehavior::OnLateFrame() {

@@ -32,7 +32,7 @@ namespace names = engine::input;
 namespace tg = content::testground;
 
 constexpr int kPistol = 1, kLauncher = 2, kCarbine = 3, kSmg = 4, kShotgun = 6, kSelectiveRifle = 8;
-constexpr int kMachineGun = 10, kBurstRifle = 11, kRifle = 12, kMiniGun = 18, kGrenade = 19;
+constexpr int kMachineGun = 10, kBurstRifle = 11, kRifle = 12, kSniper = 17, kMiniGun = 18, kGrenade = 19;
 
 class Weapons : public PlayerGround {
 protected:
@@ -506,6 +506,20 @@ TEST_F(Weapons, TheGroundsSignFallsAndItsMineBlowsWhenShot) {
   }
   EXPECT_TRUE(sign->fallen());
   EXPECT_TRUE(!engine.FindObjectOfType<engine::LandMine>() || mine->detonated());
+}
+
+TEST_F(Weapons, AimingTheSniperLooksThroughItsScope) {
+  WeaponBehavior& sniper = Holding(kSniper);
+  ASSERT_TRUE(sniper.scopeOverlay);
+  player->zoomed = true;
+  Step();
+  EXPECT_TRUE(sniper.scopeOverlay->activeSelf());
+  EXPECT_FALSE(sniper.weaponMesh->activeSelf()) << "the model is put away behind the scope";
+  player->zoomed = false;
+  Step();
+  EXPECT_FALSE(sniper.scopeOverlay->activeSelf());
+  EXPECT_TRUE(sniper.weaponMesh->activeSelf());
+  EXPECT_FALSE(inventory().WeaponAt(kRifle)->scopeOverlay) << "iron sights have none";
 }
 
 // A level restart builds the rig again: guns full from the table, the grenade weapon from the
