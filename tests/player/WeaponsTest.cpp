@@ -19,6 +19,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/ui/Text.h"
 #include "player/WeaponTable.h"
 
@@ -392,6 +393,21 @@ TEST_F(Weapons, AShotgunBlastSpendsOneShellForAllItsPellets) {
   Tap(names::kFire);
   EXPECT_EQ(w.bulletsLeft, before - 1);
   EXPECT_FLOAT_EQ(crate->hitPoints, 1000 - w.projectileCount * w.damage) << "every pellet hit";
+}
+
+TEST_F(Weapons, AShotgunBlastIntoABodyBleedsThreeTimesButEveryPelletHurts) {
+  WeaponBehavior& w = Holding(kShotgun);
+  auto* dummy = engine.FindObjectOfType<tg::TrainingDummy>();
+  Face(dummy->transform().Find("torso")->position(), 2);
+  const engine::ImpactEffects& fx = *engine.FindObjectOfType<engine::ImpactEffects>();
+  const int bled = fx.emitter(engine::Surface::Flesh).particleCount();
+  const int kills = dummy->kills;
+  const float before = dummy->hitPoints;
+  Tap(names::kFire);
+  const float dealt = (dummy->kills - kills) * tg::TrainingDummy::kHitPoints + before - dummy->hitPoints;
+  EXPECT_FLOAT_EQ(dealt, w.projectileCount * w.damage) << "all eight pellets in the torso";
+  const int perImpact = 10; // the flesh emitter's burst
+  EXPECT_EQ(fx.emitter(engine::Surface::Flesh).particleCount() - bled, 3 * perImpact) << "blood for three hits only";
 }
 
 TEST_F(Weapons, AShotThroughWaterHurtsWhatLiesBehindIt) {
