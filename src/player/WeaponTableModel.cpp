@@ -104,7 +104,8 @@ void BuildGun(SceneObject& mesh, const WeaponData& w) {
     Part(mesh, PrimitiveType::Cylinder, wear, "scopeLens", {0, height * 0.5f + 0.04f, 0.15f}, {0.048f, 0.048f, 0.02f});
     Part(mesh, PrimitiveType::Box, kGunmetal, "scopeMount", {0, height * 0.5f + 0.012f, 0}, {0.02f, 0.025f, 0.08f});
   } else {
-    Point(mesh, "sights", {0, height * 0.5f + 0.017f, -rz + 0.01f}); // over the rear notch
+    Point(mesh, "sights",
+          {0, height * 0.5f + 0.021f, -rz + 0.01f}); // over the rear sight, level with the front post's tip
     Part(mesh, PrimitiveType::Box, wear, "rearSight", {0, height * 0.5f + 0.01f, -rz + 0.01f}, {0.02f, 0.015f, 0.01f});
     Part(mesh, PrimitiveType::Box, wear, "frontSight",
          {0, height * 0.5f + 0.01f, pistol ? rz - 0.01f : rz + lay.barrel * 0.9f}, {0.006f, 0.02f, 0.01f});
