@@ -33,6 +33,12 @@ constexpr Limb kLimbs[] = {
 
 void TrainingDummy::ApplyDamage(float damage, const glm::vec3&, const glm::vec3&, engine::Transform*, bool, bool,
                                 const engine::AudioClipPtr& headShot, engine::Rigidbody*, float) {
+  Take(damage, headShot != nullptr);
+}
+
+void TrainingDummy::ApplyExplosionDamage(float damage, const glm::vec3&, engine::Transform&) { Take(damage, false); }
+
+void TrainingDummy::Take(float damage, bool headShot) {
   hitPoints -= damage;
   const bool kill = hitPoints <= 0;
   if (kill) {
