@@ -225,7 +225,6 @@ WeaponBehavior& Pistol(engine::SceneObject& weapons, const std::optional<WeaponT
   w.shotOrigin = model.shotOrigin;
   w.shellEjectPosition = model.shellEjectPosition;
   Animate(*model.weaponMesh, "weaponMeshPistol");
-  w.zoomSensitivity = 0.6f;
   if (!table) return w;
   TakeEntry(w, table->weapons[1], pool);
   TakePose(w, table->weapons[1].pose, ModelPoint(*model.weaponMesh, "sights")->localPosition());
