@@ -19,6 +19,7 @@
 #include "platform/kit/MovementController.h"
 #include "platform/kit/ObjectPool.h"
 #include "platform/kit/PositionalAudio.h"
+#include "platform/kit/ThirdPersonBody.h"
 #include "platform/kit/WeaponInventory.h"
 #include "platform/kit/WeaponMount.h"
 #include "platform/physics/CapsuleMover.h"
@@ -252,6 +253,22 @@ WeaponBehavior& TableWeapon(engine::SceneObject& weapons, const WeaponData& entr
 }
 } // namespace
 
+// The body seen in third person: for now four data-only animators that take the weapons' triggers.
+void ThirdPersonBodyOf(engine::SceneObject& player) {
+  engine::SceneObject* o = player.CreateChild("ThirdPersonBody");
+  auto* body = o->AddComponent<engine::ThirdPersonBody>();
+  const auto* anims = player.engine().GetSystem<engine::AnimationSystem>();
+  auto animator = [&](const char* name) -> engine::Animator* {
+    auto* a = o->CreateChild(name)->AddComponent<engine::Animator>();
+    if (anims) a->SetController(anims->Controller("thirdPersonBody"));
+    return a;
+  };
+  body->PlayerModelAnim = animator("PlayerModelAnim");
+  body->tpPistolAnim = animator("tpPistolAnim");
+  body->tpShotgunAnim = animator("tpShotgunAnim");
+  body->tpBowAnim = animator("tpBowAnim");
+}
+
 engine::SceneObject* BuildPlayerRig(engine::Scene& scene) {
   engine::SceneObject* rig = scene.CreateObject("PlayerRig");
   engine::SceneObject* body = rig->CreateChild("Player");
@@ -289,6 +306,7 @@ engine::SceneObject* BuildPlayerRig(engine::Scene& scene) {
     if (hurt) hurt->ApplyDamage(damage, nullptr, false);
   });
   body->AddComponent<engine::AimController>();
+  ThirdPersonBodyOf(*body);
 
   engine::SceneObject* cameraObject = lookRoot->CreateChild("MainCamera");
   engine::Camera* camera = MainCamera(*cameraObject);

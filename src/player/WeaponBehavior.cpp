@@ -7,6 +7,7 @@
 #include "platform/kit/AimController.h"
 #include "platform/kit/CameraRig.h"
 #include "platform/kit/MovementController.h"
+#include "platform/kit/ThirdPersonBody.h"
 #include "platform/kit/WeaponInventory.h"
 #include "platform/render/Light.h"
 #include "platform/ui/Text.h"
@@ -70,6 +71,8 @@ void WeaponBehavior::TakeTableValues(const WeaponData& d) {
   showAimingCrosshair = d.showAimingCrosshair;
   showZoomedCrosshair = d.showZoomedCrosshair;
   PistolSprintAnim = d.pistolSprintAnim;
+  tpWeaponAnimType = d.tpWeaponAnimType;
+  tpUseShotgunAnims = d.weaponClass == WeaponClass::Shotgun;
   muzzleFlashReduction = d.muzzleFlashReduction;
   useMuzzleSmoke = d.useMuzzleSmoke;
   useBarrelSmoke = d.useBarrelSmoke;
@@ -94,6 +97,7 @@ void WeaponBehavior::SetUp() {
   setUp_ = true;
   player_ = object().GetComponentInParent<FPSPlayer>();
   objectAnimator_ = object().GetComponent<engine::Animator>();
+  if (player_) PlayerCharacterComponent = player_->object().GetComponentInChildren<engine::ThirdPersonBody>(true);
   std::vector<engine::AudioSource*> sources;
   object().GetComponents(sources);
   if (!sources.empty()) firefx = autoFireAsource1 = sources[0];
@@ -491,13 +495,21 @@ void WeaponBehavior::ReloadStep() {
   if (ammo > 0) bulletsReloaded += bulletsToReload;
   TriggerWeaponAnim("Reload");
   reloadEndTime = t;
+  const engine::MovementController* m = player_->FPSWalkerComponent.Get();
+  const bool prone = m && m->prone;
   if (bulletsToReload < needed && ammo > 0) {
+    if (!prone) TriggerBody("ReloadSingle");
     PlayOther(reloadSnd);
     reloadDueTime_ = t + reloadTime;
     return;
   }
   PlayOther(reloadLastSnd);
   TriggerWeaponAnim("Neutral");
+  if (!prone) {
+    TriggerBody("ReloadLast");
+    if (tpUseShotgunAnims && PlayerCharacterComponent)
+      engine::ThirdPersonBody::Trigger(PlayerCharacterComponent->tpShotgunAnim, "Pump");
+  }
   reloadLastStartTime = t;
   bulletsReloaded = 0;
   CancelReload();
@@ -524,6 +536,10 @@ float WeaponBehavior::animatorProgress() const {
 void WeaponBehavior::TriggerWeaponAnim(std::string_view name) {
   if (!weaponMesh) return;
   if (auto* animator = weaponMesh->GetComponent<engine::Animator>()) animator->SetTrigger(name);
+}
+
+void WeaponBehavior::TriggerBody(std::string_view name) {
+  if (PlayerCharacterComponent) engine::ThirdPersonBody::Trigger(PlayerCharacterComponent->PlayerModelAnim, name);
 }
 
 void WeaponBehavior::PlayOther(const engine::AudioClipPtr& clip) {

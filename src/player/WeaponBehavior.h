@@ -32,6 +32,7 @@ class ImpactEffects;
 class Light;
 class MeshRenderer;
 class ParticleSystem;
+class ThirdPersonBody;
 } // namespace engine
 
 class WeaponBehavior : public engine::Component {
@@ -201,6 +202,9 @@ public:
   glm::vec3 proneBobAngles{1}, proneBobPosition{1};
   float swayAmountUnzoomed = 1, swayAmountZoomed = 1, idleSwayAmt = 1, zoomIdleSwayAmt = 1;
   bool PistolSprintAnim = false;
+  int tpWeaponAnimType = 0; // the third-person body's pose: 6 a bow, 7 a throw
+  bool tpUseShotgunAnims = false;
+  engine::Ref<engine::ThirdPersonBody> PlayerCharacterComponent; // the body seen in third person
   bool hideAnimState = false, sprintState = false, sprintAnimState = false;
   // Roll of the model about its muzzle.
   float blockRoll = 30, backstabRoll = 30, rollSwayAmt = 30, strafeRoll = 0.5f;
@@ -259,6 +263,7 @@ private:
   void ResetShellLoading();
   float animatorProgress() const;
   void TriggerWeaponAnim(std::string_view name);
+  void TriggerBody(std::string_view name);
   void PlayOther(const engine::AudioClipPtr& clip);
   float now() const;
   bool sprintLowered(bool fireHeld) const;

@@ -10,6 +10,7 @@
 #include "platform/kit/CameraRig.h"
 #include "platform/kit/LookController.h"
 #include "platform/kit/MovementController.h"
+#include "platform/kit/ThirdPersonBody.h"
 #include "platform/kit/WeaponMount.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -23,6 +24,7 @@ constexpr float kGunAngleSmoothing = 0.14f, kRollSmoothing = 0.1f;
 constexpr float kStrafeRollSpeed = 7;
 constexpr float kZoomReturnSpeed = 0.05f; // metres per second the model settles while aiming
 constexpr float kDownwardMeleePitch = -70;
+constexpr int kBowPose = 6, kThrowPose = 7; // third-person poses of pull-and-release weapons
 
 float DeltaAngle(float from, float to) {
   float d = std::fmod(to - from, 360.f);
@@ -109,6 +111,10 @@ void WeaponBehavior::PullAndRelease(bool fireHeld) {
     fireHoldMult = maxHoldTime > 0 ? fireHoldTimer / maxHoldTime : 1.f;
     if (!pullAnimState && !releaseAnimState) {
       TriggerWeaponAnim("Pull");
+      if (tpWeaponAnimType == kBowPose && PlayerCharacterComponent) {
+        TriggerBody("BowPull");
+        if (!(m && m->prone)) engine::ThirdPersonBody::Trigger(PlayerCharacterComponent->tpBowAnim, "BowPull");
+      }
       PlayOther(pullSnd);
       pullTimer = t;
       pullAnimState = releaseAnimState = fireOnReleaseState = true;
@@ -121,7 +127,11 @@ void WeaponBehavior::PullAndRelease(bool fireHeld) {
     if (t > pullTimer + pullTime && t > startTime + readyTimeAmt_) {
       pullAnimState = false;
       releaseTimer = t;
-      if (!(reloading() && doReload)) TriggerWeaponAnim("Fire");
+      if (!(reloading() && doReload)) {
+        TriggerWeaponAnim("Fire");
+        if (tpWeaponAnimType == kThrowPose) TriggerBody("Throw");
+        if (PlayerCharacterComponent) engine::ThirdPersonBody::Trigger(PlayerCharacterComponent->tpBowAnim, "Release");
+      }
       fireOnReleaseState = false;
     }
     return;

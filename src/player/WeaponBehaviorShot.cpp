@@ -16,6 +16,7 @@
 #include "platform/kit/LookController.h"
 #include "platform/kit/MovementController.h"
 #include "platform/kit/ObjectPool.h"
+#include "platform/kit/ThirdPersonBody.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -48,10 +49,13 @@ void WeaponBehavior::FireOneShot() {
     // The swing first: a left swing for the offhand strike or every other swing, unless a
     // backstab is on, which always swings right. The hit is cast at the swing's end.
     const bool left = meleeActive || (!swingSide && !player_->canBackstab);
-    if (meleeActive)
+    if (meleeActive) {
       TriggerWeaponAnim("Melee");
-    else
+      TriggerBody("OffhandMelee");
+    } else {
       TriggerWeaponAnim(left ? "MeleeSwingLeft" : "MeleeSwingRight");
+      TriggerBody(left ? "SwingLeft" : "SwingRight");
+    }
     if (!meleeActive) swingSide = left;
     const engine::MovementController* m = player_->FPSWalkerComponent.Get();
     const float delay = (meleeActive ? offhandMeleeDelay : meleeSwingDelay) +
@@ -74,6 +78,11 @@ void WeaponBehavior::FireOneShot() {
     fmt::format_to(std::back_inserter(text), "{}", ammo);
   }
   if (burstFire) ++burstShotsFired;
+  TriggerBody("Fire");
+  if (const engine::ThirdPersonBody* body = PlayerCharacterComponent.Get()) {
+    if (tpUseShotgunAnims) engine::ThirdPersonBody::Trigger(body->tpShotgunAnim, "Pump");
+    engine::ThirdPersonBody::Trigger(body->tpPistolAnim, "Fire");
+  }
   CastPellets();
 }
 

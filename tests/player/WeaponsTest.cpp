@@ -7,6 +7,7 @@
 #include "content/TestGround.h"
 #include "content/TestGroundDummy.h"
 #include "platform/anim/AnimationSystem.h"
+#include "platform/anim/Animator.h"
 #include "platform/input/InputNames.h"
 #include "platform/kit/BreakableProp.h"
 #include "platform/kit/CombatTextOverlay.h"
@@ -15,6 +16,7 @@
 #include "platform/kit/ImpactEffects.h"
 #include "platform/kit/LandMine.h"
 #include "platform/kit/ObjectPool.h"
+#include "platform/kit/ThirdPersonBody.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
@@ -536,6 +538,20 @@ TEST_F(Weapons, AimingTheSniperLooksThroughItsScope) {
   EXPECT_FALSE(sniper.scopeOverlay->activeSelf());
   EXPECT_TRUE(sniper.weaponMesh->activeSelf());
   EXPECT_FALSE(inventory().WeaponAt(kRifle)->scopeOverlay) << "iron sights have none";
+}
+
+TEST_F(Weapons, TheBodySeenInThirdPersonTakesTheWeaponsTriggers) {
+  WeaponBehavior& shotgun = Holding(kShotgun);
+  const engine::ThirdPersonBody* body = shotgun.PlayerCharacterComponent.Get();
+  ASSERT_NE(body, nullptr);
+  Tap(names::kFire);
+  EXPECT_TRUE(body->PlayerModelAnim->IsTriggerSet("Fire"));
+  EXPECT_TRUE(body->tpShotgunAnim->IsTriggerSet("Pump"));
+  body->tpShotgunAnim->ResetTrigger("Pump");
+  StepSeconds(shotgun.fireRate);
+  Tap(names::kReload); // one shell short: the first shell is the last
+  EXPECT_TRUE(body->PlayerModelAnim->IsTriggerSet("ReloadLast"));
+  EXPECT_TRUE(body->tpShotgunAnim->IsTriggerSet("Pump"));
 }
 
 // A level restart builds the rig again: guns full from the table, the grenade weapon from the
