@@ -131,9 +131,10 @@ void WeaponBehavior::InitializeWeapon() {
   if (autoFireAsource2) autoFireAsource2->clip = fireSnd;
   firingPauseMinimumTime = fireRate;
   CancelWeaponPull(false);
-  // An empty throwable is put away; anything else is drawn.
-  if (engine::MovementController* movement = player_ ? player_->FPSWalkerComponent.Get() : nullptr)
-    movement->hideWeapon = !unarmed && !doReload && !nonReloadWeapon && ammo <= 0;
+  // An empty throwable is put away; a gun is drawn (the empty hands leave it as it is).
+  if (engine::MovementController* movement = player_ ? player_->FPSWalkerComponent.Get() : nullptr;
+      movement && !unarmed)
+    movement->hideWeapon = !doReload && !nonReloadWeapon && ammo <= 0;
   if (spot) spot->object().SetActive(lightOn);
   const bool usable = ammo > 0 || doReload || melee();
   const engine::WeaponInventory* inventory = player_ ? player_->PlayerWeaponsComponent.Get() : nullptr;

@@ -455,6 +455,16 @@ INSTANTIATE_TEST_SUITE_P(Draws, Throws,
                                            ThrowCase{"FullyDrawn", 4, 1, 0.2f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Weapons, AnEmptyGrenadeIsPutAwayAndTheNextGunComesOutAgain) {
+  game.SetGrenadesOnce(0);
+  Holding(kGrenade);
+  EXPECT_TRUE(movement().hideWeapon);
+  WeaponBehavior& rifle = Draw(kRifle);
+  EXPECT_FALSE(movement().hideWeapon);
+  HoldFire(0.3);
+  EXPECT_LT(rifle.bulletsLeft, rifle.bulletsPerClip);
+}
+
 TEST_F(Weapons, TheLauncherSendsARoundThatBurstsOnWhatItHits) {
   WeaponBehavior& w = Holding(kLauncher);
   ASSERT_NE(w.projectilePoolIndex, 0);
