@@ -258,9 +258,10 @@ void ThirdPersonBodyOf(engine::SceneObject& player) {
   engine::SceneObject* o = player.CreateChild("ThirdPersonBody");
   auto* body = o->AddComponent<engine::ThirdPersonBody>();
   const auto* anims = player.engine().GetSystem<engine::AnimationSystem>();
-  auto animator = [&](const char* name) -> engine::Animator* {
+  if (!anims) return; // nothing would play them
+  auto animator = [&](const char* name) {
     auto* a = o->CreateChild(name)->AddComponent<engine::Animator>();
-    if (anims) a->SetController(anims->Controller("thirdPersonBody"));
+    a->SetController(anims->Controller("thirdPersonBody"));
     return a;
   };
   body->PlayerModelAnim = animator("PlayerModelAnim");
