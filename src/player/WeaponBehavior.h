@@ -29,6 +29,7 @@ namespace engine {
 class Animator;
 class AudioSource;
 class ImpactEffects;
+class ObjectPool;
 class Light;
 class MeshRenderer;
 class ParticleSystem;
@@ -281,6 +282,7 @@ private:
   void DamageByLayer(const engine::RaycastHit& hit, const glm::vec3& directionArg);
   void WeaponKick();
   engine::ImpactEffects* impactEffects();
+  engine::ObjectPool* objectPool();
 
   // WeaponBehaviorEffects.cpp: flash, smoke, shells, tracers.
   void SetUpEffects();
@@ -303,6 +305,7 @@ private:
   engine::Ref<FPSPlayer> player_;
   engine::Ref<engine::Animator> objectAnimator_; // on the weapon object: the sprint triggers
   engine::Ref<engine::ImpactEffects> effects_;   // the scene's, found at the first hit
+  engine::Ref<engine::ObjectPool> pool_;         // the scene's, found at the first shell or projectile
   bool setUp_ = false;
   float readyTimeAmt_ = 0;
   float reloadDueTime_ = -1; // when the running reload's next step is due; negative while idle

@@ -103,7 +103,7 @@ engine::Sequence WeaponBehavior::BarrelSmoke() {
 // A casing from the pool out of the ejection port: right, up and a little forward, with the
 // player's own speed, spinning.
 void WeaponBehavior::SpawnShell() {
-  engine::ObjectPool* pool = engine::ObjectPool::Find(engine());
+  engine::ObjectPool* pool = objectPool();
   if (!pool || shellRBPoolIndex < 0 || !shellEjectPosition) return;
   const engine::Transform& port = shellEjectPosition->transform;
   engine::SceneObject* shell = pool->SpawnPooledObj(shellRBPoolIndex, port.position(), port.rotation());

@@ -149,7 +149,7 @@ void WeaponBehavior::CastMelee(const glm::vec3& eye) {
 // A projectile from the scene's pool, launched along the pellet's direction; a drawn throw
 // flies harder and burns its fuse down.
 void WeaponBehavior::LaunchProjectile(const glm::vec3& eye, const glm::vec3& forward) {
-  engine::ObjectPool* pool = engine::ObjectPool::Find(engine());
+  engine::ObjectPool* pool = objectPool();
   if (!pool) return;
   const engine::LookController* look = player_->MouseLookComponent.Get();
   const float ahead = look && look->dzAiming ? 0.5f : projSpawnForward;
@@ -227,6 +227,11 @@ void WeaponBehavior::HitObject(const engine::RaycastHit& hit, const glm::vec3& d
   const bool meleeAttack = melee() || meleeActive;
   effects->ImpactEffect(hit.collider, at, false, meleeAttack, hit.normal);
   if (!hit.collider->isTrigger()) effects->BulletMarks(hit, meleeAttack);
+}
+
+engine::ObjectPool* WeaponBehavior::objectPool() {
+  if (!pool_) pool_ = engine::ObjectPool::Find(engine());
+  return pool_.Get();
 }
 
 engine::ImpactEffects* WeaponBehavior::impactEffects() {
