@@ -1,30 +1,43 @@
 #include "content/PlayerRig.h"
 
 #include "content/PlayerHud.h"
+#include "content/UiKit.h"
 #include "content/WeaponModels.h"
+#include "platform/anim/AnimationSystem.h"
+#include "platform/anim/Animator.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/kit/AimController.h"
+#include "platform/kit/BarrelSpin.h"
 #include "platform/kit/CameraRig.h"
+#include "platform/kit/CombatTextOverlay.h"
+#include "platform/kit/ImpactEffects.h"
 #include "platform/kit/LookController.h"
 #include "platform/kit/MovementController.h"
+#include "platform/kit/ObjectPool.h"
+#include "platform/kit/PositionalAudio.h"
+#include "platform/kit/ThirdPersonBody.h"
 #include "platform/kit/WeaponInventory.h"
 #include "platform/kit/WeaponMount.h"
 #include "platform/physics/CapsuleMover.h"
 #include "platform/physics/Layers.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FirstPersonView.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "player/FPSPlayer.h"
 #include "player/InputControl.h"
 #include "player/WeaponBehavior.h"
 #include "player/WeaponTable.h"
 #include "player/WeaponTableModel.h"
 
+#include <map>
 #include <optional>
 
 namespace content {
@@ -32,8 +45,7 @@ namespace content {
 namespace {
 constexpr int kPlayerLayer = 11, kLeanLayer = 20;
 constexpr float kEyeHeight = 1.6f;
-constexpr glm::vec3 kTableWeaponHip{0.14f, -0.17f, 0.3f};
-constexpr int kCarbine = 3; // the rifle the test ground offers besides the pistol
+constexpr int kShellCopies = 24, kProjectileCopies = 6;
 constexpr glm::vec4 kSky{0.55f, 0.72f, 0.9f, 1};
 
 engine::AudioClipPtr Clip(const engine::Engine& engine, const char* name) {
@@ -111,46 +123,152 @@ std::optional<WeaponTable> ShippedWeapons(const engine::Engine& engine) {
   return std::move(*table);
 }
 
-// The weapon's fire, ammunition and sounds from its table entry.
-void TakeEntry(WeaponBehavior& w, const WeaponData& entry, const engine::Engine& engine) {
+// The scene's pieces every shot leans on: the pool (with the shells and projectiles of `table`),
+// the impact effects, the one-shot sounds and the damage numbers. Returns the pool.
+engine::ObjectPool& CombatKit(engine::Scene& scene, const std::optional<WeaponTable>& table) {
+  engine::SceneObject* kit = scene.CreateObject("CombatKit");
+  auto* pool = kit->AddComponent<engine::ObjectPool>();
+  // Index 0 means "a ray weapon": nothing real is registered there.
+  pool->Register(engine::Template{"none", [](engine::Scene& s) { return s.CreateObject("none"); }}, 0);
+  kit->AddComponent<engine::PositionalAudio>();
+  kit->CreateChild("ImpactEffects")->AddComponent<engine::ImpactEffects>();
+  scene.CreateObject("CombatText")->AddComponent<engine::CombatTextOverlay>();
+  if (auto* physics = scene.engine().GetSystem<engine::PhysicsWorld>())
+    for (int layer : {kPlayerLayer, kLeanLayer}) physics->IgnoreLayerCollision(kDebrisLayer, layer);
+  if (!table) return *pool;
+  std::map<std::string, int> registered;
+  auto add = [&](const std::string& name, engine::Template t, int copies) {
+    if (!name.empty() && !registered.contains(name)) registered[name] = pool->Register(t, copies);
+  };
+  std::vector<const WeaponData*> all;
+  for (const WeaponData& w : table->weapons) all.push_back(&w);
+  all.push_back(&table->grenade);
+  for (const WeaponData* w : all) {
+    add(w->shell, ShellTemplate(w->shell), kShellCopies);
+    if (w->weaponClass == WeaponClass::Grenade)
+      add(w->projectile, GrenadeTemplate(w->projectile), kProjectileCopies);
+    else
+      add(w->projectile, LauncherRoundTemplate(w->projectile), kProjectileCopies);
+  }
+  return *pool;
+}
+
+int PoolIndexOf(const engine::ObjectPool& pool, const std::string& name, int none) {
+  const int index = name.empty() ? -1 : pool.IndexOf(name);
+  return index < 0 ? none : index;
+}
+
+// The weapon's values, sounds and pool indices from its table entry.
+void TakeEntry(WeaponBehavior& w, const WeaponData& entry, engine::ObjectPool& pool) {
+  const engine::Engine& engine = w.engine();
   w.TakeTableValues(entry);
   w.bulletMask = kBulletMask;
   w.fireSnd = Clip(engine, entry.fireSnd.c_str());
+  w.meleeSnd = Clip(engine, engine::clipnames::kMeleeSwing);
   w.reloadSnd = Clip(engine, entry.reloadSnd.c_str());
   w.reloadLastSnd = entry.reloadLastSnd.empty() ? w.reloadSnd : Clip(engine, entry.reloadLastSnd.c_str());
   w.noammoSnd = Clip(engine, entry.noammoSnd.c_str());
   w.readySnd = Clip(engine, entry.readySnd.c_str());
-  w.object().AddComponent<engine::AudioSource>();
+  w.pullSnd = entry.pullSnd.empty() ? nullptr : Clip(engine, entry.pullSnd.c_str());
+  w.shellRBPoolIndex = PoolIndexOf(pool, entry.shell, -1);
+  w.projectilePoolIndex = PoolIndexOf(pool, entry.projectile, 0);
 }
 
-WeaponBehavior& Pistol(engine::SceneObject& weapons, const std::optional<WeaponTable>& table) {
-  engine::SceneObject* o = weapons.CreateChild("W01 Pistol");
-  auto* w = o->AddComponent<WeaponBehavior>();
-  if (table) TakeEntry(*w, table->weapons[1], o->engine());
-  const WeaponModel model = BuildPistolModel(*o);
-  w->weaponMesh = model.weaponMesh;
-  w->muzzleFlash = model.muzzleFlash;
-  w->shotOrigin = model.shotOrigin;
-  w->fireRate = 0.25f;
-  w->zoomSensitivity = 0.6f;
-  // At the hip the model sits as built; in the sights the front dot is on the view's centre.
-  w->unzoomXPosition = w->unzoomYPosition = 0;
-  w->zoomXPosition = -0.12f, w->zoomYPosition = 0.076f, w->zoomZPosition = -0.04f;
-  w->sprintXPosition = 0.03f, w->sprintYPosition = -0.05f, w->sprintZPosition = -0.03f;
-  return *w;
+// The held pose: the model at the hip as built, the sights on the view's centre `sightDistance`
+// ahead of the eye when aiming, the sprint shift of the entry.
+void TakePose(WeaponBehavior& w, const WeaponPose& pose, const glm::vec3& sights) {
+  w.unzoomXPosition = w.unzoomYPosition = w.unzoomZPosition = 0;
+  const glm::vec3 sightsAtHip = pose.hip + sights;
+  w.zoomXPosition = -sightsAtHip.x;
+  w.zoomYPosition = -sightsAtHip.y;
+  w.zoomZPosition = pose.sightDistance - sightsAtHip.z;
+  w.sprintXPosition = pose.sprint.x, w.sprintYPosition = pose.sprint.y, w.sprintZPosition = pose.sprint.z;
 }
-// A weapon built whole from its table entry: its model and its values.
-WeaponBehavior& TableWeapon(engine::SceneObject& weapons, const WeaponData& entry) {
-  engine::SceneObject* o = weapons.CreateChild(fmt::format("W{:02} {}", entry.weaponNumber, entry.name));
-  auto* w = o->AddComponent<WeaponBehavior>();
-  TakeEntry(*w, entry, o->engine());
-  w->weaponMesh = BuildWeaponModel(*o, entry);
-  // At the hip: right of and below the eye, the receiver a forearm ahead (as the pistol sits).
-  w->weaponMesh->transform.SetLocalPosition(kTableWeaponHip);
-  if (engine::Transform* muzzle = w->weaponMesh->transform.Find("muzzle")) w->muzzleFlash = &muzzle->object();
-  return *w;
+
+void Animate(engine::SceneObject& o, std::string_view controller) {
+  const auto* anims = o.engine().GetSystem<engine::AnimationSystem>();
+  if (!anims) return;
+  if (auto c = anims->Controller(controller)) o.AddComponent<engine::Animator>()->SetController(std::move(c));
+}
+
+// A weapon object: fire, other and second fire sources, the sprint pivot its animator lowers.
+WeaponBehavior& WeaponObject(engine::SceneObject& weapons, int number, const std::string& name,
+                             engine::SceneObject*& pivot) {
+  engine::SceneObject* o = weapons.CreateChild(fmt::format("W{:02} {}", number, name));
+  for (int i = 0; i < 3; ++i) o->AddComponent<engine::AudioSource>();
+  Animate(*o, "weaponObject");
+  pivot = o->CreateChild("sprintPivot");
+  return *o->AddComponent<WeaponBehavior>();
+}
+
+float FlashSize(const WeaponData& entry) {
+  switch (entry.weaponClass) {
+  case WeaponClass::Pistol:
+    return 0.05f;
+  case WeaponClass::Smg:
+    return 0.06f;
+  case WeaponClass::Shotgun:
+  case WeaponClass::MachineGun:
+  case WeaponClass::Minigun:
+    return 0.1f;
+  default:
+    return 0.08f;
+  }
+}
+
+WeaponBehavior& Pistol(engine::SceneObject& weapons, const std::optional<WeaponTable>& table,
+                       engine::ObjectPool& pool) {
+  engine::SceneObject* pivot = nullptr;
+  WeaponBehavior& w = WeaponObject(weapons, 1, "Pistol", pivot);
+  const WeaponModel model = BuildPistolModel(*pivot);
+  w.weaponMesh = model.weaponMesh;
+  w.muzzleFlash = model.muzzleFlash;
+  w.shotOrigin = model.shotOrigin;
+  w.shellEjectPosition = model.shellEjectPosition;
+  Animate(*model.weaponMesh, "weaponMeshPistol");
+  if (!table) return w;
+  TakeEntry(w, table->weapons[1], pool);
+  TakePose(w, table->weapons[1].pose, ModelPoint(*model.weaponMesh, "sights")->localPosition());
+  return w;
+}
+
+// A weapon built whole from its table entry: its model in gloved hands, its values and pose.
+WeaponBehavior& TableWeapon(engine::SceneObject& weapons, const WeaponData& entry, engine::ObjectPool& pool) {
+  engine::SceneObject* pivot = nullptr;
+  WeaponBehavior& w = WeaponObject(weapons, entry.weaponNumber, entry.name, pivot);
+  TakeEntry(w, entry, pool);
+  w.weaponMesh = BuildWeaponModel(*pivot, entry);
+  BuildGunHands(w.weaponMesh->transform.Find(kModelKick)->object(), entry);
+  Animate(*w.weaponMesh, "weaponMesh");
+  w.weaponMesh->transform.SetLocalPosition(entry.pose.hip);
+  if (engine::Transform* muzzle = ModelPoint(*w.weaponMesh, "muzzle")) {
+    w.muzzleFlash = &muzzle->object();
+    if (entry.weaponClass != WeaponClass::Grenade) BuildMuzzleEffects(muzzle->object(), FlashSize(entry));
+  }
+  if (engine::Transform* port = ModelPoint(*w.weaponMesh, "shellEjection")) w.shellEjectPosition = &port->object();
+  if (engine::Transform* barrels = ModelPoint(*w.weaponMesh, kBarrelCluster))
+    barrels->object().AddComponent<engine::BarrelSpin>()->weapon = &w;
+  TakePose(w, entry.pose, ModelPoint(*w.weaponMesh, "sights")->localPosition());
+  return w;
 }
 } // namespace
+
+// The body seen in third person: for now four data-only animators that take the weapons' triggers.
+void ThirdPersonBodyOf(engine::SceneObject& player) {
+  engine::SceneObject* o = player.CreateChild("ThirdPersonBody");
+  auto* body = o->AddComponent<engine::ThirdPersonBody>();
+  const auto* anims = player.engine().GetSystem<engine::AnimationSystem>();
+  if (!anims) return; // nothing would play them
+  auto animator = [&](const char* name) {
+    auto* a = o->CreateChild(name)->AddComponent<engine::Animator>();
+    a->SetController(anims->Controller("thirdPersonBody"));
+    return a;
+  };
+  body->PlayerModelAnim = animator("PlayerModelAnim");
+  body->tpPistolAnim = animator("tpPistolAnim");
+  body->tpShotgunAnim = animator("tpShotgunAnim");
+  body->tpBowAnim = animator("tpBowAnim");
+}
 
 engine::SceneObject* BuildPlayerRig(engine::Scene& scene) {
   engine::SceneObject* rig = scene.CreateObject("PlayerRig");
@@ -189,6 +307,7 @@ engine::SceneObject* BuildPlayerRig(engine::Scene& scene) {
     if (hurt) hurt->ApplyDamage(damage, nullptr, false);
   });
   body->AddComponent<engine::AimController>();
+  ThirdPersonBodyOf(*body);
 
   engine::SceneObject* cameraObject = lookRoot->CreateChild("MainCamera");
   engine::Camera* camera = MainCamera(*cameraObject);
@@ -203,21 +322,58 @@ engine::SceneObject* BuildPlayerRig(engine::Scene& scene) {
   auto* inventory = weapons->AddComponent<engine::WeaponInventory>();
   mountObject->AddComponent<engine::WeaponMount>()->childTransform = weapons;
   const std::optional<WeaponTable> table = ShippedWeapons(scene.engine());
-  for (WeaponBehavior* w : {&Hands(*weapons), &Pistol(*weapons, table)}) {
+  engine::ObjectPool& pool = CombatKit(scene, table);
+  // A weapon's place in the order is its number; the grenade comes after the guns.
+  std::vector<WeaponBehavior*> order{&Hands(*weapons), &Pistol(*weapons, table, pool)};
+  if (table) {
+    for (int n = 2; n < WeaponTable::kInventoryWeapons; ++n)
+      order.push_back(&TableWeapon(*weapons, table->weapons[n], pool));
+    WeaponBehavior& grenade = TableWeapon(*weapons, table->grenade, pool);
+    grenade.cycleSelect = false; // thrown with its own button, never cycled to
+    order.push_back(&grenade);
+  }
+  for (WeaponBehavior* w : order) {
     w->object().SetActive(false); // the inventory shows the one held
     inventory->weaponOrder.emplace_back(&w->object());
-  }
-  if (table) {
-    WeaponBehavior& carbine = TableWeapon(*weapons, table->weapons[kCarbine]);
-    carbine.object().SetActive(false);
-    inventory->weaponOrder.resize(kCarbine + 1);
-    inventory->weaponOrder[kCarbine] = &carbine.object();
   }
   // The held weapon is drawn by its own camera, so it never clips into a wall in front of the player.
   SetLayerRecursively(*weapons, engine::kFirstPersonLayer);
   engine::AddFirstPersonCamera(*camera);
   return rig;
 }
+
+namespace {
+// The view through a rifle scope: black beyond the lens, thin cross hairs with a gap at the centre.
+engine::SpritePtr ScopeSprite() {
+  return ui::ShadedSprite("Scope", 256, [](float x, float y) {
+    const float r = std::hypot(x, y);
+    if (r > 0.97f) return glm::vec2(0, 1);
+    if (r > 0.93f) return glm::vec2(0, 0.85f * (r - 0.93f) / 0.04f + 0.15f); // the lens's dark rim
+    const bool hair = (std::abs(x) < 0.004f || std::abs(y) < 0.004f) && r > 0.04f;
+    const bool post = (std::abs(x) < 0.015f && y < -0.3f) || (std::abs(y) < 0.015f && std::abs(x) > 0.55f);
+    return hair || post ? glm::vec2(0, 1) : glm::vec2(0);
+  });
+}
+
+// Over the view while aiming a scoped weapon (under the HUD): the lens in a square of the screen's
+// height, black to either side.
+engine::SceneObject* BuildScopeOverlay(engine::Scene& scene) {
+  engine::SceneObject* canvas = ui::Canvas(scene, "ScopeOverlay", -1);
+  engine::SceneObject* lens = ui::Box(*canvas, "Lens", {0.5f, 0.5f}, {0, 0}, {720, 720});
+  lens->AddComponent<engine::Image>()->sprite = ScopeSprite();
+  for (float side : {-1.f, 1.f}) {
+    engine::SceneObject* band = canvas->CreateChild(side < 0 ? "Left" : "Right");
+    auto* rect = band->AddComponent<engine::RectTransform>();
+    rect->anchorMin = {side < 0 ? 0.f : 0.5f, 0};
+    rect->anchorMax = {side < 0 ? 0.5f : 1.f, 1};
+    rect->sizeDelta = {-360, 0}; // from the screen's edge to the lens
+    rect->anchoredPosition = {side * 180, 0};
+    band->AddComponent<engine::Image>()->color = {0, 0, 0, 1};
+  }
+  canvas->SetActive(false);
+  return canvas;
+}
+} // namespace
 
 FPSPlayer& SpawnPlayer(engine::Scene& scene, const engine::Transform& at) {
   engine::TemplateRegistry& templates = scene.engine().templates();
@@ -226,6 +382,11 @@ FPSPlayer& SpawnPlayer(engine::Scene& scene, const engine::Transform& at) {
   rig->transform.SetPositionAndRotation(at.position(), at.rotation());
   FPSPlayer* player = rig->GetComponentInChildren<FPSPlayer>(true);
   BuildPlayerHud(scene, *player);
+  std::vector<WeaponBehavior*> weapons;
+  rig->GetComponentsInChildren(weapons, true);
+  engine::SceneObject* scope = nullptr;
+  for (WeaponBehavior* w : weapons)
+    if (w->showZoomedCrosshair && w->canZoom) w->scopeOverlay = scope ? scope : (scope = BuildScopeOverlay(scene));
   return *player;
 }
 

@@ -1,10 +1,14 @@
 #include "content/TestGround.h"
 
+#include "content/TestGroundDummy.h"
 #include "platform/core/Engine.h"
 #include "platform/kit/BreakableProp.h"
 #include "platform/kit/ExplosiveProp.h"
+#include "platform/kit/FallingProp.h"
+#include "platform/kit/LandMine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
@@ -23,6 +27,8 @@ constexpr glm::vec4 kSand{0.76f, 0.66f, 0.48f, 1}, kSandLine{0.66f, 0.56f, 0.4f,
 constexpr glm::vec4 kPlaster{0.82f, 0.78f, 0.7f, 1}, kConcrete{0.58f, 0.57f, 0.55f, 1};
 constexpr glm::vec4 kMetal{0.45f, 0.5f, 0.55f, 1}, kHazard{0.95f, 0.75f, 0.1f, 1};
 constexpr glm::vec4 kCrateWood{0.55f, 0.4f, 0.22f, 1}, kBarrelRed{0.7f, 0.15f, 0.1f, 1};
+constexpr glm::vec4 kMineOlive{0.3f, 0.33f, 0.22f, 1};
+constexpr float kSignLane = -6;
 constexpr glm::vec4 kRampColours[] = {{0.35f, 0.45f, 0.25f, 1}, {0.75f, 0.55f, 0.2f, 1}, {0.5f, 0.3f, 0.2f, 1}};
 
 engine::SceneObject* Painted(engine::Scene& scene, const char* name, glm::vec3 centre, glm::vec3 size,
@@ -123,8 +129,10 @@ void BuildTower(engine::Scene& scene) {
   Painted(scene, "EdgeStripe", {kLowDeckEdge.x + 0.15f, kLowDeckHeight + 0.01f, kFeatureZ + 4}, {0.3f, 0.02f, 8},
           kHazard);
 }
-// Something to shoot, ahead and right of the start, out of every walking lane: a loose box that a
-// shot pushes, a crate that breaks and a fuel barrel that blows.
+// Something to shoot, ahead of the start, out of every walking lane: on the right a loose box that
+// a shot pushes, a crate that breaks and a fuel barrel that blows; the training dummy
+// down the lane and a sign hanging from a beam on the left that a shot brings down; further right
+// a land mine in the sand.
 void BuildTargets(engine::Scene& scene) {
   constexpr float kTargetsLane = 4;
   engine::SceneObject* box = Painted(scene, "LooseBox", {kTargetsLane, 0.3f, -26}, glm::vec3(0.6f), kConcrete);
@@ -140,6 +148,20 @@ void BuildTargets(engine::Scene& scene) {
       Painted(scene, "FuelBarrel", {kTargetsLane, 1.45f, -20}, {0.6f, 0.9f, 0.6f}, kBarrelRed);
   barrel->AddComponent<engine::BoxCollider>();
   barrel->AddComponent<engine::ExplosiveProp>();
+
+  BuildTrainingDummy(scene, kDummy);
+  for (float x : {kSignLane - 1.2f, kSignLane + 1.2f})
+    Block(scene, "SignPost", {x, 1.5f, -20}, {0.15f, 3, 0.15f}, kMetal);
+  Block(scene, "SignBeam", {kSignLane, 3.05f, -20}, {2.6f, 0.1f, 0.15f}, kMetal);
+  engine::SceneObject* sign = Painted(scene, "HangingSign", {kSignLane, 2.5f, -20}, {1.4f, 0.7f, 0.08f}, kHazard);
+  sign->AddComponent<engine::BoxCollider>();
+  sign->AddComponent<engine::Rigidbody>()->SetKinematic(true);
+  sign->AddComponent<engine::FallingProp>();
+  engine::SceneObject* mine = Painted(scene, "LandMine", kMine, {0.3f, 0.06f, 0.3f}, kMineOlive);
+  auto* trigger = mine->AddComponent<engine::SphereCollider>();
+  trigger->SetRadius(1.5f);
+  trigger->SetTrigger(true);
+  mine->AddComponent<engine::LandMine>();
 }
 } // namespace
 
@@ -152,7 +174,7 @@ engine::SceneObject& BuildTestGround(engine::Scene& scene) {
   BuildTower(scene);
   BuildTargets(scene);
   engine::SceneObject* start = scene.CreateObject("StartPoint");
-  start->transform.SetPosition(kStart);
+  start->transform.SetPositionAndRotation(kStart, engine::Transform::Euler({0, kStartYaw, 0}));
   return *start;
 }
 

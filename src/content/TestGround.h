@@ -2,8 +2,9 @@
 // The movement test ground: a walled sand yard with a long open lane, a flight of low steps, a
 // block too high to step, ramps of three slopes, a crouch duct, a prone tunnel, and a tower of two
 // decks (3 m and 7 m) up a staircase, whose edges drop to the ground. The landmarks below are the
-// ones the builder places; the player starts at kStart looking along +Z, and every feature is
-// approached along +Z from kApproachZ in its lane.
+// ones the builder places; the player starts at kStart looking along +Z (turned a few degrees to
+// the training dummy down the lane), and every feature is approached along +Z from kApproachZ in
+// its lane.
 
 #include "platform/core/Scene.h"
 
@@ -33,6 +34,11 @@ constexpr float kPassageLength = 6;
 constexpr float kLowDeckHeight = 3, kHighDeckHeight = 7;
 constexpr glm::vec3 kLowDeckEdge{28.5f, kLowDeckHeight, -8}; // its west edge; walk -X to drop off
 constexpr glm::vec3 kHighDeckEdge{24, kHighDeckHeight, 2};   // its west edge; walk -X to drop off
+
+// Targets before the features: the training dummy just right of the open lane, a land mine further right.
+constexpr glm::vec3 kDummy{1, 0, -16}; // its post's foot; it hangs with its chest at eye height
+constexpr float kStartYaw = 4.1f;      // degrees right of +Z: the dummy's chest under the reticle
+constexpr glm::vec3 kMine{9, 0.03f, -24};
 
 // Builds the ground as roots of `scene` and returns its start point.
 engine::SceneObject& BuildTestGround(engine::Scene& scene);

@@ -1,7 +1,20 @@
 #include "content/WeaponModels.h"
 
 #include "content/Parts.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/kit/ArrowProjectile.h"
+#include "platform/kit/GrenadeProjectile.h"
+#include "platform/kit/ShellEjection.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/Light.h"
 #include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "player/WeaponTable.h"
+#include "player/WeaponTableModel.h"
 
 namespace content {
 
@@ -94,13 +107,14 @@ WeaponModel BuildPistolModel(engine::SceneObject& weapon) {
   WeaponModel m;
   m.weaponMesh = weapon.CreateChild("weaponMesh");
   m.weaponMesh->transform.SetLocalPosition({0.12f, -0.125f, 0.33f});
-  BuildPistolBody(*m.weaponMesh, p);
-  BuildGripHand(*m.weaponMesh, p);
-  m.muzzleFlash = Marker(*m.weaponMesh, "muzzleFlash", {0, 0.031f, 0.124f});
-  Part(*m.muzzleFlash, "Flash", PrimitiveType::Sphere, {{0, 0, 0.012f}, {0.03f, 0.03f, 0.05f}}, p.flash)
-      ->SetActive(false);
-  m.shotOrigin = Marker(*m.weaponMesh, "shotOrigin", {0, 0.031f, 0.124f});
-  m.shellEjectPosition = Marker(*m.weaponMesh, "shellEjectPosition", {0.02f, 0.036f, 0.012f});
+  engine::SceneObject& kick = *m.weaponMesh->CreateChild(kModelKick);
+  BuildPistolBody(kick, p);
+  BuildGripHand(kick, p);
+  m.muzzleFlash = Marker(kick, "muzzleFlash", {0, 0.031f, 0.124f});
+  BuildMuzzleEffects(*m.muzzleFlash, 0.05f);
+  m.shotOrigin = Marker(kick, "shotOrigin", {0, 0.031f, 0.124f});
+  m.shellEjectPosition = Marker(kick, "shellEjectPosition", {0.02f, 0.036f, 0.012f});
+  Marker(kick, "sights", {0, 0.05f, -0.066f});
   return m;
 }
 
@@ -110,6 +124,126 @@ WeaponModel BuildHandsModel(engine::SceneObject& weapon) {
   m.weaponMesh = weapon.CreateChild("weaponMesh");
   for (float side : {-1.f, 1.f}) BuildEmptyHand(*m.weaponMesh, p, side);
   return m;
+}
+
+void BuildGunHands(engine::SceneObject& kick, const WeaponData& weapon) {
+  const Palette p;
+  if (const engine::Transform* grip = kick.transform.Find("grip")) {
+    engine::SceneObject* hand = kick.CreateChild("RightHand");
+    hand->transform.SetLocalPosition(grip->localPosition());
+    Box(*hand, "Palm", {{0.004f, 0, 0}, {0.04f, 0.06f, 0.045f}, {kGripRake, 0, 0}}, p.glove);
+    Box(*hand, "TriggerFinger", {{0.018f, 0.03f, 0.03f}, {0.011f, 0.011f, 0.03f}}, p.glove);
+    Rod(*hand, "Forearm", {0.01f, -0.06f, -0.16f}, 0.036f, 0.24f, {-25, 0, 0}, p.sleeve);
+  }
+  const engine::Transform* foreEnd = kick.transform.Find("foreEnd");
+  if (!foreEnd || weapon.weaponClass == WeaponClass::Grenade || weapon.weaponClass == WeaponClass::Pistol) return;
+  engine::SceneObject* hand = kick.CreateChild("LeftHand");
+  hand->transform.SetLocalPosition(foreEnd->localPosition());
+  Box(*hand, "Fingers", {{0, -0.012f, 0}, {0.05f, 0.035f, 0.07f}}, p.glove);
+  Rod(*hand, "Forearm", {-0.07f, -0.07f, -0.12f}, 0.036f, 0.26f, {-20, 35, 0}, p.sleeve);
+}
+
+void BuildMuzzleEffects(engine::SceneObject& muzzle, float size) {
+  auto flash = engine::MakeMaterial({1, 0.85f, 0.45f, 1});
+  flash->emission = {1, 0.75f, 0.3f, 1};
+  flash->unlit = true;
+  Part(muzzle, "Flash", PrimitiveType::Sphere, {{0, 0, size * 0.6f}, {size, size, size * 2.2f}}, flash)
+      ->GetComponent<engine::MeshRenderer>()
+      ->castShadows = false;
+  auto* light = muzzle.CreateChild("MuzzleLight")->AddComponent<engine::Light>();
+  light->type = engine::LightType::Point;
+  light->color = {1, 0.75f, 0.4f, 1};
+  light->range = 3;
+  auto smoke = [&](const char* name, float lifetime, float speed, int rate) {
+    auto* s = muzzle.CreateChild(name)->AddComponent<engine::ParticleSystem>();
+    s->playOnAwake = false;
+    s->looping = false;
+    s->emissionRate = static_cast<float>(rate);
+    s->startLifetime = lifetime;
+    s->startSpeed = speed;
+    s->startSize = size * 0.8f;
+    s->endSize = size * 3.f;
+    s->startColor = {0.85f, 0.85f, 0.85f, 0.25f};
+    s->endColor = {0.8f, 0.8f, 0.8f, 0};
+    s->gravityModifier = -0.02f; // smoke rises a little
+    s->coneAngle = 20;
+    s->maxParticles = 64;
+  };
+  smoke("muzzleSmoke", 0.6f, 0.6f, 3);
+  smoke("barrelSmoke", 1.2f, 0.15f, 20);
+}
+
+namespace {
+struct ShellLook {
+  const char* name;
+  glm::vec3 size; // diameter, diameter, length
+  glm::vec4 colour;
+};
+constexpr ShellLook kShells[] = {{"pistolShell", {0.009f, 0.009f, 0.02f}, {0.78f, 0.6f, 0.25f, 1}},
+                                 {"rifleShell", {0.01f, 0.01f, 0.045f}, {0.8f, 0.62f, 0.26f, 1}},
+                                 {"shotgunShell", {0.02f, 0.02f, 0.06f}, {0.7f, 0.12f, 0.1f, 1}}};
+
+engine::AudioClipPtr ClipOf(engine::Scene& scene, const char* name) {
+  const auto* audio = engine::AudioSystem::Of(scene.engine());
+  return audio ? audio->clips().Get(name) : nullptr;
+}
+
+void Debris(engine::SceneObject& o) {
+  o.SetLayer(kDebrisLayer);
+  for (int i = 0; i < o.transform.childCount(); ++i) o.transform.GetChild(i)->object().SetLayer(kDebrisLayer);
+}
+} // namespace
+
+engine::Template ShellTemplate(const std::string& name) {
+  return {name, [name](engine::Scene& scene) {
+            const ShellLook* look = &kShells[0];
+            for (const ShellLook& l : kShells)
+              if (name == l.name) look = &l;
+            engine::SceneObject* shell = scene.CreateObject(name);
+            Part(*shell, "Case", PrimitiveType::Cylinder,
+                 {{0, 0, 0}, {look->size.x, look->size.z * 0.5f, look->size.y}, {90, 0, 0}},
+                 engine::MakeMaterial(look->colour));
+            shell->AddComponent<engine::BoxCollider>()->SetSize(look->size);
+            auto* body = shell->AddComponent<engine::Rigidbody>();
+            body->SetMass(0.01f);
+            body->drag = 0.1f;
+            auto* e = shell->AddComponent<engine::ShellEjection>();
+            if (auto clip = ClipOf(scene, engine::clipnames::kShell)) e->shellSounds.push_back(clip);
+            Debris(*shell);
+            return shell;
+          }};
+}
+
+engine::Template LauncherRoundTemplate(const std::string& name) {
+  return {name, [name](engine::Scene& scene) {
+            engine::SceneObject* round = scene.CreateObject(name);
+            Part(*round, "Shell", PrimitiveType::Sphere, {{0, 0, 0}, {0.04f, 0.04f, 0.07f}},
+                 engine::MakeMaterial({0.3f, 0.33f, 0.22f, 1}));
+            auto* arrow = round->AddComponent<engine::ArrowProjectile>();
+            arrow->explodeOnImpact = true;
+            arrow->gravityScale = 0.6f;
+            arrow->blast = {.radius = 5, .damage = 180, .force = 12, .upwards = 1};
+            Debris(*round);
+            return round;
+          }};
+}
+
+engine::Template GrenadeTemplate(const std::string& name) {
+  return {name, [name](engine::Scene& scene) {
+            engine::SceneObject* grenade = scene.CreateObject(name);
+            Part(*grenade, "Body", PrimitiveType::Sphere, {{0, 0, 0}, {0.065f, 0.08f, 0.065f}},
+                 engine::MakeMaterial({0.3f, 0.33f, 0.22f, 1}));
+            Part(*grenade, "Fuse", PrimitiveType::Cylinder, {{0, 0.045f, 0}, {0.02f, 0.01f, 0.02f}},
+                 engine::MakeMaterial({0.18f, 0.19f, 0.2f, 1}));
+            grenade->AddComponent<engine::SphereCollider>()->SetRadius(0.04f);
+            auto* body = grenade->AddComponent<engine::Rigidbody>();
+            body->SetMass(0.4f);
+            body->angularDrag = 0.5f;
+            auto* g = grenade->AddComponent<engine::GrenadeProjectile>();
+            g->bounceSound = ClipOf(scene, engine::clipnames::kShell);
+            Debris(*grenade);
+            return grenade;
+          }};
 }
 
 } // namespace content

@@ -2,52 +2,51 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/kit/AimController.h"
-#include "platform/kit/BodyPartCollider.h"
-#include "platform/kit/BreakableProp.h"
 #include "platform/kit/CameraRig.h"
-#include "platform/kit/ExplosiveProp.h"
-#include "platform/kit/FallingProp.h"
-#include "platform/kit/ImpactEffects.h"
-#include "platform/kit/LandMine.h"
-#include "platform/kit/LookController.h"
 #include "platform/kit/MovementController.h"
+#include "platform/kit/ThirdPersonBody.h"
 #include "platform/kit/WeaponInventory.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/Rigidbody.h"
-#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/ui/Text.h"
 #include "player/FPSPlayer.h"
 #include "player/InputControl.h"
 #include "player/WeaponTable.h"
+#include "state/GameManager.h"
 
 #include <algorithm>
 #include <fmt/format.h>
 
 namespace {
-constexpr float kShootingWindow = 0.2f; // `shooting` stays set this long after a shot
-constexpr float kLevelSettleTime = 2;   // no reload or draw this soon after the level loads
-constexpr float kSchedulingTime = 0.1f; // a shot may leave this early for its slot
-constexpr float kMinShotSpacing = 0.8f; // of the fire rate, between two shots at least
-constexpr int kEnemyLayer = 13, kPropLayer = 1, kDefaultLayer = 0;
-constexpr int kMaxFleshImpacts = 3; // impact effects per shot on flesh, however many pellets
+constexpr float kShootingWindow = 0.2f;    // `shooting` stays set this long after a shot
+constexpr float kLevelSettleTime = 2;      // no reload or draw this soon after the level loads
+constexpr float kMinShotSpacing = 0.8f;    // of the fire rate, between two shots at least
+constexpr float kAudioClockRates = 0.3f;   // faster weapons keep their cadence on the audio clock
+constexpr float kAnimatorGate = 0.65f;     // the empty click and the mode switch wait this far into a state
+constexpr double kClockSampleInterval = 2; // seconds between samples of the audio clock at rest
+constexpr float kHardSprintInput = 0.75f;  // a sprint this hard refuses a reload
+constexpr int kLiquidLayer = 18;
 } // namespace
 
 void WeaponBehavior::TakeTableValues(const WeaponData& d) {
   weaponNumber = d.weaponNumber;
   unarmed = d.unarmed;
-  ammo = d.ammo;
+  ammo = d.ammoFromGrenadeStore ? GameManager::Instance().GetGrenades() : d.ammo;
   bulletsPerClip = d.bulletsPerClip;
   bulletsToReload = d.bulletsToReload;
   bulletsLeft = d.bulletsPerClip;
-  maxAmmo = d.maxAmmo;
+  maxAmmo = d.ammoFromGrenadeStore ? std::max(d.maxAmmo, ammo) : d.maxAmmo;
   doReload = d.doReload;
   damage = d.damage;
   force = d.force;
   range = d.range;
   projectileCount = d.projectileCount;
+  projectileForce = d.projectileForce;
+  projRotUp = d.projRotUp, projRotSide = d.projRotSide;
+  pullProjectileForce = d.pullProjectileForce;
+  minimumProjForce = d.minimumProjForce;
   fireRate = d.fireRate;
   readyTime = d.readyTime;
   reloadTime = d.reloadTime;
@@ -57,16 +56,38 @@ void WeaponBehavior::TakeTableValues(const WeaponData& d) {
   burstFire = d.burstFire;
   burstAndAuto = d.burstAndAuto;
   burstShots = d.burstShots;
+  fireOnRelease = d.fireOnRelease;
+  maxHoldTime = d.maxHoldTime, pullTime = d.pullTime, releaseTime = d.releaseTime, fuseTime = d.fuseTime;
   shotSpread = d.shotSpread;
   kickUp = d.kickUp, kickSide = d.kickSide, kickRoll = d.kickRoll;
   useViewClimb = d.useViewClimb;
   viewClimbUp = d.viewClimbUp, viewClimbSide = d.viewClimbSide, viewClimbRight = d.viewClimbRight;
+  useRecoilIncrease = d.useRecoilIncrease;
+  shotsBeforeRecoil = d.shotsBeforeRecoil;
+  viewKickIncrease = d.viewKickIncrease, aimDirRecoilIncrease = d.aimDirRecoilIncrease;
   canZoom = d.canZoom;
   zoomFOV = d.zoomFOV;
   zoomSensitivity = d.zoomSensitivity;
   showAimingCrosshair = d.showAimingCrosshair;
   showZoomedCrosshair = d.showZoomedCrosshair;
+  PistolSprintAnim = d.pistolSprintAnim;
+  tpWeaponAnimType = d.tpWeaponAnimType;
+  tpUseShotgunAnims = d.weaponClass == WeaponClass::Shotgun;
+  muzzleFlashReduction = d.muzzleFlashReduction;
+  useMuzzleSmoke = d.useMuzzleSmoke;
+  useBarrelSmoke = d.useBarrelSmoke;
+  barrelSmokeDuration = d.barrelSmokeDuration;
+  useTracers = d.useTracers;
+  tracerDist = d.tracerDist;
+  spawnShell = d.spawnShell;
+  shellScale = d.shellScale;
+  shellForce = d.shellForce;
   fireVol = d.fireVol;
+  fireableUnderwater = d.fireableUnderwater;
+  silentShots = d.silentShots;
+  offhandMeleeAttack = d.offhandMeleeAttack;
+  meleeIfNoAmmo = d.meleeIfNoAmmo;
+  offhandMeleeDamage = d.offhandMeleeDamage, offhandMeleeRange = d.offhandMeleeRange;
 }
 
 float WeaponBehavior::now() const { return static_cast<float>(engine().time().time); }
@@ -75,11 +96,30 @@ void WeaponBehavior::SetUp() {
   if (setUp_) return;
   setUp_ = true;
   player_ = object().GetComponentInParent<FPSPlayer>();
+  objectAnimator_ = object().GetComponent<engine::Animator>();
+  if (player_) PlayerCharacterComponent = player_->object().GetComponentInChildren<engine::ThirdPersonBody>(true);
+  std::vector<engine::AudioSource*> sources;
+  object().GetComponents(sources);
+  if (!sources.empty()) firefx = autoFireAsource1 = sources[0];
+  otherfx = sources.size() > 1 ? sources[1] : firefx;
+  autoFireAsource2 = sources.size() > 2 ? sources[2] : firefx;
+  if (firefx) firefx->clip = fireSnd;
+  if (weaponMesh) meshHome_ = weaponMesh->transform.localPosition();
+  SetUpEffects();
   if (unarmed) return;
-  bulletsLeft = std::clamp(bulletsLeft, 0, bulletsPerClip);
+  if (melee()) bulletsLeft = bulletsPerClip;
+  bulletsLeft = std::clamp(bulletsLeft, 0, std::max(bulletsPerClip, 0));
+  muzzleFlashReduction = projectileCount >= 2 ? 2.f : semiAuto ? 3.5f : 6.5f;
+  liquidMask = bulletMask & ~(1u << kLiquidLayer);
+  shootStartTime = -1;
+  shotSpreadAmt = shotSpread;
+  transform().SetLocalEulerAngles(gunAngles = gunAnglesTarget);
+  if (weaponMesh) initialRollAngle = weaponMesh->transform.localEulerAngles().z;
+  initialSilentShots = silentShots;
   ammo = std::clamp(ammo, 0, maxAmmo);
   // A step loads at least one round, or a reload would never end.
-  bulletsToReload = std::clamp(bulletsToReload, 1, bulletsPerClip);
+  if (bulletsPerClip >= 1) bulletsToReload = std::clamp(bulletsToReload, 1, bulletsPerClip);
+  recoveryTimeAmt = PistolSprintAnim ? 0.2f : 0.4f;
 }
 
 // A freshly selected weapon gets its first frame only next frame; the reticle reads its aim
@@ -87,36 +127,83 @@ void WeaponBehavior::SetUp() {
 void WeaponBehavior::InitializeWeapon() {
   SetUp();
   UpdateAimGeometry();
-  const bool usable = ammo > 0 || doReload || meleeSwingDelay != 0;
+  if (firefx) firefx->spatialBlend = 0;
+  if (autoFireAsource2) autoFireAsource2->clip = fireSnd;
+  firingPauseMinimumTime = fireRate;
+  CancelWeaponPull(false);
+  // An empty throwable is put away; a gun is drawn (the empty hands leave it as it is).
+  if (engine::MovementController* movement = player_ ? player_->FPSWalkerComponent.Get() : nullptr;
+      movement && !unarmed)
+    movement->hideWeapon = !doReload && !nonReloadWeapon && ammo <= 0;
+  if (spot) spot->object().SetActive(lightOn);
+  const bool usable = ammo > 0 || doReload || melee();
   const engine::WeaponInventory* inventory = player_ ? player_->PlayerWeaponsComponent.Get() : nullptr;
   if (unarmed || !usable || engine().time().timeSinceLevelLoad <= kLevelSettleTime || !inventory ||
       !inventory->switching)
     return;
   CancelReload();
   startTime = now();
+  gunAngles = gunAnglesTarget;
+  if (isOffhandThrow) {
+    isOffhandThrow = false;
+    readyTimeAmt_ = readyTime * offhandThrowReadyMod;
+    return;
+  }
   readyTimeAmt_ = readyTime;
   PlayOther(readySnd);
   TriggerWeaponAnim("Ready");
 }
 
+void WeaponBehavior::OnDeactivate() {
+  // Put away mid-reload: the reload and any swing stop with it, as its sequences would.
+  CancelReload();
+  StopAllSequences();
+  barrelSmokeActive = false;
+  if (scopeOverlay) scopeOverlay->SetActive(false);
+}
+
 void WeaponBehavior::OnFrame() {
   SetUp();
-  UpdateAimGeometry();
-  UpdateAmmoText();
-  if (unarmed || !player_ || player_->hitPoints < 1 || engine().time().deltaTime <= 0) return;
+  const engine::Time& clock = engine().time();
   const float t = now();
-  lastReload = t < reloadLastStartTime + reloadLastTime;
-  if (reloading() && t >= reloadDueTime_) ReloadStep();
-  const InputControl* input = player_->InputComponent.Get();
+  UpdateAimGeometry();
+  engine::MovementController* movement = player_ ? player_->FPSWalkerComponent.Get() : nullptr;
+  if (movement && !doReload && !nonReloadWeapon && !unarmed && ammo < 1) movement->hideWeapon = true;
+  UpdateAmmoText();
+  const InputControl* input = player_ ? player_->InputComponent.Get() : nullptr;
   const bool fireHeld = input && input->fireHold;
-  ClickIfEmpty(fireHeld);
-  if (t - shootStartTime > fireRate + kShootingWindow) bulletsJustFired = 0;
-  // An empty magazine with rounds in reserve reloads itself once the last shot is done.
-  if (doReload && bulletsLeft < 1 && ammo > 0 && !reloading() && t - shootStartTime > fireRate) Reload();
-  if (input && input->reloadPress) CheckForReload();
-  RunTrigger();
-  ContinueBurst();
-  if (t - shootStartTime > kShootingWindow) shooting = false;
+  const bool alive = player_ && player_->hitPoints >= 1;
+  if (clock.timeScale > 0 && clock.deltaTime > 0 && !unarmed && alive) {
+    lastReload = t < reloadLastStartTime + reloadLastTime;
+    if (reloading() && t >= reloadDueTime_) ReloadStep();
+    InterruptOrStartReload(t, fireHeld);
+    RaiseOrLower(fireHeld);
+    ClickIfEmpty(fireHeld);
+    SwitchFireMode(input && input->fireModePress);
+    if (t - shootStartTime > fireRate + kShootingWindow) bulletsJustFired = 0;
+    SprintAnimation();
+  }
+  if (otherfx) otherfx->pitch = clock.timeScale;
+  if (firefx) firefx->pitch = firePitch * clock.timeScale;
+  for (engine::AudioSource* s : {autoFireAsource1.Get(), autoFireAsource2.Get()})
+    if (s && firefx) s->pitch = firefx->pitch;
+  if (clock.timeScale <= 0) return;
+  if (!unarmed && player_ && player_->hitPoints > 0) {
+    FadeMuzzle(clock.deltaTime);
+    if (input && input->reloadPress && !reloading() && ammo > 0 && doReload && bulletsLeft < bulletsPerClip &&
+        t - shootStartTime > fireRate && !fireHeld) {
+      sprintReloadState = true;
+      Reload();
+    }
+    PullAndRelease(fireHeld);
+    OffhandMelee(input && input->meleePress, input && input->firePress);
+    RunTrigger(fireHeld);
+    ContinueBurst();
+    if (t - shootStartTime > kShootingWindow) shooting = false;
+  }
+  if (!unarmed) SmoothGunAngles(clock.smoothDeltaTime);
+  UpdateLight(input && (input->flashlightPress || (useZoomSwitch && input->zoomPress)));
+  UpdateScope();
 }
 
 void WeaponBehavior::UpdateAimGeometry() {
@@ -138,43 +225,121 @@ void WeaponBehavior::UpdateAmmoText() {
   fmt::format_to(std::back_inserter(text), "{} / {}", bulletsLeft, ammo);
 }
 
+// Lowered for a sprint: sprinting without sprint reloads, not firing, the sprint not cancelled,
+// and moving.
+bool WeaponBehavior::sprintLowered(bool fireHeld) const {
+  const engine::MovementController* m = player_->FPSWalkerComponent.Get();
+  return m && m->sprintActive && !m->sprintReload && !fireHeld && !m->cancelSprint && m->moving;
+}
+
+void WeaponBehavior::InterruptOrStartReload(float t, bool fireHeld) {
+  if (!doReload || meleeActive) return;
+  const engine::MovementController* movement = player_->FPSWalkerComponent.Get();
+  const bool hidden = movement && movement->hideWeapon;
+  const bool shellsSettled =
+      !wholeMagazine() && bulletsReloaded >= 2 * bulletsToReload && t > reloadEndTime + reloadTime;
+  if (sprintLowered(fireHeld) || hidden || (fireHeld && shellsSettled)) {
+    StopReload();
+    return;
+  }
+  const engine::WeaponInventory* inventory = player_->PlayerWeaponsComponent.Get();
+  const bool raised = canShoot || (movement && movement->sprintReload);
+  if (bulletsLeft < 1 && t - shootStartTime > fireRate && raised && ammo > 0 && !reloading() &&
+      !(inventory && inventory->switching) && t > startTime + readyTimeAmt_)
+    Reload();
+}
+
+// A sprint or a holster stops the reload; a magazine more than half in goes in at once.
+void WeaponBehavior::StopReload() {
+  engine::AimController* aim = player_->IronsightsComponent.Get();
+  if (!aim || !aim->reloading) return;
+  CancelReload();
+  if (!wholeMagazine()) ResetShellLoading();
+  if (wholeMagazine() && now() > reloadStartTime + reloadTime * 0.5f && !sprintReloadState) {
+    const int moved = std::min(bulletsPerClip - bulletsLeft, ammo);
+    bulletsLeft += moved;
+    ammo -= moved;
+    sprintReloadState = true;
+    return;
+  }
+  if (otherfx) otherfx->Stop();
+  if (wholeMagazine()) TriggerWeaponAnim("Neutral");
+}
+
+void WeaponBehavior::ResetShellLoading() {
+  bulletsReloaded = 0;
+  reloadStartTime = reloadEndTime = reloadLastStartTime = -16;
+}
+
 // One empty click per trigger press, once the weapon has nothing left to load.
 void WeaponBehavior::ClickIfEmpty(bool fireHeld) {
   if (!fireHeld) {
     cantFireState = true;
+    waterFireState = false;
+    if (auto* audio = engine::AudioSystem::Of(engine()); audio && audio->dspTime() >= oldTime + kClockSampleInterval)
+      oldTime = audio->dspTime();
     return;
   }
-  if (!cantFireState || bulletsLeft >= 1 || !doReload || ammo >= 1) return;
+  if (!cantFireState || !canShoot || bulletsLeft >= 1 || !doReload || ammo >= 1 || meleeIfNoAmmo) return;
+  if (animatorProgress() <= kAnimatorGate) return;
   PlayOther(noammoSnd);
   shooting = false;
   cantFireState = false;
 }
 
-void WeaponBehavior::RunTrigger() {
-  const InputControl* input = player_->InputComponent.Get();
-  if (!input || !input->fireHold) {
-    semiState_ = burstHold_ = false;
+// Single → (burst →) automatic → single on each press of the fire-mode button, for a selectable weapon.
+void WeaponBehavior::SwitchFireMode(bool pressed) {
+  if (!pressed) {
+    fireModeState = true;
+    return;
+  }
+  if (!fireModeState || !canShoot || reloading() || animatorProgress() <= kAnimatorGate) return;
+  burstState = false;
+  burstShotsFired = 0;
+  doReleaseFire = false;
+  if (!fireModeSelectable) return;
+  const float pellets = projectileCount >= 2 ? 2.f : 0.f;
+  if (semiAuto) {
+    semiAuto = false;
+    muzzleFlashReduction = pellets > 0 ? pellets : 6.5f;
+    if (burstAndAuto && !burstFire) burstFire = true;
+  } else {
+    if (burstAndAuto && burstFire)
+      burstFire = false;
+    else
+      semiAuto = true;
+    muzzleFlashReduction = pellets > 0 ? pellets : 3.5f;
+  }
+  fireModeState = false;
+  PlayOther(noammoSnd);
+}
+
+void WeaponBehavior::RunTrigger(bool fireHeld) {
+  // A pull-and-release weapon's trigger is its release: the pull itself never fires.
+  const bool pulled = fireOnRelease ? doReleaseFire && !waterFireState : fireHeld && !meleeActive;
+  if (!pulled) {
+    semiState = burstHold = false;
     return;
   }
   if (semiAuto) {
-    if (!semiState_) {
+    if (!semiState) {
       Fire();
-      semiState_ = true;
+      semiState = true;
     }
   } else if (burstFire) {
-    if (!burstState && !burstHold_) {
+    if (!burstState && !burstHold) {
       burstState = true;
-      burstHold_ = burstShotsFired < burstShots;
+      burstHold = burstShotsFired < burstShots;
     }
   } else {
-    Fire(); // the gate below keeps the rate
+    Fire(); // the cadence below keeps the rate
   }
 }
 
 void WeaponBehavior::ContinueBurst() {
   if (!burstState || !burstFire) return;
   const engine::WeaponInventory* inventory = player_->PlayerWeaponsComponent.Get();
-  if (reloading() || (inventory && inventory->switching) || now() <= startTime + readyTimeAmt_) {
+  if (!canShoot || reloading() || (inventory && inventory->switching) || now() <= startTime + readyTimeAmt_) {
     burstState = false;
     burstShotsFired = 0;
   }
@@ -195,44 +360,90 @@ bool WeaponBehavior::ReloadGatePasses(float t) const {
 }
 
 void WeaponBehavior::Fire() {
-  const bool loaded = doReload ? bulletsLeft > 0 : ammo > 0;
-  if (!loaded || (semiAuto && semiState_)) return;
-  const float t = now();
-  if (!ReloadGatePasses(t)) return;
-  const engine::WeaponInventory* inventory = player_->PlayerWeaponsComponent.Get();
-  if (inventory && inventory->switching) return;
-  if (t <= startTime + readyTimeAmt_) return;
-  // Shots keep a steady cadence of `fireRate` whatever the frame rate: a shot may leave a little
-  // early for its slot, never much closer than the rate to the last one, and a pause restarts it.
-  if (t < lastFireTime_ + fireRate * kMinShotSpacing) return;
-  if (t > lastFireTime_ + fireRate) nextFireTime_ = t;
-  if (t <= nextFireTime_ - kSchedulingTime) return;
-  lastFireTime_ = nextFireTime_;
-  nextFireTime_ += fireRate;
-  if (!wholeMagazine()) {
-    bulletsReloaded = 0;
-    reloadStartTime = reloadEndTime = reloadLastStartTime = -16;
+  const bool offhand = meleeActive;
+  if (!offhand) {
+    const bool loaded = doReload ? bulletsLeft > 0 : ammo > 0;
+    if (!loaded || (semiAuto && semiState)) return;
   }
-  CancelReload();
+  const engine::CameraRig* rig = player_->CameraControlComponent.Get();
+  if (rig && rig->rotating) return;
+  const engine::MovementController* movement = player_->FPSWalkerComponent.Get();
+  if (movement && movement->holdingBreath && !offhand && !(fireableUnderwater && !movement->lowerGunForSwim)) {
+    if (cantFireState) {
+      PlayOther(noammoSnd);
+      cantFireState = false;
+      waterFireState = true;
+    }
+    return;
+  }
+  const float t = now();
+  if (!offhand && !ReloadGatePasses(t)) return;
+  const engine::WeaponInventory* inventory = player_->PlayerWeaponsComponent.Get();
+  const bool switching = inventory && inventory->switching;
+  if (!((canShoot && !switching) || doReleaseFire || offhand)) return;
+  if (!(t > recoveryTime + recoveryTimeAmt || doReleaseFire || offhand)) return;
+  if (t <= startTime + readyTimeAmt_) return;
+  if (!OnCadence()) return;
+  firePitch = engine().random().Range(0.96f, 1.f);
+  if (offhand) {
+    if (firefx && meleeSnd) firefx->PlayOneShot(meleeSnd, fireVol);
+    silentShots = true;
+  } else {
+    const auto* audio = engine::AudioSystem::Of(engine());
+    // On game time the slot is now: played at once on the mixer's clock.
+    if (engine().time().timeScale == 1)
+      PlayerAltAutoFireSources(audioDisabled && audio ? audio->dspTime() : nextFireTime);
+    else if (firefx && fireSnd)
+      firefx->PlayOneShot(fireSnd, fireVol);
+    silentShots = initialSilentShots;
+  }
+  lastFireTime = nextFireTime;
+  nextFireTime += fireRate;
+  if (!wholeMagazine()) ResetShellLoading();
   FireOneShot();
-  if (meleeSwingDelay == 0) ++bulletsJustFired;
+  CancelReload();
+  if (otherfx && otherfx != firefx) otherfx->Stop();
+  if (!melee() && !offhand) {
+    ++bulletsJustFired;
+    MuzzFlash();
+    if (spawnShell) SpawnShell();
+  }
+  if (movement && movement->holdingObject) return;
   shootStartTime = t;
   shooting = true;
+  doReleaseFire = false;
 }
 
-void WeaponBehavior::FireOneShot() {
-  if (doReload)
-    --bulletsLeft;
-  else
-    --ammo;
-  if (burstFire) ++burstShotsFired;
-  WeaponKick();
-  hitCount = 0;
-  for (int i = 0; i < projectileCount; ++i) CastPellet();
-  if (fireSnd) {
-    if (auto* source = object().GetComponent<engine::AudioSource>()) source->PlayOneShot(fireSnd, fireVol);
+// Fast weapons count their cadence on the audio clock, so it keeps exactly `fireRate` whatever
+// the frame rate; a shot may leave a little early for its slot, never much closer than the rate
+// to the last one, and a pause restarts the cadence from now.
+bool WeaponBehavior::OnCadence() {
+  const auto* audio = engine::AudioSystem::Of(engine());
+  double clock = engine().time().time;
+  if (audio && audio->dspTime() != oldTime && fireRate < kAudioClockRates) {
+    clock = audio->dspTime();
+    audioDisabled = false;
+  } else if (!audioDisabled) {
+    lastFireTime = nextFireTime = 0;
+    audioDisabled = true;
   }
-  TriggerWeaponAnim("Fire");
+  if (clock < lastFireTime + fireRate * kMinShotSpacing) return false;
+  if (clock > lastFireTime + firingPauseMinimumTime) nextFireTime = clock;
+  if (engine().time().timeScale < 1 && now() < shootStartTime + fireRate) return false;
+  return clock > nextFireTime - schedulingTime;
+}
+
+// The shot's sound at its slot on the audio clock, on the two fire sources in turn, so a shot's
+// tail is never cut by the next.
+void WeaponBehavior::PlayerAltAutoFireSources(double playTime) {
+  if (!firefx || !fireSnd) return;
+  firefx->clip = fireSnd;
+  if (autoFireAsource2) autoFireAsource2->clip = fireSnd;
+  engine::AudioSource* source = curAutofireAsource ? autoFireAsource1.Get() : autoFireAsource2.Get();
+  if (!source) source = firefx.Get();
+  source->volume = fireVol;
+  source->PlayScheduled(playTime);
+  curAutofireAsource = !curAutofireAsource;
 }
 
 bool WeaponBehavior::CheckForReload() {
@@ -240,13 +451,19 @@ bool WeaponBehavior::CheckForReload() {
   if (reloading() || ammo <= 0 || !doReload || bulletsLeft >= bulletsPerClip || now() - shootStartTime <= fireRate ||
       (input && input->fireHold))
     return false;
+  sprintReloadState = true;
   Reload();
   return reloading();
 }
 
 void WeaponBehavior::Reload() {
-  if (engine().time().timeSinceLevelLoad <= kLevelSettleTime || ammo <= 0) return;
-  bulletsToReload = std::clamp(bulletsToReload, 1, bulletsPerClip);
+  const engine::MovementController* m = player_->FPSWalkerComponent.Get();
+  const bool hardSprint = m && m->sprintActive && !m->cancelSprint && !m->sprintReload &&
+                          (std::abs(m->inputX) > kHardSprintInput || std::abs(m->inputY) > kHardSprintInput);
+  if (meleeActive || (m && m->hideWeapon) || engine().time().timeSinceLevelLoad <= kLevelSettleTime || hardSprint ||
+      ammo <= 0)
+    return;
+  if (bulletsPerClip >= 1) bulletsToReload = std::clamp(bulletsToReload, 1, bulletsPerClip);
   player_->zoomed = false;
   if (wholeMagazine()) {
     PlayOther(reloadSnd);
@@ -279,13 +496,21 @@ void WeaponBehavior::ReloadStep() {
   if (ammo > 0) bulletsReloaded += bulletsToReload;
   TriggerWeaponAnim("Reload");
   reloadEndTime = t;
+  const engine::MovementController* m = player_->FPSWalkerComponent.Get();
+  const bool prone = m && m->prone;
   if (bulletsToReload < needed && ammo > 0) {
+    if (!prone) TriggerBody("ReloadSingle");
     PlayOther(reloadSnd);
     reloadDueTime_ = t + reloadTime;
     return;
   }
   PlayOther(reloadLastSnd);
   TriggerWeaponAnim("Neutral");
+  if (!prone) {
+    TriggerBody("ReloadLast");
+    if (tpUseShotgunAnims && PlayerCharacterComponent)
+      engine::ThirdPersonBody::Trigger(PlayerCharacterComponent->tpShotgunAnim, "Pump");
+  }
   reloadLastStartTime = t;
   bulletsReloaded = 0;
   CancelReload();
@@ -296,92 +521,28 @@ void WeaponBehavior::CancelReload() {
   if (player_ && player_->IronsightsComponent) player_->IronsightsComponent->reloading = false;
 }
 
+void WeaponBehavior::CancelWeaponPull(bool neutralAnim) {
+  const bool wasPulling = fireOnReleaseState || pullAnimState || releaseAnimState;
+  fireOnReleaseState = pullAnimState = releaseAnimState = false;
+  fireHoldTimer = fireHoldMult = 0;
+  if (otherfx && wasPulling) otherfx->Stop();
+  if (neutralAnim && weaponNumber != 0) TriggerWeaponAnim("Neutral");
+}
+
+// How far the weapon object's animator is into its state (1 without one).
+float WeaponBehavior::animatorProgress() const {
+  return objectAnimator_ ? objectAnimator_->GetCurrentStateInfo(0).normalizedTime : 1.f;
+}
+
 void WeaponBehavior::TriggerWeaponAnim(std::string_view name) {
   if (!weaponMesh) return;
   if (auto* animator = weaponMesh->GetComponent<engine::Animator>()) animator->SetTrigger(name);
 }
 
+void WeaponBehavior::TriggerBody(std::string_view name) {
+  if (PlayerCharacterComponent) engine::ThirdPersonBody::Trigger(PlayerCharacterComponent->PlayerModelAnim, name);
+}
+
 void WeaponBehavior::PlayOther(const engine::AudioClipPtr& clip) {
-  if (!clip) return;
-  if (auto* source = object().GetComponent<engine::AudioSource>()) source->PlayOneShot(clip, 1);
-}
-
-// One pellet: a ray from the eye along the spread direction, through the bullet layers.
-void WeaponBehavior::CastPellet() {
-  const engine::CameraRig* rig = player_->CameraControlComponent.Get();
-  const engine::PhysicsWorld* physics = engine().GetSystem<engine::PhysicsWorld>();
-  if (!rig || !rig->mainCamera || !physics) return;
-  const glm::vec3 direction = SprayDirection();
-  const glm::vec3 eye = rig->mainCamera->transform().position();
-  engine::RaycastHit hit;
-  if (physics->Raycast(eye, direction, hit, range, bulletMask, engine::QueryTriggers::Ignore))
-    HitObject(hit, weaponLookDirection + direction);
-}
-
-// A square of spread around the weapon's forward at unit distance: tighter in the sights and
-// crouched; not normalised, so its half-width is the spread itself.
-glm::vec3 WeaponBehavior::SprayDirection() {
-  const bool singleOfSelectable = fireModeSelectable && semiAuto;
-  float spread = shotSpread * (singleOfSelectable ? 0.5f : 1.f);
-  if (player_->zoomed && meleeSwingDelay == 0) spread = shotSpread / (singleOfSelectable ? 5.f : 3.f);
-  const engine::MovementController* movement = player_->FPSWalkerComponent.Get();
-  if (movement && movement->crouched) spread *= 0.75f;
-  engine::Random& random = engine().random();
-  const glm::vec3 local{spread * (1 - 2 * random.Value()), spread * (1 - 2 * random.Value()), 1};
-  return transform().TransformDirection(local);
-}
-
-void WeaponBehavior::HitObject(const engine::RaycastHit& hit, const glm::vec3& directionArg) {
-  if (hit.rigidbody && hit.rigidbody->useGravity())
-    hit.rigidbody->AddForceAtPosition(directionArg * force / (engine().time().fixedDeltaTime * 100), hit.point);
-  DamageByLayer(hit);
-  engine::ImpactEffects* effects = engine().FindObjectOfType<engine::ImpactEffects>();
-  if (!effects) return;
-  glm::vec3 at = hit.point;
-  if (hit.object->CompareTag("Flesh")) {
-    if (++hitCount > kMaxFleshImpacts) return;
-    at -= player_->CameraControlComponent->mainCamera->transform().forward() * 0.2f;
-  }
-  const bool melee = meleeSwingDelay != 0;
-  effects->ImpactEffect(hit.collider, at, false, melee, hit.normal);
-  if (!hit.collider->isTrigger()) effects->BulletMarks(hit, melee);
-}
-
-void WeaponBehavior::DamageByLayer(const engine::RaycastHit& hit) {
-  engine::SceneObject& o = *hit.object;
-  const glm::vec3 eye = player_->CameraControlComponent->mainCamera->transform().position();
-  const glm::vec3 dir = weaponLookDirection;
-  auto damageProp = [&](engine::DamageableProp* prop) {
-    if (!prop) return false;
-    prop->ApplyDamage(damage);
-    player_->UpdateHitTime();
-    return true;
-  };
-  if (o.layer() == kEnemyLayer) {
-    if (auto* part = o.GetComponent<engine::BodyPartCollider>(); part && part->behaviourEnabled()) {
-      part->ApplyDamage(damage, dir, eye, &transform(), true, false);
-      player_->UpdateHitTime();
-    }
-  } else if (o.layer() == kPropLayer) {
-    damageProp(o.GetComponent<engine::BreakableProp>());
-  } else if (o.layer() == kDefaultLayer) {
-    damageProp(o.GetComponent<engine::FallingProp>());
-    damageProp(o.GetComponent<engine::BreakableProp>()) || damageProp(o.GetComponent<engine::ExplosiveProp>()) ||
-        damageProp(o.GetComponent<engine::LandMine>());
-  }
-}
-
-// The view climbs with each shot: harder from the hip than in the sights or prone.
-void WeaponBehavior::WeaponKick() {
-  engine::LookController* look = player_->MouseLookComponent.Get();
-  if (!look || !useViewClimb || meleeSwingDelay != 0) return;
-  const engine::MovementController* movement = player_->FPSWalkerComponent.Get();
-  const bool prone = movement && movement->prone;
-  const bool crouchWalk = movement && movement->crouched && movement->moving;
-  const float scale = player_->zoomed || prone ? 1.f : crouchWalk ? 2.75f : 1.75f;
-  engine::Random& random = engine().random();
-  const float side = random.Range(-2 * kickSide * scale, 2 * kickSide * scale);
-  const float up = random.Range(1.5f * kickUp * scale, 2 * kickUp * scale);
-  if (viewClimbUp > 0) look->recoilY += up * 0.125f * viewClimbUp;
-  if (viewClimbSide > 0 || viewClimbRight > 0) look->recoilX += side * 0.25f * viewClimbSide + viewClimbRight;
+  if (clip && otherfx) otherfx->PlayOneShot(clip, 1);
 }

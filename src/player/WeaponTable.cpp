@@ -26,6 +26,13 @@ void ReadModel(Record r, WeaponModel& m) {
   r.Optional("barrels", m.barrels, Range{1, 12});
 }
 
+void ReadPose(Record r, WeaponPose& p) {
+  if (!r) return;
+  r.Optional("hip", p.hip);
+  r.Optional("sprint", p.sprint);
+  r.Optional("sightDistance", p.sightDistance, Range{0.02, 1});
+}
+
 // Every editor field, optional: a class gives defaults, a weapon overrides them.
 void ReadFields(Record r, WeaponData& w) {
   r.Optional("unarmed", w.unarmed);
@@ -107,6 +114,7 @@ void ReadFields(Record r, WeaponData& w) {
   r.Optional("offhandMeleeDamage", w.offhandMeleeDamage, Range{0, 10000});
   r.Optional("offhandMeleeRange", w.offhandMeleeRange, Range{0, 100});
   ReadModel(r.OptionalObject("model"), w.model);
+  ReadPose(r.OptionalObject("pose"), w.pose);
 }
 
 bool Fires(const WeaponData& w) { return !w.unarmed && w.weaponClass != WeaponClass::Unarmed; }

@@ -22,6 +22,14 @@ struct WeaponModel {
   int barrels = 1;     // a minigun's cluster
 };
 
+// Where the model is held: at the hip in the camera's frame (metres, +X right, +Y up, +Z ahead),
+// the mount's shift while sprinting, and how far ahead of the eye its sights sit when aiming.
+struct WeaponPose {
+  glm::vec3 hip{0.14f, -0.17f, 0.3f};
+  glm::vec3 sprint{0.06f, -0.05f, -0.03f};
+  float sightDistance = 0.18f;
+};
+
 struct WeaponData {
   int weaponNumber = 0;
   std::string name;
@@ -101,6 +109,7 @@ struct WeaponData {
   bool meleeIfNoAmmo = false;
   float offhandMeleeDamage = 100, offhandMeleeRange = 1.5f;
   WeaponModel model;
+  WeaponPose pose;
 
   FireMode fireMode() const;
 };

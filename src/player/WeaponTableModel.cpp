@@ -60,13 +60,15 @@ void BuildGun(SceneObject& mesh, const WeaponData& w) {
   Part(mesh, PrimitiveType::Box, wear, "receiverEdge", {0, height * 0.5f, 0}, {0.042f, 0.006f, lay.receiver});
   const float barrelZ = rz + lay.barrel * 0.5f;
   if (m.shape == "minigun") {
+    // The barrels turn together about the bore's axis: one cluster object carries them.
+    SceneObject* cluster = Point(mesh, kBarrelCluster, {0, 0, 0});
     const int n = std::max(m.barrels, 3);
     for (int i = 0; i < n; ++i) {
       const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
-      Part(mesh, PrimitiveType::Cylinder, kGunmetal, "barrel", {0.022f * std::cos(a), 0.022f * std::sin(a), barrelZ},
-           {0.014f, 0.014f, lay.barrel});
+      Part(*cluster, PrimitiveType::Cylinder, kGunmetal, "barrel",
+           {0.022f * std::cos(a), 0.022f * std::sin(a), barrelZ}, {0.014f, 0.014f, lay.barrel});
     }
-    Part(mesh, PrimitiveType::Cylinder, wear, "barrelClamp", {0, 0, rz + lay.barrel * 0.8f}, {0.07f, 0.07f, 0.02f});
+    Part(*cluster, PrimitiveType::Cylinder, wear, "barrelClamp", {0, 0, rz + lay.barrel * 0.8f}, {0.07f, 0.07f, 0.02f});
     Part(mesh, PrimitiveType::Box, main, "ammoBox", {-0.05f, -0.06f, 0}, {0.06f, 0.08f, 0.12f});
     Part(mesh, PrimitiveType::Box, kGrip, "carryHandle", {0, 0.06f, 0}, {0.02f, 0.04f, 0.12f});
   } else if (m.shape == "launcher") {
@@ -97,10 +99,13 @@ void BuildGun(SceneObject& mesh, const WeaponData& w) {
   }
   // Sights or scope.
   if (m.scope) {
+    Point(mesh, "sights", {0, height * 0.5f + 0.04f, -0.15f}); // the eyepiece
     Part(mesh, PrimitiveType::Cylinder, kGrip, "scope", {0, height * 0.5f + 0.04f, 0}, {0.04f, 0.04f, 0.3f});
     Part(mesh, PrimitiveType::Cylinder, wear, "scopeLens", {0, height * 0.5f + 0.04f, 0.15f}, {0.048f, 0.048f, 0.02f});
     Part(mesh, PrimitiveType::Box, kGunmetal, "scopeMount", {0, height * 0.5f + 0.012f, 0}, {0.02f, 0.025f, 0.08f});
   } else {
+    Point(mesh, "sights",
+          {0, height * 0.5f + 0.021f, -rz + 0.01f}); // over the rear sight, level with the front post's tip
     Part(mesh, PrimitiveType::Box, wear, "rearSight", {0, height * 0.5f + 0.01f, -rz + 0.01f}, {0.02f, 0.015f, 0.01f});
     Part(mesh, PrimitiveType::Box, wear, "frontSight",
          {0, height * 0.5f + 0.01f, pistol ? rz - 0.01f : rz + lay.barrel * 0.9f}, {0.006f, 0.02f, 0.01f});
@@ -110,6 +115,9 @@ void BuildGun(SceneObject& mesh, const WeaponData& w) {
          {0.045f, 0.045f, lay.barrel * 0.5f});
   Point(mesh, "muzzle", {0, height * 0.2f, rz + lay.barrel});
   Point(mesh, "shellEjection", {0.03f, height * 0.3f, rz * 0.3f});
+  // Where the hands go: the right on the grip, the left under the fore-end.
+  Point(mesh, "grip", {0, -height * 0.5f - 0.04f, -rz * 0.6f});
+  Point(mesh, "foreEnd", {0, -height * 0.5f - 0.01f, rz + lay.barrel * 0.3f});
 }
 
 void BuildGrenade(SceneObject& mesh, const WeaponData& w) {
@@ -124,15 +132,22 @@ void BuildGrenade(SceneObject& mesh, const WeaponData& w) {
   Part(mesh, PrimitiveType::Box, kGunmetal, "spoon", {0.02f, 0.0f, 0}, {0.006f, 0.06f, 0.012f});
   Point(mesh, "muzzle", {0, 0, 0.04f});
   Point(mesh, "shellEjection", {0, 0, 0});
+  Point(mesh, "sights", {0, 0.06f, -0.1f});
 }
 
 } // namespace
 
 SceneObject* BuildWeaponModel(SceneObject& parent, const WeaponData& weapon) {
   SceneObject* mesh = parent.CreateChild("weaponMesh");
+  SceneObject* kick = mesh->CreateChild(kModelKick);
   if (weapon.weaponClass == WeaponClass::Grenade)
-    BuildGrenade(*mesh, weapon);
+    BuildGrenade(*kick, weapon);
   else if (!weapon.unarmed && weapon.model.length > 0)
-    BuildGun(*mesh, weapon);
+    BuildGun(*kick, weapon);
   return mesh;
+}
+
+engine::Transform* ModelPoint(const SceneObject& mesh, std::string_view name) {
+  const engine::Transform* kick = mesh.transform.Find(kModelKick);
+  return kick ? kick->Find(name) : nullptr;
 }

@@ -147,6 +147,17 @@ TEST_F(CombatTextOverlayTest, BodyHeadAndKillLookDifferent) {
   }
 }
 
+TEST_F(CombatTextOverlayTest, ANumberOverAPointStraightAheadShowsMidScreen) {
+  overlay->Show(target, glm::vec3(0), 10, engine::DamageTextKind::Body, false);
+  Step();
+  const engine::UiRect screen = overlay->object().GetComponent<engine::RectTransform>()->laidOutRect();
+  const engine::UiRect number = Shown().object().GetComponent<engine::RectTransform>()->laidOutRect();
+  ASSERT_GT(screen.max.x - screen.min.x, 100.f) << "the overlay covers the screen";
+  const glm::vec2 centre = (screen.min + screen.max) * 0.5f, at = (number.min + number.max) * 0.5f;
+  EXPECT_NEAR(at.x, centre.x, 2.f);
+  EXPECT_NEAR(at.y, centre.y, engine::CombatTextOverlay::kRise) << "risen a little at most";
+}
+
 TEST_F(CombatTextOverlayTest, FollowsTheAnchorRisesFadesAndFrees) {
   overlay->Show(target, glm::vec3(0), 10, engine::DamageTextKind::Body, false);
   const engine::Text& t = Shown();

@@ -17,9 +17,7 @@ void ExpectHolding(const FPSPlayer& p, const engine::WeaponInventory& inv, int n
   EXPECT_EQ(inv.CurrentWeaponBehaviorComponent.Get(), held);
   EXPECT_EQ(p.WeaponBehaviorComponent.Get(), held);
   for (int i = 0; i < static_cast<int>(inv.weaponOrder.size()); ++i)
-    if (inv.weaponOrder[i]) { // the rig leaves gaps for weapons it does not build
-      EXPECT_EQ(inv.weaponOrder[i]->activeSelf(), i == number) << "weapon " << i;
-    }
+    EXPECT_EQ(inv.weaponOrder[i]->activeSelf(), i == number) << "weapon " << i;
 }
 
 struct LoadoutCase {
@@ -48,9 +46,9 @@ TEST_P(Loadout, IsHeldBeforeThePlayersFirstFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Start, Loadout,
                          ::testing::Values(LoadoutCase{"ThePistol", 1, 1}, LoadoutCase{"EmptyHands", 0, 0},
-                                           LoadoutCase{"TheCarbine", 3, 3},
-                                           LoadoutCase{"AGunNotInTheRigFallsBackToThePistol", 7, 1},
-                                           LoadoutCase{"AnOutOfRangeNumberToo", -3, 1}),
+                                           LoadoutCase{"TheCarbine", 3, 3}, LoadoutCase{"TheMiniGun", 18, 18},
+                                           LoadoutCase{"ANumberPastTheGrenadeFallsBackToThePistol", 20, 1},
+                                           LoadoutCase{"ANegativeNumberToo", -3, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerGround, EverySwitchKeepsBothLinksOnTheHeldWeapon) {
@@ -76,7 +74,7 @@ TEST_F(PlayerGround, EverySwitchKeepsBothLinksOnTheHeldWeapon) {
   ExpectHolding(p, inv, 1);
   inv.SelectWeaponMenually(0, false);
   ExpectHolding(p, inv, 0);
-  inv.SelectWeapon(9); // not in the rig
+  inv.SelectWeapon(20); // not in the rig
   ExpectHolding(p, inv, 0);
 }
 

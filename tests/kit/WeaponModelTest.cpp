@@ -31,8 +31,9 @@ int PartCount(const SceneObject& o) {
 }
 
 int PartsNamed(const SceneObject& mesh, std::string_view name) {
+  const engine::Transform& kick = *mesh.transform.Find(kModelKick);
   int n = 0;
-  for (int i = 0; i < mesh.transform.childCount(); ++i) n += mesh.transform.GetChild(i)->object().name() == name;
+  for (int i = 0; i < kick.childCount(); ++i) n += kick.GetChild(i)->object().name() == name;
   return n;
 }
 
@@ -46,9 +47,10 @@ TEST_F(WeaponModelTest, EveryWeaponHasItsNamedPointsAndReadsAsItsClass) {
     SceneObject* holder = Make(w.name);
     SceneObject* mesh = BuildWeaponModel(*holder, w);
     ASSERT_EQ(mesh->name(), "weaponMesh");
-    const engine::Transform* muzzle = mesh->transform.Find("muzzle");
+    const engine::Transform* muzzle = ModelPoint(*mesh, "muzzle");
     ASSERT_NE(muzzle, nullptr) << w.name;
-    ASSERT_NE(mesh->transform.Find("shellEjection"), nullptr) << w.name;
+    ASSERT_NE(ModelPoint(*mesh, "shellEjection"), nullptr) << w.name;
+    ASSERT_NE(ModelPoint(*mesh, "sights"), nullptr) << w.name;
     const int parts = PartCount(*mesh);
     EXPECT_GE(parts, 8) << w.name;
     EXPECT_LE(parts, 20) << w.name;
@@ -57,7 +59,11 @@ TEST_F(WeaponModelTest, EveryWeaponHasItsNamedPointsAndReadsAsItsClass) {
     EXPECT_EQ(PartsNamed(*mesh, "scope"), w.model.scope ? 1 : 0) << w.name;
   }
   SceneObject* mini = BuildWeaponModel(*Make("MiniGun"), Shipped().weapons[18]);
-  EXPECT_EQ(PartsNamed(*mini, "barrel"), Shipped().weapons[18].model.barrels);
+  const engine::Transform* cluster = ModelPoint(*mini, kBarrelCluster);
+  ASSERT_NE(cluster, nullptr);
+  int barrels = 0;
+  for (int i = 0; i < cluster->childCount(); ++i) barrels += cluster->GetChild(i)->object().name() == "barrel";
+  EXPECT_EQ(barrels, Shipped().weapons[18].model.barrels);
   SceneObject* none = BuildWeaponModel(*Make("Unarm"), Shipped().weapons[0]);
   EXPECT_EQ(PartCount(*none), 0) << "empty hands show nothing";
 }

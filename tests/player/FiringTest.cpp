@@ -2,6 +2,7 @@
 // click and the ammunition text, on the shipped player rig with its pistol in hand.
 #include "support/PlayerGround.h"
 
+#include "platform/anim/AnimationSystem.h"
 #include "platform/input/InputNames.h"
 #include "platform/kit/BodyPartCollider.h"
 #include "platform/kit/BreakableProp.h"
@@ -207,6 +208,7 @@ struct PartCase {
   const char* name;
   bool head;
   int layer;
+  bool enemyOnTheCollider; // the enemy's own collider carries a body part too
   float dealt;
 };
 
@@ -217,7 +219,7 @@ TEST_P(BodyParts, AShotOnAPersonsLimbReachesThemAndAHeadMultiplies) {
   WeaponBehavior& w = Armed();
   engine::SceneObject* limb = Ahead(c.layer);
   limb->SetTag("Flesh");
-  auto* enemy = limb->AddComponent<Enemy>();
+  auto* enemy = (c.enemyOnTheCollider ? limb : Make("Enemy"))->AddComponent<Enemy>();
   auto* part = limb->AddComponent<engine::BodyPartCollider>();
   part->SetEnemy(enemy);
   part->isHeadShotPart = c.head;
@@ -227,10 +229,11 @@ TEST_P(BodyParts, AShotOnAPersonsLimbReachesThemAndAHeadMultiplies) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, BodyParts,
-                         ::testing::Values(PartCase{"Limb", false, 13, 12},
-                                           PartCase{"Head", true, 13,
+                         ::testing::Values(PartCase{"Limb", false, 13, false, 12},
+                                           PartCase{"Head", true, 13, false,
                                                     12 * engine::BodyPartCollider::kHeadShotMultiplier},
-                                           PartCase{"OffTheEnemyLayer", true, 0, 0}),
+                                           PartCase{"EnemyColliderWithABodyPartTakesBoth", false, 13, true, 24},
+                                           PartCase{"OffTheEnemyLayer", true, 0, false, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Shots, ACrateTakesTheDamageAndALooseBoxIsPushed) {
@@ -266,5 +269,27 @@ TEST_F(Shots, NothingIsHitBeyondTheRange) {
   Shoot(w, 30);
   EXPECT_FLOAT_EQ(crate->hitPoints, 30);
 }
+
+} // namespace
+
+namespace {
+
+class EveryGun : public Firing, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EveryGun, FiresWhenHeld) {
+  engine.AddSystem<engine::AnimationSystem>(engine::DefaultAnimatorFolder());
+  Armed();
+  inventory().SelectWeapon(GetParam());
+  StepSeconds(2);
+  WeaponBehavior& w = *player->WeaponBehaviorComponent;
+  ASSERT_EQ(w.weaponNumber, GetParam());
+  const int before = w.bulletsLeft;
+  Hold(names::kFire);
+  StepSeconds(0.5);
+  Hold(names::kFire, false);
+  EXPECT_LT(w.bulletsLeft, before) << w.object().name();
+}
+
+INSTANTIATE_TEST_SUITE_P(Guns, EveryGun, ::testing::Range(1, 19));
 
 } // namespace

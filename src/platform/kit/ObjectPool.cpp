@@ -8,6 +8,7 @@ namespace engine {
 ObjectPool* ObjectPool::Find(const Engine& engine) { return engine.FindObjectOfType<ObjectPool>(); }
 
 int ObjectPool::Register(const Template& t, int copies) {
+  names_.push_back(t.name);
   auto& list = copies_.emplace_back();
   list.reserve(static_cast<size_t>(std::max(copies, 0)));
   for (int i = 0; i < copies; ++i) {
@@ -17,6 +18,12 @@ int ObjectPool::Register(const Template& t, int copies) {
     list.push_back({o, 0});
   }
   return static_cast<int>(copies_.size()) - 1;
+}
+
+int ObjectPool::IndexOf(std::string_view templateName) const {
+  for (size_t i = 0; i < names_.size(); ++i)
+    if (names_[i] == templateName) return static_cast<int>(i);
+  return -1;
 }
 
 bool ObjectPool::Known(int objRegIndex) const {

@@ -7,6 +7,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Template.h"
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -36,6 +38,8 @@ public:
   // Takes a copy back: inactive, under the pool again.
   void RecyclePooledObj(int objRegIndex, SceneObject* obj);
 
+  // The index `Register` gave the template of this name, or -1.
+  int IndexOf(std::string_view templateName) const;
   int copyCount(int objRegIndex) const;
   int activeCount(int objRegIndex) const;
 
@@ -48,6 +52,7 @@ private:
   static void TellReused(SceneObject& o);
 
   std::vector<std::vector<Copy>> copies_;
+  std::vector<std::string> names_; // by index
   uint64_t spawnSerial_ = 0;
 };
 
