@@ -43,6 +43,9 @@ protected:
   engine::Ref<FPSPlayer> player;
 
   PlayerGround() {
+    // The training dummy stands in front of the start: a test fires when it means to, never by
+    // itself (the auto-fire tests turn it on).
+    game.SetAutoFire(0);
     engine.scenes().Register("PlayerGround", [this](engine::SceneBuild& build) {
       const engine::SceneObject& start = content::testground::BuildTestGround(build.scene());
       player = &content::SpawnPlayer(build.scene(), start.transform);
