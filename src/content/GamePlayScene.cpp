@@ -6,6 +6,7 @@
 #include "behaviours/ButtonPressHelper.h"
 #include "behaviours/CounnterEffect.h"
 #include "bot/Autoplay.h"
+#include "content/EnemyScene.h"
 #include "content/GamePlaySceneLevel.h"
 #include "content/PlayerRig.h"
 #include "content/TestGround.h"
@@ -281,15 +282,19 @@ void BuildGamePlayScene(engine::SceneBuild& build, const GamePlaySetup& setup) {
     // A team match until its arena comes: the test ground.
     const engine::SceneObject& start = testground::BuildTestGround(build.scene());
     built.flow->fPSComponent = &SpawnPlayer(build.scene(), start.transform);
+    AddTestGroundEnemies(build, built);
     return;
   }
   const BuiltLevel placed = BuildLevel(build, *level, setup.navCacheFolder);
   FPSPlayer& player = SpawnPlayer(build.scene(), placed.placement->GetPlayerStandPos()->transform);
   placed.placement->player = &player.object();
   built.flow->fPSComponent = &player;
+  const EnemySceneParts enemies = InstallEnemies(build, built.flow, &player);
+  if (!enemies.roster) return; // the enemy table was refused
+  placed.placement->enemies = WaveTemplates(build.scene().engine(), level->record().waveKinds);
   WireLevel(built, *placed.placement, level->record());
   if (setup.autoplay) {
-    bot::AddAutoplay(player, *built.flow, {});
+    bot::AddAutoplay(player, *built.flow, RosterTargets(*enemies.roster));
     // Whoever watches should know that no one is at the controls.
     Label(*built.hud, "AutoplayBadge", "AUTOPLAY", kTopLeft, {120, -90}, {220, 36}, 24)->color = {1, 0.8f, 0.2f, 1};
   }
