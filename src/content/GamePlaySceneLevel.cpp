@@ -20,7 +20,7 @@ namespace content {
 namespace {
 constexpr int kRecordModes = 3;
 constexpr int kTriggerLayer = 12;             // pickups and triggers
-constexpr glm::vec3 kChestHeight{0, 1.3f, 0}; // where the bot aims on a soldier standing
+constexpr glm::vec3 kHeadHeight{0, 1.62f, 0}; // where the bot aims on a soldier standing
 
 void SetPose(engine::SceneObject& o, const LevelPoint& p) {
   o.transform.SetLocalPosition(p.pos);
@@ -157,7 +157,7 @@ std::function<void(std::vector<bot::BotTarget>&)> RosterTargets(enemies::EnemyRo
     alive->clear();
     list->Alive(*alive);
     for (enemies::AI* ai : *alive)
-      out.push_back({engine::Ref<engine::SceneObject>(&ai->object()), ai->transform().position() + kChestHeight});
+      out.push_back({engine::Ref<engine::SceneObject>(&ai->object()), ai->transform().position() + kHeadHeight});
   };
 }
 

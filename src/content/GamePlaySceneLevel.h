@@ -53,7 +53,7 @@ struct BuiltLevel {
 // the placement; the caller gives the placement its player.
 // The templates a wave draws from: one per kind the record names, as the enemy table registered them.
 std::vector<engine::Template> WaveTemplates(engine::Engine& engine, const std::vector<std::string>& kinds);
-// What the bot sees of the roster: every living enemy, aimed at the chest.
+// What the bot sees of the roster: every living enemy, aimed at the head.
 std::function<void(std::vector<bot::BotTarget>&)> RosterTargets(enemies::EnemyRoster& roster);
 
 BuiltLevel BuildLevel(engine::SceneBuild& build, const LevelContent& content, const std::filesystem::path& navCache);
