@@ -44,6 +44,10 @@ struct LevelContent {
 // props in the place (each must name a prop of the catalogue).
 engine::data::Result<LevelContent> LoadLevelContent(int mode, int level);
 
+// The levels of `mode` that load with their place, for the menus to offer; the problems of the
+// others go to the log. Team deathmatch has no records: an empty list.
+std::vector<int> PlayableLevels(int mode);
+
 struct BuiltLevel {
   Player_EnemyPosMode_LevelWise* placement = nullptr;
   std::shared_ptr<engine::NavBakeJob> navBake;
