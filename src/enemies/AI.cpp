@@ -83,6 +83,7 @@ void AI::OnActivate() {
   collisionState = false;
   CreateSources();
   searchMask = kSearchMask;
+  hits.reserve(kExpectedHits);
   if (!objectWithAnims) objectWithAnims = &object();
   AnimatorComponent = objectWithAnims->GetComponentInChildren<engine::Animator>(true);
   FindPlayer();
@@ -192,12 +193,9 @@ engine::Sequence AI::SpawnNPC() {
     }
   }
   spawnTime = now();
-  StopSequence("PlayFootSteps");
-  StartSequence("PlayFootSteps", PlayFootSteps());
-  if (objectWithAnims && objectWithAnims != &object()) {
-    StopSequence("UpdateModelYaw");
+  if (!IsSequenceRunning("PlayFootSteps")) StartSequence("PlayFootSteps", PlayFootSteps());
+  if (objectWithAnims && objectWithAnims != &object() && !IsSequenceRunning("UpdateModelYaw"))
     StartSequence("UpdateModelYaw", UpdateModelYaw());
-  }
   if (huntPlayer && playerTransform) {
     factionNum = 2;
     target = playerTransform;
@@ -414,8 +412,9 @@ void AI::InitializeAnim() {
 }
 
 void AI::StartTurn(const glm::vec3& position, float rotationSpeed, float turnTimer, bool attacking) {
-  StopSequence("RotateTowards");
-  StartSequence("RotateTowards", RotateTowards(position, rotationSpeed, turnTimer, attacking));
+  // Stopped by its handle: a stop by name walks a copy of the component's sequences.
+  if (IsSequenceRunning(turn_)) StopSequence(turn_);
+  turn_ = StartSequence("RotateTowards", RotateTowards(position, rotationSpeed, turnTimer, attacking));
 }
 
 engine::Sequence AI::RotateTowards(glm::vec3 position, float rotationSpeed, float turnTimer, bool attacking) {
@@ -565,24 +564,18 @@ void AI::ResetTarget2() {
   lastVisibleTargetPosition = glm::vec3(0);
 }
 
-void AI::EnhanceDamage() {
-  NPCAttack* attack = NPCAttackComponent.Get();
-  if (!attack) return;
+// The level-based strengthening: `high` from level 41, `low` on levels 31 to 40, none below.
+static float LevelBonus(float high, float low) {
   const int n = GameManager::Instance().currentLevelNumber;
-  if (n > 40)
-    attack->damage += 2;
-  else if (n > 30)
-    attack->damage += 1;
+  return n > 40 ? high : n > 30 ? low : 0;
+}
+
+void AI::EnhanceDamage() {
+  if (NPCAttack* attack = NPCAttackComponent.Get()) attack->damage += LevelBonus(2, 1);
 }
 
 void AI::EnhanceHealth() {
-  CharacterDamage* health = CharacterDamageComponent.Get();
-  if (!health) return;
-  const int n = GameManager::Instance().currentLevelNumber;
-  if (n > 40)
-    health->hitPoints += 20;
-  else if (n > 30)
-    health->hitPoints += 10;
+  if (CharacterDamage* health = CharacterDamageComponent.Get()) health->hitPoints += LevelBonus(20, 10);
 }
 
 } // namespace enemies

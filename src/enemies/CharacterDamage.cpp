@@ -9,6 +9,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/kit/ArrowProjectile.h"
 #include "platform/kit/BodyPartCollider.h"
 #include "platform/kit/CorpseRemover.h"
@@ -26,6 +27,8 @@
 #include "player/FPSPlayer.h"
 #include "player/WeaponBehavior.h"
 #include "state/GameManager.h"
+
+#include <set>
 
 namespace enemies {
 
@@ -75,6 +78,7 @@ void CharacterDamage::LinkBodyParts() {
 }
 
 void CharacterDamage::OnFrame() {
+  if (hitReactionEndsAt_ >= 0 && engine().time().time >= hitReactionEndsAt_) ExitEnemyHitReaction();
   if (bodies.size() < 2) return;
   if (!ragdollActive && !ragdollState) {
     for (const auto& body : bodies)
@@ -187,7 +191,7 @@ void CharacterDamage::LoseHitPoints(float damage) {
   const bool melee = weapon && (weapon->meleeSwingDelay > 0 || weapon->meleeActive);
   if (ai && ai->playerIsBehind && melee) {
     hitPoints -= kBackstabMultiplier * damage;
-    if (sloMoBackstab) player->ActivateBulletTime(sloMoBackstabTime);
+    if (sloMoBackstab && player) player->ActivateBulletTime(sloMoBackstabTime);
   } else {
     hitPoints -= damage;
   }
@@ -234,7 +238,8 @@ void CharacterDamage::EnemyHitReaction() {
   AI* ai = AIComponent.Get();
   if (ai && ai->AnimatorComponent) ai->AnimatorComponent->SetLayerWeight(1, 1);
   hit = false;
-  Schedule("ExitEnemyHitReaction", kHitReactionTime, [this] { ExitEnemyHitReaction(); });
+  // Due on this component's own frame (a scheduled call would build a callback on every hit).
+  hitReactionEndsAt_ = engine().time().time + kHitReactionTime;
 }
 
 void CharacterDamage::ExitEnemyHitReaction() {
@@ -244,7 +249,7 @@ void CharacterDamage::ExitEnemyHitReaction() {
     ai->AnimatorComponent->SetLayerWeight(1, 0);
     ai->AnimatorComponent->SetBool("hitting", false);
   }
-  CancelScheduled("ExitEnemyHitReaction");
+  hitReactionEndsAt_ = -1;
 }
 
 void CharacterDamage::ReHealEnemyHealth() {
@@ -397,21 +402,32 @@ void CharacterDamage::CopyTransformsRecurse(const engine::Transform& src, engine
 
 // ---- Drops --------------------------------------------------------------------------------
 
+const engine::Template* CharacterDamage::DrawItem() {
+  if (insTentiateAbleItems.empty()) return nullptr;
+  const int pick = engine().random().Range(0, static_cast<int>(insTentiateAbleItems.size()));
+  const std::string& item = insTentiateAbleItems[pick];
+  const engine::Template& t = engine().templates().Find(item);
+  if (!t) {
+    static std::set<std::string, std::less<>> missing; // told once per item
+    if (missing.insert(item).second) engine::log::Warn("enemies: no item template \"{}\" to drop; nothing drops", item);
+    return nullptr;
+  }
+  return &t;
+}
+
 void CharacterDamage::DieIntenstiation() {
-  if (insTentiateAbleItems.empty()) return;
-  const std::string& item =
-      insTentiateAbleItems[engine().random().Range(0, static_cast<int>(insTentiateAbleItems.size()))];
+  const engine::Template* item = DrawItem();
+  if (!item) return;
   const glm::vec3 at = itemInitPoint ? itemInitPoint->transform.position() : transform().position();
-  gunInst = engine().Spawn(item, at, glm::quat(1, 0, 0, 0));
+  gunInst = engine().Spawn(*item, at, glm::quat(1, 0, 0, 0));
   if (gunInst) gunInst->transform.SetRotation(glm::quat(1, 0, 0, 0));
 }
 
 void CharacterDamage::ObjectReplacement() {
-  if (insTentiateAbleItems.empty()) return;
-  const std::string& item =
-      insTentiateAbleItems[engine().random().Range(0, static_cast<int>(insTentiateAbleItems.size()))];
+  const engine::Template* item = DrawItem();
+  if (!item) return;
   const engine::Transform& at = itemInitPoint ? itemInitPoint->transform : transform();
-  engine().Spawn(item, at.position() - glm::vec3(0, 0.4f, 0), at.rotation());
+  engine().Spawn(*item, at.position() - glm::vec3(0, 0.4f, 0), at.rotation());
 }
 
 void CharacterDamage::SmokeEnabler(engine::SceneObject* obj) { SetActive(obj, true); }

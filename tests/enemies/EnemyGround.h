@@ -19,7 +19,9 @@
 #include "enemies/CharacterDamage.h"
 #include "enemies/EnemyRoster.h"
 #include "enemies/EnemySpawn.h"
+#include "enemies/EnemyWaveSpawner.h"
 #include "enemies/NPCAttack.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/kit/MovementController.h"
@@ -53,7 +55,7 @@ protected:
 
   EnemyGround() {
     InstallGameSystems(engine, {});
-    engine.scenes().Register("EnemyGround", [this](engine::SceneBuild& build) { Build(build); });
+    engine.scenes().Register("EnemyGround", [this](engine::SceneBuild& build) { EnemyGroundBuild(build); });
   }
 
   // Loads the yard and runs its first frames; the player stands at kPlayerStart.
@@ -82,6 +84,23 @@ protected:
   // The player's shot as the held weapon fires it: its last-shot stamp is now.
   void PlayerFires() { player->PlayerWeaponsComponent->CurrentWeaponBehaviorComponent->shootStartTime = Now(); }
   float Now() const { return static_cast<float>(engine.time().time); }
+  // The controls, as the on-screen buttons drive them.
+  void Tap(std::string_view button) {
+    auto& rig = engine.RequireSystem<engine::InputSystem>().rig();
+    rig.SetButton(button, engine::InputSource::Script, true);
+    Step();
+    rig.SetButton(button, engine::InputSource::Script, false);
+    Step();
+  }
+  // Hits `ai` as the player's weapon does (no head shot unless a clip is given).
+  void PlayerHits(enemies::AI& ai, float damage, const engine::AudioClipPtr& headShot = nullptr) {
+    ai.CharacterDamageComponent->ApplyDamage(damage, glm::normalize(ai.transform().position() - playerPosition()),
+                                             playerPosition(), &thePlayer().transform(), true, false, headShot, nullptr,
+                                             0);
+  }
+
+  // Builds the yard into a scene (for tests that add to it).
+  void EnemyGroundBuild(engine::SceneBuild& build) { Build(build); }
 
 private:
   static engine::SceneObject* Block(engine::Scene& scene, const char* name, glm::vec3 centre, glm::vec3 size) {
