@@ -2,6 +2,7 @@
 
 #include "audio/SoundManagerRig.h"
 #include "behaviours/AutoDisable.h"
+#include "behaviours/AutoRotate.h"
 #include "behaviours/AutoTyping.h"
 #include "behaviours/ButtonPressHelper.h"
 #include "behaviours/CounnterEffect.h"
@@ -22,9 +23,12 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/kit/ScreenFader.h"
+#include "platform/render/Camera.h"
 #include "state/GameManager.h"
 
 #include <fmt/format.h>
+
+#include <memory>
 
 namespace content {
 
@@ -181,10 +185,35 @@ void BuildLoadingScreen(engine::SceneObject& overlay, GamePlayHandler& flow) {
   flow.LoadingScreen = screen;
 }
 
+// The intro: a camera over the start point, above and behind it, panning slowly across the place
+// while the HUD is away; the copy's handler hands over to the objective when its time is up.
 void RegisterCutScene(engine::Engine& engine, GamePlayHandler& flow) {
   flow.cutScene = engine.templates().Register("CutScene", [](engine::Scene& scene) {
     engine::SceneObject* root = scene.CreateObject("CutScene");
-    root->AddComponent<CutScenHandler>();
+    auto* handler = root->AddComponent<CutScenHandler>();
+    engine::SceneObject* pan = root->CreateChild("Pan");
+    pan->AddComponent<AutoRotate>()->rotateDegreesPerSecond.value = {0, 6, 0};
+    engine::SceneObject* eye = pan->CreateChild("CutSceneCamera");
+    eye->transform.SetLocalEulerAngles({12, -15, 0}); // looking down a little, starting left
+    auto* camera = eye->AddComponent<engine::Camera>();
+    camera->depth = 10; // drawn over the player's view while the intro lives
+    camera->clearFlags = engine::CameraClear::Skybox;
+    camera->fieldOfView = 60;
+    // The HUD roots are looked up when the intro starts (they are this scene's), and kept to
+    // bring them back at its end, when a lookup would no longer see them.
+    auto hidden = std::make_shared<std::vector<engine::Ref<engine::SceneObject>>>();
+    handler->onCutSceneStart.Add(*handler, [hidden, &engine = scene.engine()] {
+      for (const char* name : {"HUD", "PlayerHUD"})
+        if (engine::SceneObject* hud = engine.Find(name)) {
+          hud->SetActive(false);
+          hidden->emplace_back(hud);
+        }
+    });
+    handler->onCutSceneEnd.Add(*handler, [hidden] {
+      for (const auto& hud : *hidden)
+        if (hud) hud->SetActive(true);
+      hidden->clear();
+    });
     return root;
   });
 }

@@ -48,6 +48,30 @@ TEST_F(GamePlayScene, HoldsThePlayerAtTheStartPointWiredToTheMissionFlow) {
   EXPECT_TRUE(player->levelLoadFadeObj->activeSelf()) << "the level fades in as it starts";
 }
 
+TEST_F(GamePlayScene, TheIntroFliesOverTheLevelFromItsPointWithTheHudAwayThenOpensTheObjective) {
+  GameManager& game = GameManager::Instance();
+  game.currentMode = 1;
+  game.currentLevelNumber = 1;
+  game.TDMMode = false;
+  engine.LoadScene("GamePlay");
+  Step(3);
+  const auto records = LoadLevelTable(1);
+  ASSERT_TRUE(records && records->Find(1)->cutScene);
+  engine::SceneObject* intro = engine.Find("CutScene");
+  ASSERT_NE(intro, nullptr);
+  EXPECT_NEAR(glm::distance(intro->transform.position(), records->Find(1)->cutScene->pos), 0, 0.01f);
+  EXPECT_EQ(engine::Camera::Main(engine)->object().name(), "MainCamera");
+  EXPECT_NE(intro->GetComponentInChildren<engine::Camera>(), nullptr) << "its own camera draws the fly-over";
+  EXPECT_EQ(engine.Find("HUD"), nullptr) << "the HUD is away during the intro";
+  GamePlayHandler* flow = game.gamePlayHandler();
+  EXPECT_FALSE(flow->ObjectivePanel->activeSelf());
+  StepSeconds(5.2);
+  EXPECT_EQ(engine.Find("CutScene"), nullptr);
+  EXPECT_NE(engine.Find("HUD"), nullptr);
+  EXPECT_NE(engine.Find("PlayerHUD"), nullptr);
+  EXPECT_TRUE(flow->ObjectivePanel->activeSelf());
+}
+
 // A story level's navmesh, as the scene loads it: baked into the cache the first time, read from it
 // the next (the file is not written again), and baked again over a damaged file.
 TEST(GamePlaySceneNavmesh, ALevelReadsItsCachedMeshAndRebakesADamagedOne) {
