@@ -4,6 +4,8 @@
 #include "app/StateHash.h"
 
 #include "content/EnvironmentData.h"
+#include "bot/Autoplay.h"
+#include "levelflow/GamePlayHandler.h"
 #include "content/EnvironmentViewScene.h"
 #include "content/Scenes.h"
 #include "platform/core/Engine.h"
@@ -32,6 +34,8 @@ namespace outpost {
 namespace {
 // Headless runs without a frame budget stop after this much game time.
 constexpr int kDefaultHeadlessSeconds = 10;
+// A headless bot run stops at its result; this caps a run that never gets there.
+constexpr int kBotHeadlessSeconds = 900;
 
 struct RunResult {
   int frames = 0;
@@ -39,6 +43,7 @@ struct RunResult {
   std::string scene; // the scene running at the end
   double wallMilliseconds = 0;
   uint64_t stateHash = 0;
+  std::optional<nlohmann::json> bot; // what the bot's level came to
 };
 
 bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
@@ -89,6 +94,13 @@ private:
   std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
+// A headless bot run ends a few seconds after the level's result, so the result panel is seen.
+constexpr float kSecondsAfterResult = 2;
+bool BotFinished(engine::Engine& engine) {
+  const auto* bot = engine.FindObjectOfType<bot::Autoplay>();
+  return bot && bot->secondsSinceOutcome() >= kSecondsAfterResult;
+}
+
 bool ReplayDone(const engine::InputSystem& input) { return input.replay() && input.replay()->finished(); }
 
 // UI space is the window's pixels, so a resized window lays its canvases out anew.
@@ -111,11 +123,29 @@ RunResult RunFrames(engine::Engine& engine, engine::InputSystem& input, const en
     engine.RunFrame(clock.Next(input, pacing)); // closing the window asks to quit
     if (timed) timed->Add(engine.frameTiming());
     ++r.frames;
+    if (headless && BotFinished(engine)) break;
   }
   r.simulatedSeconds = engine.time().realtimeSinceStartup;
   r.scene = engine.activeScene().name();
   r.wallMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   return r;
+}
+
+// The bot's level: its result, the kills, the seconds the countdown ran and the frame times.
+std::optional<nlohmann::json> BotReport(engine::Engine& engine, const FrameTimes* times) {
+  const auto* bot = engine.FindObjectOfType<bot::Autoplay>();
+  if (!bot) return std::nullopt;
+  const GameManager& game = GameManager::Instance();
+  const GamePlayHandler* flow = bot->flow.Get();
+  return nlohmann::json{{"mode", game.currentMode},
+                        {"level", game.currentLevelNumber},
+                        {"outcome", bot::OutcomeName(bot->outcome())},
+                        {"kills", game.enemiesDied},
+                        {"head_shots", game.headShot},
+                        {"enemies", game.totalEnemies},
+                        {"time_s", flow ? flow->totallTime - std::max(0.f, flow->CurrentTime) : 0.f},
+                        {"frame_ms_p50", times ? times->Summary().p50Ms : 0.0},
+                        {"frame_ms_p99", times ? times->Summary().p99Ms : 0.0}};
 }
 
 void PrintReport(const RunResult& r, const FrameTimes& times, const std::filesystem::path& storePath) {
@@ -130,6 +160,7 @@ void PrintReport(const RunResult& r, const FrameTimes& times, const std::filesys
       {"store", storePath.empty() ? nlohmann::json(nullptr) : nlohmann::json(storePath.string())},
       {"assets", engine::Assets().folder.string()},
   };
+  if (r.bot) report["bot"] = *r.bot;
   std::cout << report.dump() << std::endl;
 }
 
@@ -141,6 +172,7 @@ engine::RigTags RecordingTags(const Options& options, uint32_t seed) {
        {std::pair{"mode", options.mode}, {"level", options.level}, {"weapon", options.weapon}})
     if (value) tags.emplace_back(key, std::to_string(*value));
   if (options.environment) tags.emplace_back("environment", *options.environment);
+  if (options.autoplay) tags.emplace_back("autoplay", "1");
   return tags;
 }
 
@@ -188,6 +220,9 @@ bool OpenReplay(Options& options, std::unique_ptr<engine::RigReplay>& replay, ui
     else
       problem = fmt::format("the recorded environment \"{}\" is no place of the game", place);
   }
+  // A bot's recording runs the bot too, so that it presses START on the same frame; the input it
+  // gives is the recorded one.
+  if (!replay->Tag("autoplay").empty()) options.autoplay = true;
   if (problem.empty()) return true;
   engine::log::Error("{}: {}", *options.replayed(), problem);
   return false;
@@ -278,22 +313,24 @@ int RunGame(const Options& given) {
     const std::string recordedBuild = replay ? replay->recordedBuild() : std::string();
     if (replay) input.StartReplay(std::move(replay));
 
-    content::RegisterScenes(engine);
+    const std::filesystem::path navCache = dataDir.empty() ? std::filesystem::temp_directory_path() : dataDir;
+    content::RegisterScenes(engine, {.navCacheFolder = navCache, .autoplay = options.autoplay});
     if (options.environment) {
-      const std::filesystem::path cache = dataDir.empty() ? std::filesystem::temp_directory_path() : dataDir;
-      content::RegisterEnvironmentView(engine, *options.environment, cache);
+      content::RegisterEnvironmentView(engine, *options.environment, navCache);
       engine.LoadScene(content::kEnvironmentViewScene);
     } else {
       LoadFirstScene(engine, options);
     }
     std::optional<int> budget = options.frames;
-    if (!budget && options.headless && !input.replay()) budget = kDefaultHeadlessSeconds * options.fps;
+    if (!budget && options.headless && !input.replay())
+      budget = (options.autoplay ? kBotHeadlessSeconds : kDefaultHeadlessSeconds) * options.fps;
     // Frame times are kept for a report only: a long windowed session keeps none.
     const bool reports = options.headless || options.report == "json" || options.benchmark;
     times.emplace(static_cast<size_t>(budget.value_or(0)) + recordedFrames);
     result = RunFrames(engine, input, pacing, budget, FrameClock(options, windowed), options.headless,
                        reports ? &*times : nullptr);
     result.stateHash = StateHash(engine, store.prefs());
+    result.bot = BotReport(engine, times ? &*times : nullptr);
     if (options.benchmark &&
         !ReportBenchmark(options, result, *times, recordedFrames, recordedBuild, render.windowed()))
       ok = false;

@@ -2,10 +2,13 @@
 
 #include "audio/SoundManagerRig.h"
 #include "behaviours/AutoDisable.h"
+#include "behaviours/AutoRotate.h"
 #include "behaviours/AutoTyping.h"
 #include "behaviours/ButtonPressHelper.h"
 #include "behaviours/CounnterEffect.h"
+#include "bot/Autoplay.h"
 #include "content/EnemyScene.h"
+#include "content/GamePlaySceneLevel.h"
 #include "content/PlayerControls.h"
 #include "content/PlayerRig.h"
 #include "content/TestGround.h"
@@ -16,13 +19,17 @@
 #include "levelflow/GamePlayHandler.h"
 #include "levelflow/GunUnlokHelper.h"
 #include "levelflow/ObjectiveHandler.h"
+#include "levelflow/Player_EnemyPosMode_LevelWise.h"
 #include "menus/AsynLoadingScreen.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/kit/ScreenFader.h"
+#include "platform/render/Camera.h"
 #include "state/GameManager.h"
 
 #include <fmt/format.h>
+
+#include <memory>
 
 namespace content {
 
@@ -179,10 +186,35 @@ void BuildLoadingScreen(engine::SceneObject& overlay, GamePlayHandler& flow) {
   flow.LoadingScreen = screen;
 }
 
+// The intro: a camera over the start point, above and behind it, panning slowly across the place
+// while the HUD is away; the copy's handler hands over to the objective when its time is up.
 void RegisterCutScene(engine::Engine& engine, GamePlayHandler& flow) {
   flow.cutScene = engine.templates().Register("CutScene", [](engine::Scene& scene) {
     engine::SceneObject* root = scene.CreateObject("CutScene");
-    root->AddComponent<CutScenHandler>();
+    auto* handler = root->AddComponent<CutScenHandler>();
+    engine::SceneObject* pan = root->CreateChild("Pan");
+    pan->AddComponent<AutoRotate>()->rotateDegreesPerSecond.value = {0, 6, 0};
+    engine::SceneObject* eye = pan->CreateChild("CutSceneCamera");
+    eye->transform.SetLocalEulerAngles({12, -15, 0}); // looking down a little, starting left
+    auto* camera = eye->AddComponent<engine::Camera>();
+    camera->depth = 10; // drawn over the player's view while the intro lives
+    camera->clearFlags = engine::CameraClear::Skybox;
+    camera->fieldOfView = 60;
+    // The HUD roots are looked up when the intro starts (they are this scene's), and kept to
+    // bring them back at its end, when a lookup would no longer see them.
+    auto hidden = std::make_shared<std::vector<engine::Ref<engine::SceneObject>>>();
+    handler->onCutSceneStart.Add(*handler, [hidden, &engine = scene.engine()] {
+      for (const char* name : {"HUD", "PlayerHUD"})
+        if (engine::SceneObject* hud = engine.Find(name)) {
+          hud->SetActive(false);
+          hidden->emplace_back(hud);
+        }
+    });
+    handler->onCutSceneEnd.Add(*handler, [hidden] {
+      for (const auto& hud : *hidden)
+        if (hud) hud->SetActive(true);
+      hidden->clear();
+    });
     return root;
   });
 }
@@ -204,6 +236,14 @@ void CheckLevelCount(const LevelTable& table, const MissionFlowSettings& flow, e
     problems.push_back(
         fmt::format("{}: (top level): levels: {} records, but gameplay.json missionFlow.gameTotallLevels is {}",
                     LevelFileName(table.mode), table.levels.size(), flow.gameTotallLevels));
+}
+// The placement joins the flow: the kill target before the objective names it, the waves after
+// START's own handlers; the record's line under the objective.
+void WireLevel(const MissionFlowScene& built, Player_EnemyPosMode_LevelWise& placement, const LevelRecord& record) {
+  ui::Bind(built.objective->onInit, placement, &Player_EnemyPosMode_LevelWise::GetTotallEnemiesToSpawn);
+  ui::Bind(built.startButton->onClick, placement, &Player_EnemyPosMode_LevelWise::InitializeSpawning);
+  if (!record.levelStartingText.empty())
+    Label(built.objective->object(), "LevelStartingText", record.levelStartingText, kCentre, {0, -110}, {900, 40}, 24);
 }
 } // namespace
 
@@ -231,12 +271,18 @@ MissionFlowScene BuildMissionFlow(engine::Scene& scene, const MissionContent& co
   SetSceneValues(*flow, content);
   flow->cutScenePos1 = flowObject->CreateChild("CutScenePos1");
   flow->cutScenePos2 = flowObject->CreateChild("CutScenePos2");
-  flow->cutScenePos2->transform.SetPosition({0, 0, 50});
+  // The one intro point of the level stands for both: modes 1 and 3 read the first, mode 2 the second.
+  if (content.level && content.level->cutScene)
+    for (engine::SceneObject* pos : {flow->cutScenePos1.Get(), flow->cutScenePos2.Get()}) {
+      pos->transform.SetPosition(content.level->cutScene->pos);
+      pos->transform.SetEulerAngles({0, content.level->cutScene->yaw, 0});
+    }
   RegisterCutScene(scene.engine(), *flow);
   if (content.teamDeathmatch) BuildMatchControlLayout(*flowObject, *flow);
   built.flow = flow;
 
   auto* hud = ui::Canvas(scene, "HUD", 0);
+  built.hud = hud;
   BuildHud(*hud, *flow);
   BuildRadio(*hud, *flow);
   auto* panels = ui::Canvas(scene, "Panels", 1);
@@ -249,20 +295,42 @@ MissionFlowScene BuildMissionFlow(engine::Scene& scene, const MissionContent& co
   return built;
 }
 
-void BuildGamePlayScene(engine::SceneBuild& build) {
+void BuildGamePlayScene(engine::SceneBuild& build, const GamePlaySetup& setup) {
   const GameManager& game = GameManager::Instance();
   auto content = LoadMissionContent(game.currentMode, game.currentLevelNumber);
   if (!content) return build.Refuse(std::move(content.problems));
+  std::optional<LevelContent> level;
+  if (HasLevelRecords(game.currentMode)) {
+    auto loaded = LoadLevelContent(game.currentMode, game.currentLevelNumber);
+    if (!loaded) return build.Refuse(std::move(loaded.problems));
+    level = std::move(*loaded);
+  }
   BuildSoundManager(build.scene());
   content->teamDeathmatch = game.TDMMode;
-  // The enemy placement joins here: its enemy count on `objective->onInit` (so the objective names
-  // the right number) and InitializeSpawning on `startButton`, after the flow's own handlers.
   const MissionFlowScene built = BuildMissionFlow(build.scene(), *content);
-  const engine::SceneObject& start = testground::BuildTestGround(build.scene());
-  FPSPlayer& player = SpawnPlayer(build.scene(), start.transform);
+  if (!level) {
+    // A team match until its arena comes: the test ground.
+    const engine::SceneObject& start = testground::BuildTestGround(build.scene());
+    FPSPlayer& player = SpawnPlayer(build.scene(), start.transform);
+    built.flow->fPSComponent = &player;
+    InstallPlayerControls(build.scene(), *built.flow, player);
+    AddTestGroundEnemies(build, built);
+    return;
+  }
+  const BuiltLevel placed = BuildLevel(build, *level, setup.navCacheFolder);
+  FPSPlayer& player = SpawnPlayer(build.scene(), placed.placement->GetPlayerStandPos()->transform);
+  placed.placement->player = &player.object();
   built.flow->fPSComponent = &player;
   InstallPlayerControls(build.scene(), *built.flow, player);
-  AddTestGroundEnemies(build, built);
+  const EnemySceneParts enemies = InstallEnemies(build, built.flow, &player);
+  if (!enemies.roster) return; // the enemy table was refused
+  placed.placement->enemies = WaveTemplates(build.scene().engine(), level->record().waveKinds);
+  WireLevel(built, *placed.placement, level->record());
+  if (setup.autoplay) {
+    bot::AddAutoplay(player, *built.flow, RosterTargets(*enemies.roster));
+    // Whoever watches should know that no one is at the controls.
+    Label(*built.hud, "AutoplayBadge", "AUTOPLAY", kTop, {0, -110}, {220, 36}, 24)->color = {1, 0.8f, 0.2f, 1};
+  }
 }
 
 } // namespace content

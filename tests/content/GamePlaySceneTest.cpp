@@ -1,15 +1,19 @@
-// The gameplay scene as the game builds it: the player rig at the start point, set up and wired to
-// the mission flow.
+// The gameplay scene as the game builds it: the player rig at the level's start point, set up and
+// wired to the mission flow, on a place whose navmesh comes from the cache when it can.
 #include "support/HeadlessEngine.h"
 
 #include "content/Scenes.h"
-#include "content/TestGround.h"
 #include "levelflow/GamePlayHandler.h"
+#include "levelflow/LevelRecords.h"
+#include "nav/NavFixture.h"
 #include "platform/kit/CameraRig.h"
+#include "platform/nav/NavSystem.h"
 #include "platform/render/Camera.h"
 #include "player/FPSPlayer.h"
 #include "services/ServicesSetup.h"
 #include "state/GameManager.h"
+
+#include <fstream>
 
 namespace {
 
@@ -33,12 +37,77 @@ TEST_F(GamePlayScene, HoldsThePlayerAtTheStartPointWiredToTheMissionFlow) {
   EXPECT_EQ(engine.Find("PlayerRig"), nullptr);
   EXPECT_EQ(player->object().tag(), "Player");
   EXPECT_EQ(player->object().layer(), 11);
-  EXPECT_NEAR(glm::distance(player->transform().position(), content::testground::kStart), 0, 0.05f);
+  const auto records = LoadLevelTable(1);
+  ASSERT_TRUE(records);
+  const LevelPoint& start = records->Find(2)->start;
+  EXPECT_NEAR(glm::distance(player->transform().position(), start.pos), 0, 0.05f);
   EXPECT_EQ(engine::Camera::Main(engine), player->CameraControlComponent->mainCamera.Get());
   EXPECT_NE(player->WeaponBehaviorComponent.Get(), nullptr);
 
   flow->StartGame();
   EXPECT_TRUE(player->levelLoadFadeObj->activeSelf()) << "the level fades in as it starts";
+}
+
+TEST_F(GamePlayScene, TheIntroFliesOverTheLevelFromItsPointWithTheHudAwayThenOpensTheObjective) {
+  GameManager& game = GameManager::Instance();
+  game.currentMode = 1;
+  game.currentLevelNumber = 1;
+  game.TDMMode = false;
+  engine.LoadScene("GamePlay");
+  Step(3);
+  const auto records = LoadLevelTable(1);
+  ASSERT_TRUE(records && records->Find(1)->cutScene);
+  engine::SceneObject* intro = engine.Find("CutScene");
+  ASSERT_NE(intro, nullptr);
+  EXPECT_NEAR(glm::distance(intro->transform.position(), records->Find(1)->cutScene->pos), 0, 0.01f);
+  EXPECT_EQ(engine::Camera::Main(engine)->object().name(), "MainCamera");
+  EXPECT_NE(intro->GetComponentInChildren<engine::Camera>(), nullptr) << "its own camera draws the fly-over";
+  EXPECT_EQ(engine.Find("HUD"), nullptr) << "the HUD is away during the intro";
+  GamePlayHandler* flow = game.gamePlayHandler();
+  EXPECT_FALSE(flow->ObjectivePanel->activeSelf());
+  StepSeconds(5.2);
+  EXPECT_EQ(engine.Find("CutScene"), nullptr);
+  EXPECT_NE(engine.Find("HUD"), nullptr);
+  EXPECT_NE(engine.Find("PlayerHUD"), nullptr);
+  EXPECT_TRUE(flow->ObjectivePanel->activeSelf());
+}
+
+// A story level's navmesh, as the scene loads it: baked into the cache the first time, read from it
+// the next (the file is not written again), and baked again over a damaged file.
+TEST(GamePlaySceneNavmesh, ALevelReadsItsCachedMeshAndRebakesADamagedOne) {
+  testing_support::TempFolder cache;
+  const auto load = [&] {
+    engine::Engine engine;
+    InstallGameSystems(engine, {});
+    content::RegisterScenes(engine, {.navCacheFolder = cache.path()});
+    GameManager::Instance().currentMode = 2;
+    GameManager::Instance().currentLevelNumber = 4;
+    GameManager::Instance().TDMMode = false;
+    EXPECT_TRUE(engine.LoadScene("GamePlay"));
+    engine.RunFrames(2, testing_support::kFrame);
+    const auto* nav = engine.GetSystem<engine::NavSystem>();
+    return nav && nav->mesh() ? nav->mesh()->polygonCount() : 0;
+  };
+  const auto files = [&] {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(cache.path())) found.push_back(entry.path());
+    return found;
+  };
+  const int polygons = load();
+  ASSERT_GT(polygons, 0);
+  ASSERT_EQ(files().size(), 1u) << "one file, named by the level's geometry";
+  const std::filesystem::path file = files().front();
+  const auto written = std::filesystem::last_write_time(file);
+
+  EXPECT_EQ(testing_support::RebakeLines([&] { EXPECT_EQ(load(), polygons); }), 0);
+  EXPECT_EQ(std::filesystem::last_write_time(file), written) << "read, not baked again";
+
+  {
+    std::fstream io(file, std::ios::in | std::ios::out | std::ios::binary);
+    io.seekp(static_cast<std::streamoff>(std::filesystem::file_size(file) / 2));
+    io.put('\x5a').put('\xa5');
+  }
+  EXPECT_EQ(testing_support::RebakeLines([&] { EXPECT_EQ(load(), polygons); }), 1) << "a damaged file is never trusted";
 }
 
 } // namespace
