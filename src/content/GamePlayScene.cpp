@@ -6,6 +6,7 @@
 #include "behaviours/ButtonPressHelper.h"
 #include "behaviours/CounnterEffect.h"
 #include "content/PlayerRig.h"
+#include "content/TeamDeathmatch.h"
 #include "content/TestGround.h"
 #include "content/TouchControls.h"
 #include "content/UiKit.h"
@@ -256,6 +257,7 @@ void BuildGamePlayScene(engine::SceneBuild& build) {
   // The enemy placement joins here: its enemy count on `objective->onInit` (so the objective names
   // the right number) and InitializeSpawning on `startButton`, after the flow's own handlers.
   const MissionFlowScene built = BuildMissionFlow(build.scene(), *content);
+  if (game.TDMMode) return AddTeamDeathmatch(build, *built.flow, std::filesystem::temp_directory_path());
   const engine::SceneObject& start = testground::BuildTestGround(build.scene());
   built.flow->fPSComponent = &SpawnPlayer(build.scene(), start.transform);
 }
