@@ -3,11 +3,18 @@
 // looking at its foes on its perception tick and firing shot rays at the one it sees, and a Bullet
 // step of the arena with the fighters' capsules in it — as the floor the game's frame is held to.
 // Every figure is one frame; p50 and p99 are counters over all the frames measured.
+#include "audio/SoundManagerRig.h"
 #include "content/EnvironmentBuilder.h"
+#include "content/GamePlayScene.h"
+#include "content/TeamDeathmatch.h"
+#include "levelflow/GamePlayHandler.h"
+#include "modes/MatchSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/nav/NavInternal.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "services/ServicesSetup.h"
+#include "state/GameManager.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -17,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -241,5 +249,52 @@ void BM_TDM_Frame_Raw(benchmark::State& state) {
   state.counters["shots"] = match.shots();
 }
 BENCHMARK(BM_TDM_Frame_Raw)->Unit(benchmark::kMicrosecond);
+
+// The shipped match with each team grown to `perTeam` fighters (the player counts for his team):
+// fighters are added in the pattern of the shipped ones, with their paths and follow flags.
+MatchSettings MatchOf(int perTeam) {
+  MatchSettings settings = *LoadMatchSettings();
+  auto grow = [](std::vector<MatchFighter>& team, size_t size) {
+    const size_t shipped = team.size();
+    for (size_t i = shipped; i < size; ++i) team.push_back(team[i % shipped]);
+    team.resize(size);
+  };
+  grow(settings.friends, static_cast<size_t>(perTeam - 1));
+  grow(settings.enemies, static_cast<size_t>(perTeam));
+  return settings;
+}
+
+// A whole match as the game runs it headless: the gameplay scene's mission flow and the match in
+// the arena, every system of the game installed, the player standing at his spawn point.
+void TeamMatchFrames(benchmark::State& state, int perTeam) {
+  const MatchSettings settings = MatchOf(perTeam);
+  const std::filesystem::path cache = std::filesystem::temp_directory_path() / "outpost-bench-navmesh";
+  std::filesystem::create_directories(cache);
+  engine::Engine e;
+  InstallGameSystems(e, {});
+  GameManager& game = GameManager::Instance();
+  game.currentMode = 4;
+  game.currentLevelNumber = 1;
+  game.TDMMode = true;
+  e.scenes().Register("Match", [&](engine::SceneBuild& build) {
+    auto mission = content::LoadMissionContent(4, 1);
+    if (!mission) return build.Refuse(std::move(mission.problems));
+    mission->teamDeathmatch = true;
+    BuildSoundManager(build.scene());
+    const content::MissionFlowScene flow = content::BuildMissionFlow(build.scene(), *mission);
+    content::AddTeamDeathmatch(build, *flow.flow, cache, settings);
+  });
+  if (!e.LoadScene("Match")) return state.SkipWithError("the match does not build");
+  e.RunFrames(kWarmFrames, kFrame);
+  FrameTimes times;
+  for (auto _ : state) times.Time([&] { e.RunFrame(kFrame); });
+  times.Report(state);
+}
+
+void BM_TDM_Frame_16Fighters(benchmark::State& state) { TeamMatchFrames(state, 8); }
+BENCHMARK(BM_TDM_Frame_16Fighters)->Unit(benchmark::kMicrosecond);
+
+void BM_TDM_Frame_32Fighters(benchmark::State& state) { TeamMatchFrames(state, 16); }
+BENCHMARK(BM_TDM_Frame_32Fighters)->Unit(benchmark::kMicrosecond);
 
 } // namespace

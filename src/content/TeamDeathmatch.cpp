@@ -166,12 +166,16 @@ TeamDeathmatchScene InstallTeamDeathmatch(engine::Scene& scene, engine::SceneObj
 }
 
 void AddTeamDeathmatch(engine::SceneBuild& build, GamePlayHandler& flow, const std::filesystem::path& navCache) {
+  auto settings = LoadMatchSettings();
+  if (!settings) return build.Refuse(std::move(settings.problems));
+  AddTeamDeathmatch(build, flow, navCache, *settings);
+}
+
+void AddTeamDeathmatch(engine::SceneBuild& build, GamePlayHandler& flow, const std::filesystem::path& navCache,
+                       const MatchSettings& settings) {
   engine::data::Problems problems;
-  MatchSettings settings;
   EnvironmentData arena;
-  if (engine::data::Collect(LoadMatchSettings(), settings, problems) &&
-      engine::data::Collect(LoadEnvironment(settings.arena), arena, problems))
-    CheckPaths(settings, arena, problems);
+  if (engine::data::Collect(LoadEnvironment(settings.arena), arena, problems)) CheckPaths(settings, arena, problems);
   if (!problems.empty()) return build.Refuse(std::move(problems));
   engine::SceneObject* place = BuildEnvironment(build.scene(), arena);
   engine::AddNavMeshBake(build, EnvironmentNavSettings(), navCache, kNavSourceLayers);

@@ -34,5 +34,8 @@ TeamDeathmatchScene InstallTeamDeathmatch(engine::Scene& scene, engine::SceneObj
 // navmesh read from `navCache` or baked there), the player at the arena's first player spawn,
 // the match around them and the fighters. Bad data refuses the build, naming every problem.
 void AddTeamDeathmatch(engine::SceneBuild& build, GamePlayHandler& flow, const std::filesystem::path& navCache);
+// The same for a match at hand (benchmarks of other team sizes).
+void AddTeamDeathmatch(engine::SceneBuild& build, GamePlayHandler& flow, const std::filesystem::path& navCache,
+                       const MatchSettings& settings);
 
 } // namespace content
