@@ -3,6 +3,7 @@
 #include "behaviours/AutoTimerHandler.h"
 #include "content/ModelKit.h"
 #include "content/UiKit.h"
+#include "levelflow/Player_EnemyPosMode_LevelWise.h"
 #include "modes/BombDefuse.h"
 #include "modes/BombFuse.h"
 #include "modes/TimerUI_Bomb.h"
@@ -11,6 +12,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "player/FPSPlayer.h"
+#include "state/GameManager.h"
 
 namespace content {
 
@@ -172,6 +174,18 @@ BombSite InstallBombDefuse(engine::Scene& scene, engine::SceneObject& bomb, FPSP
   FitOutBomb(bomb);
   BuildFuse(bomb, player, *label, site);
   return site;
+}
+
+std::optional<BombSite> InstallLevelBomb(engine::Scene& scene, const Player_EnemyPosMode_LevelWise& placement,
+                                         FPSPlayer& player) {
+  const GameManager& game = GameManager::Instance();
+  const auto mode = static_cast<size_t>(placement.IsGamPLay ? placement.modeNumber : game.currentMode);
+  const auto level = static_cast<size_t>(placement.IsGamPLay ? placement.levelNumber : game.currentLevelNumber);
+  if (mode >= placement.modeWiseSpawner.size() || level >= placement.modeWiseSpawner[mode].levelWiseData.size())
+    return std::nullopt;
+  engine::SceneObject* bomb = placement.modeWiseSpawner[mode].levelWiseData[level].bombtoEnable.Get();
+  if (!bomb) return std::nullopt;
+  return InstallBombDefuse(scene, *bomb, player);
 }
 
 } // namespace content

@@ -6,8 +6,11 @@
 
 #include "platform/core/Scene.h"
 
+#include <optional>
+
 class BombFuse;
 class FPSPlayer;
+class Player_EnemyPosMode_LevelWise;
 class TimerUI_Bomb;
 namespace engine {
 class Button;
@@ -31,5 +34,9 @@ engine::SceneObject* BuildBombModel(engine::SceneObject& parent);
 // Fits out the level's bomb object (a point the level placed, hidden until its last kill) with its
 // model, trigger and fuse, builds the bomb's HUD into `scene`, and wires both to `player`.
 BombSite InstallBombDefuse(engine::Scene& scene, engine::SceneObject& bomb, FPSPlayer& player);
+
+// The same for the bomb of the level the placement plays (mode 3), when it has one.
+std::optional<BombSite> InstallLevelBomb(engine::Scene& scene, const Player_EnemyPosMode_LevelWise& placement,
+                                         FPSPlayer& player);
 
 } // namespace content

@@ -188,10 +188,11 @@ TEST_F(Match, AgainLoadsTheMatchAnewBehindItsOwnBar) {
   ASSERT_NE(loading, nullptr);
   const engine::ObjectId before = GamePlayHandlerTMD::instance->Id();
   loading->object().SetActive(true);
-  ASSERT_NE(loading->asyncLevelLoad, nullptr);
+  const std::shared_ptr<engine::SceneLoad> load = loading->asyncLevelLoad; // the panel goes with its scene
+  ASSERT_NE(load, nullptr);
   EXPECT_TRUE(Shown(loading->LoadingDailog));
-  for (int frame = 0; frame < 600 && !loading->asyncLevelLoad->isDone(); ++frame) Step();
-  EXPECT_TRUE(loading->asyncLevelLoad->isDone());
+  for (int frame = 0; frame < 600 && !load->isDone(); ++frame) Step();
+  EXPECT_TRUE(load->isDone());
   Step(2);
   ASSERT_TRUE(GamePlayHandlerTMD::instance);
   EXPECT_NE(GamePlayHandlerTMD::instance->Id(), before) << "a new match";
