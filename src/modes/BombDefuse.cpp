@@ -1,6 +1,7 @@
 #include "modes/BombDefuse.h"
 
 #include "behaviours/ExtentionMethodHelper.h"
+#include "modes/BombFuse.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "player/FPSPlayer.h"
@@ -34,4 +35,5 @@ void BombDefuse::OnTriggerExit(engine::Collider& other) {
   HidePanel(ObjectOf(player->bomDiffueseBtn));
   HidePanel(player->bomDiffueseTimerPopUP);
   player->blastPosForBombLevel = {};
+  if (auto* fuse = object().GetComponent<BombFuse>()) fuse->Interrupt();
 }

@@ -1,8 +1,10 @@
 #include "modes/BombFuse.h"
 
+#include "levelflow/GamePlayHandler.h"
 #include "platform/core/Engine.h"
 #include "platform/kit/CameraRig.h"
 #include "platform/kit/Explosion.h"
+#include "platform/kit/WeaponInventory.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
 #include "player/FPSPlayer.h"
@@ -26,9 +28,45 @@ void BombFuse::ShowLabel(bool shown) {
   if (engine::Text* text = label.Get(); text && text->object().activeSelf() != shown) text->object().SetActive(shown);
 }
 
+namespace {
+// The level's mission flow while its result is still open, else null.
+GamePlayHandler* UndecidedFlow() {
+  GameManager& game = GameManager::Instance();
+  GamePlayHandler* flow = game.gamePlayHandler();
+  if (!flow || flow->isComleted || game.IsPlayerDie) return nullptr;
+  return flow;
+}
+} // namespace
+
+void BombFuse::DefuseCompleted() {
+  GamePlayHandler* flow = UndecidedFlow();
+  if (!flow) return;
+  if (!defusing_) {
+    // The inventory stopped the game for its win; the level goes on instead, weapon in hand.
+    GameManager::Instance().GameStoped = false;
+    flow->GamePlayControlesOn();
+    if (FPSPlayer* p = player.Get(); p && p->PlayerWeaponsComponent)
+      p->PlayerWeaponsComponent->SelectWeaponMenually(0, true);
+    return;
+  }
+  defusing_ = false;
+  defused_ = true;
+  ShowLabel(false);
+  if (blinker) blinker->SetActive(false);
+  flow->CallLevelComplete();
+}
+
+void BombFuse::Blasted() {
+  GamePlayHandler* flow = UndecidedFlow();
+  if (!flow) return;
+  // Decided: the mission countdown and the defuse countdown must not fail it a second time.
+  GameManager::Instance().GameStoped = true;
+  flow->CallShowBombFailPanel();
+}
+
 bool BombFuse::Running() const {
   const GameManager& game = GameManager::Instance();
-  return !defused_ && !goneOff_ && !game.GameStoped && !game.IsPlayerDie;
+  return !defusing_ && !defused_ && !goneOff_ && !game.GameStoped && !game.IsPlayerDie;
 }
 
 void BombFuse::OnFrame() {
@@ -59,15 +97,17 @@ void BombFuse::PlaceLabel() {
 }
 
 void BombFuse::Defuse() {
-  defused_ = true;
+  if (defused_ || goneOff_) return;
+  defusing_ = true;
   if (AutoTimerHandler* f = fuse.Get()) f->SetEnabled(false);
-  if (blinker) blinker->SetActive(false);
-  ShowLabel(false);
 }
+
+void BombFuse::Interrupt() { defusing_ = false; }
 
 void BombFuse::GoOff() {
   if (defused_ || goneOff_) return;
   goneOff_ = true;
+  defusing_ = false;
   ShowLabel(false);
   // The blast is at the bomb, wherever the player stands.
   if (FPSPlayer* p = player.Get()) p->blastPosForBombLevel = &object();

@@ -1,10 +1,15 @@
 #pragma once
 // BombFuse: the bomb's own fuse, an AutoTimerHandler counting down on the bomb, its time shown in
 // a label held over the bomb on screen, and a light blinking on the bomb's case (faster in the
-// last ten seconds). The fuse holds while the game is stopped and stops for good once the bomb is
-// defused or the player is down. When it runs out the bomb goes off where it stands, wherever the
-// player is: the player's blast point is the bomb, the camera shakes by distance and `onGoOff`
+// last ten seconds). The fuse holds while the game is stopped, the player is down or a defuse is
+// under way, and stops for good once the bomb is defused. Leaving the bomb during the defuse
+// interrupts it: the fuse runs on, and the defuse's end wins nothing. When it runs out the bomb goes off where it
+// stands, wherever the player is: the player's blast point is the bomb, the camera shakes by distance and `onGoOff`
 // fires (the weapon inventory's failure path: the explosion and the bomb-fail panel).
+//
+// A level has one result: the first one decided stands. DefuseCompleted and Blasted, the ends of
+// the inventory's defuse action and of its blast, hand the level to the mission flow only while
+// nothing has been decided yet, and stop every clock of the level once they do.
 
 #include "behaviours/AutoTimerHandler.h"
 #include "platform/core/Hooks.h"
@@ -17,7 +22,7 @@ class FPSPlayer;
 class BombFuse : public engine::Component {
 public:
   engine::Hooks<> onGoOff;
-  engine::Ref<AutoTimerHandler> fuse; // on this object; its onTimeComplete calls GoOff
+  engine::Ref<AutoTimerHandler> fuse; // after this one on its object; its onTimeComplete calls GoOff
   engine::Ref<FPSPlayer> player;
   engine::Ref<engine::SceneObject> blinker; // the light on the case
   engine::Ref<engine::Text> label;          // the fuse's time, held over the bomb on screen
@@ -28,11 +33,19 @@ public:
   void OnFrame() override;
   void OnLateFrame() override;
 
-  // The defuse button: the fuse stops for good.
+  // The defuse button: the fuse holds while the defuse runs.
   void Defuse();
+  // The player left the bomb: a defuse under way is off.
+  void Interrupt();
   // The fuse's end.
   void GoOff();
+  // The defuse action is over: the level is won, unless it was lost first; after an interrupted
+  // defuse the level goes on (the game and the controls back).
+  void DefuseCompleted();
+  // The bomb has gone off: the bomb-fail sequence, unless the level was decided first.
+  void Blasted();
 
+  bool isDefusing() const { return defusing_; }
   bool isDefused() const { return defused_; }
   bool hasGoneOff() const { return goneOff_; }
 
@@ -43,6 +56,6 @@ private:
   void PlaceLabel();
   void ShowLabel(bool shown);
 
-  bool defused_ = false, goneOff_ = false;
+  bool defusing_ = false, defused_ = false, goneOff_ = false;
   float blinkClock_ = 0;
 };

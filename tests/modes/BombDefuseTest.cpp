@@ -4,10 +4,13 @@
 
 #include "behaviours/AutoTimerHandler.h"
 #include "content/BombSite.h"
+#include "levelflow/AutoEnableRandomeObject.h"
 #include "modes/BombFuse.h"
 #include "modes/BombHandler.h"
 #include "modes/TimerUI_Bomb.h"
 #include "platform/kit/Explosion.h"
+#include "platform/kit/ImpactEffects.h"
+#include "platform/render/Light.h"
 
 namespace {
 
@@ -20,22 +23,152 @@ protected:
   content::BombSite site;
   glm::vec3 away{0};
 
-  // A bomb level under way with its bomb out, a few metres from the player.
-  GamePlayHandler& StartWithBomb() {
-    GamePlayHandler& flow = Play(3, 1, 4);
+  // A bomb level started with its START button, as a player starts it (level 2 has no cut scene).
+  GamePlayHandler& StartLevel(int level = 2) {
+    GamePlayHandler& flow = Start(3, level);
+    Tap(ButtonIn(flow.ObjectivePanel, "Start"));
     away = playerAt();
-    engine::SceneObject* bomb = Make("Bomb");
-    bomb->transform.SetPosition(away + glm::vec3(0, 0, 6));
-    bomb->SetActive(false);
-    site = content::InstallBombDefuse(engine.activeScene(), *bomb, player());
-    bomb->SetActive(true); // as the placement shows it after the last kill
-    Step();
+    BombFuse* fuse = engine.FindObjectOfType<BombFuse>(true);
+    EXPECT_NE(fuse, nullptr) << "every bomb level has its bomb";
+    if (!fuse) return flow;
+    site.bomb = &fuse->object();
+    site.fuse = fuse;
+    site.defuseButton = player().bomDiffueseBtn.Get();
+    site.countdown = player().bomDiffueseTimerPopUP->GetComponent<TimerUI_Bomb>();
     return flow;
   }
-  glm::vec3 atBomb() const { return site.bomb->transform.position() + glm::vec3(0.6f, 0, 0); }
+  // Every enemy of the level down, as their deaths report to the flow.
+  void KillEveryEnemy(GamePlayHandler& flow) {
+    const int total = game.totalEnemies;
+    for (int kill = 0; kill < total; ++kill) flow.UpdateKillStatus();
+    Step(2);
+  }
+  // The level under way with its bomb out.
+  GamePlayHandler& StartWithBomb() {
+    GamePlayHandler& flow = StartLevel();
+    KillEveryEnemy(flow);
+    return flow;
+  }
+  glm::vec3 atBomb() const { return site.bomb->transform.position() + glm::vec3(0.6f, 0.1f, 0); }
   bool ButtonShown() { return player().bomDiffueseBtn && player().bomDiffueseBtn->object().activeSelf(); }
   AutoTimerHandler& fuse() { return *site.fuse->fuse; }
 };
+
+TEST_F(Bomb, TheLastKillBringsOutTheBombAndTheRadioSendsThePlayerToIt) {
+  GamePlayHandler& flow = StartLevel();
+  ASSERT_GT(game.totalEnemies, 1);
+  const int total = game.totalEnemies;
+  for (int kill = 1; kill < total; ++kill) flow.UpdateKillStatus();
+  flow.roggerAlertPopUp->SetActive(false); // the half-way message
+  Step(2);
+  EXPECT_FALSE(site.bomb->activeInHierarchy()) << "not before the last kill";
+  flow.UpdateKillStatus();
+  Step(2);
+  EXPECT_TRUE(site.bomb->activeInHierarchy());
+  EXPECT_FALSE(flow.isComleted) << "the last kill wins nothing in this mode";
+  auto* radio = flow.roggerAlertPopUp->GetComponent<AutoEnableRandomeObject>();
+  StepSeconds(3.1);
+  ASSERT_TRUE(Shown(flow.roggerAlertPopUp));
+  EXPECT_TRUE(Shown(radio->bombDiffuseAlertText));
+  StepSeconds(5.1);
+  EXPECT_FALSE(Shown(flow.roggerAlertPopUp)) << "the call stays five seconds";
+  EXPECT_TRUE(site.fuse->label->object().activeInHierarchy()) << "the fuse shows over the bomb";
+}
+
+TEST_F(Bomb, EveryBombLevelHasItsBombHiddenUntilItsLastKill) {
+  for (int level : {2, 12, 24}) {
+    SCOPED_TRACE(level);
+    StartLevel(level);
+    ASSERT_NE(site.fuse, nullptr);
+    EXPECT_EQ(player().blastPosForBombLevel.Get(), nullptr);
+    EXPECT_FALSE(site.bomb->activeInHierarchy());
+  }
+}
+
+TEST_F(Bomb, DefuseInTimeWinsAndStopsEveryClock) {
+  GamePlayHandler& flow = StartWithBomb();
+  Teleport(atBomb());
+  ASSERT_TRUE(ButtonShown());
+  StepSeconds(3.9); // six seconds left
+  Tap(site.defuseButton);
+  EXPECT_TRUE(site.fuse->isDefusing());
+  StepSeconds(4.4);
+  EXPECT_FALSE(Shown(flow.LevelComplete));
+  EXPECT_FALSE(game.GameStoped);
+  StepSeconds(0.2);
+  EXPECT_TRUE(game.GameStoped);
+  EXPECT_TRUE(Shown(flow.LevelComplete));
+  EXPECT_TRUE(site.fuse->isDefused());
+  const float countdownLeft = site.countdown->myTime, fuseLeft = fuse().currentTime, flowLeft = flow.CurrentTime;
+  EXPECT_NEAR(countdownLeft, 1.5f, 0.2f);
+  StepSeconds(3);
+  EXPECT_EQ(site.countdown->myTime, countdownLeft);
+  EXPECT_EQ(fuse().currentTime, fuseLeft);
+  EXPECT_EQ(flow.CurrentTime, flowLeft);
+  EXPECT_FALSE(game.IsPlayerDie);
+  EXPECT_FALSE(Shown(flow.LevelFail));
+}
+
+TEST_F(Bomb, ADefuseBegunTooLateLosesAndWinsNothingAfter) {
+  GamePlayHandler& flow = StartWithBomb();
+  Teleport(atBomb());
+  StepSeconds(7); // three seconds left
+  Tap(site.defuseButton);
+  StepSeconds(5);
+  EXPECT_TRUE(game.IsPlayerDie);
+  EXPECT_FALSE(Shown(flow.LevelComplete)) << "the loss came first and stands";
+  StepSeconds(flow.GameFailDelay + 1);
+  EXPECT_TRUE(Shown(flow.LevelFail));
+  EXPECT_FALSE(Shown(flow.LevelComplete));
+}
+
+TEST_F(Bomb, LeavingTheBombInterruptsTheDefuse) {
+  GamePlayHandler& flow = StartWithBomb();
+  Teleport(atBomb());
+  const float fuseBefore = fuse().currentTime;
+  Tap(site.defuseButton);
+  StepSeconds(1);
+  EXPECT_NEAR(fuse().currentTime, fuseBefore, 0.05f) << "the fuse holds while the defuse runs";
+  Teleport(away);
+  EXPECT_FALSE(site.fuse->isDefusing());
+  StepSeconds(4);
+  EXPECT_FALSE(Shown(flow.LevelComplete));
+  EXPECT_FALSE(game.GameStoped) << "the level goes on";
+  EXPECT_LT(fuse().currentTime, fuseBefore - 3) << "the fuse runs again";
+  EXPECT_FALSE(site.fuse->isDefused());
+}
+
+TEST_F(Bomb, FuseHoldsWhilePausedAndRunningOutBlowsTheBombAndLosesOnce) {
+  GamePlayHandler& flow = StartWithBomb();
+  int shakes = 0;
+  glm::vec3 blastAt{0};
+  engine::ExplosionShake().Add(*site.fuse, [&](const glm::vec3& at, float) {
+    ++shakes;
+    blastAt = at;
+  });
+  const glm::vec3 bombAt = site.bomb->transform.position();
+  StepSeconds(1);
+  EXPECT_LT(fuse().currentTime, content::kBombFuseSeconds - 0.9f);
+  flow.Pause();
+  const float paused = fuse().currentTime;
+  StepSeconds(2);
+  EXPECT_EQ(fuse().currentTime, paused) << "the fuse holds while paused";
+  flow.Resume();
+  fuse().currentTime = 0.05f;
+  StepSeconds(0.3);
+  EXPECT_TRUE(site.fuse->hasGoneOff());
+  EXPECT_FALSE(site.bomb->activeInHierarchy()) << "the bomb is gone";
+  EXPECT_EQ(shakes, 1);
+  EXPECT_EQ(blastAt, bombAt) << "at the bomb, though the player is away";
+  const auto* effects = engine.FindObjectOfType<engine::ImpactEffects>();
+  ASSERT_NE(effects, nullptr);
+  EXPECT_TRUE(effects->flash().enabled()) << "the blast's light";
+  EXPECT_TRUE(Shown(flow.preLevelFailInfo));
+  EXPECT_TRUE(game.GameStoped) << "decided: the mission clock stops";
+  StepSeconds(flow.GameFailDelay + 1);
+  EXPECT_TRUE(Shown(flow.LevelFail));
+  EXPECT_FALSE(Shown(flow.preTimeOverInfo)) << "no second failure";
+}
 
 TEST_F(Bomb, WalkingToTheBombBringsUpTheButtonAndCountdownAndLeavingTakesThemAway) {
   StartWithBomb();
@@ -71,47 +204,6 @@ TEST_F(Bomb, CountdownRunsOnlyAtTheBombAndFailsTheMissionAtZero) {
   EXPECT_EQ(engine::AudioListener::volume(), 0.f);
   EXPECT_TRUE(game.IsPlayerDie);
   EXPECT_TRUE(Shown(flow.preTimeOverInfo)) << "the mission flow's failure";
-}
-
-TEST_F(Bomb, FuseHoldsWhilePausedAndBlowsAtTheBombWhereverThePlayerIs) {
-  GamePlayHandler& flow = StartWithBomb();
-  int blasts = 0, goneOff = 0;
-  glm::vec3 blastAt{0};
-  engine::ExplosionShake().Add(*site.fuse, [&](const glm::vec3& at, float) {
-    ++blasts;
-    blastAt = at;
-  });
-  site.fuse->onGoOff.Add([&] { ++goneOff; });
-  EXPECT_EQ(fuse().maxTime, content::kBombFuseSeconds);
-  StepSeconds(2);
-  const float running = fuse().currentTime;
-  EXPECT_LT(running, content::kBombFuseSeconds - 1.9f);
-  flow.Pause();
-  StepSeconds(3);
-  EXPECT_EQ(fuse().currentTime, running) << "the fuse holds while paused";
-  flow.Resume();
-  fuse().currentTime = 0.05f;
-  StepSeconds(0.5);
-  EXPECT_EQ(goneOff, 1);
-  EXPECT_EQ(blasts, 1);
-  EXPECT_EQ(blastAt, site.bomb->transform.position());
-  EXPECT_EQ(player().blastPosForBombLevel.Get(), site.bomb) << "the player was away; the bomb still is the blast";
-  StepSeconds(1);
-  EXPECT_EQ(goneOff, 1) << "once";
-}
-
-TEST_F(Bomb, DefuseButtonStopsTheFuseForGood) {
-  StartWithBomb();
-  int goneOff = 0;
-  site.fuse->onGoOff.Add([&] { ++goneOff; });
-  Teleport(atBomb());
-  site.defuseButton->onClick.Fire();
-  const float left = fuse().currentTime;
-  fuse().currentTime = 0.05f;
-  StepSeconds(1);
-  EXPECT_EQ(goneOff, 0);
-  EXPECT_TRUE(site.fuse->isDefused());
-  EXPECT_GT(left, 0);
 }
 
 TEST_F(Bomb, FuseTimeStandsOverTheBombOnScreen) {
