@@ -252,6 +252,7 @@ MissionFlowScene BuildMissionFlow(engine::Scene& scene, const MissionContent& co
   built.flow = flow;
 
   auto* hud = ui::Canvas(scene, "HUD", 0);
+  built.hud = hud;
   BuildHud(*hud, *flow);
   BuildRadio(*hud, *flow);
   auto* panels = ui::Canvas(scene, "Panels", 1);
@@ -284,7 +285,11 @@ void BuildGamePlayScene(engine::SceneBuild& build, const GamePlaySetup& setup) {
   built.flow->fPSComponent = &player;
   WireLevel(built, *placed.placement, level->record());
   InstallLevelBomb(build.scene(), *placed.placement, player);
-  if (setup.autoplay) bot::AddAutoplay(player, *built.flow, {});
+  if (setup.autoplay) {
+    bot::AddAutoplay(player, *built.flow, {});
+    // Whoever watches should know that no one is at the controls.
+    Label(*built.hud, "AutoplayBadge", "AUTOPLAY", kTopLeft, {120, -90}, {220, 36}, 24)->color = {1, 0.8f, 0.2f, 1};
+  }
 }
 
 } // namespace content
