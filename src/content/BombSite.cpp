@@ -1,10 +1,8 @@
 #include "content/BombSite.h"
 
 #include "behaviours/AutoTimerHandler.h"
-#include "behaviours/FillBarHelpingScript.h"
 #include "content/ModelKit.h"
 #include "content/UiKit.h"
-#include "levelflow/GamePlayHandler.h"
 #include "levelflow/Player_EnemyPosMode_LevelWise.h"
 #include "modes/BombDefuse.h"
 #include "modes/BombFuse.h"
@@ -146,25 +144,12 @@ void FitOutBomb(engine::SceneObject& bomb) {
   BuildBombModel(bomb);
 }
 
-// What the player sees while defusing: a bar over the defuse time, shown by the inventory.
-engine::SceneObject* BuildDefuseProgress(engine::SceneObject& hud, float seconds) {
-  engine::SceneObject* panel = ui::Box(hud, "BombDefuseAnim", kCentre, {0, -120}, {460, 90}, {0, 0, 0, 0.45f});
-  ui::Label(*panel, "Caption", "DEFUSING...", {0.5f, 1}, {0, -24}, {460, 36}, 26);
-  auto* bar = panel->AddComponent<FillBarHelpingScript>();
-  bar->maxTimetoFill = seconds;
-  bar->reloadingBar = ui::FillBar(*panel, "Bar", kCentre, {0, -16}, {400, 16}, {0.3f, 0.85f, 0.35f, 1});
-  panel->SetActive(false);
-  return panel;
-}
-
-// The defuse button runs the inventory's defuse and stops the fuse; the inventory's results reach
-// the mission flow through the fuse, which keeps the level to one result.
-void WireInventory(engine::SceneObject& hud, engine::WeaponInventory& inventory, BombFuse& fuse, BombSite& site) {
-  if (!inventory.bombDefuseAnimObj) inventory.bombDefuseAnimObj = BuildDefuseProgress(hud, inventory.bombDefuseTime);
+// The defuse button runs the inventory's defuse (whose results the player's controls hand to the
+// mission flow) and tells the fuse; the fuse calls off a defuse that must not win and sets off the
+// inventory's blast.
+void WireInventory(engine::WeaponInventory& inventory, BombFuse& fuse, BombSite& site) {
+  fuse.inventory = &inventory;
   ui::Bind(site.defuseButton->onClick, inventory, &engine::WeaponInventory::PlayBombDiffuseAnimation);
-  inventory.onDefuseBegin.Add(fuse, [] {
-    if (GamePlayHandler* flow = GameManager::Instance().gamePlayHandler()) flow->GamePlayControlesOff();
-  });
   ui::Bind(inventory.onDefuseComplete, fuse, &BombFuse::DefuseCompleted);
   ui::Bind(inventory.onBombFailed, fuse, &BombFuse::Blasted);
   fuse.onGoOff.Add(inventory, [target = engine::Ref<engine::WeaponInventory>(&inventory),
@@ -207,7 +192,7 @@ BombSite InstallBombDefuse(engine::Scene& scene, engine::SceneObject& bomb, FPSP
   // The blast's flash, smoke, debris and sound, whether or not the scene has hit effects of its own.
   scene.CreateObject("BombBlast")->AddComponent<engine::ImpactEffects>();
   if (auto* inventory = player.object().GetComponentInChildren<engine::WeaponInventory>(true))
-    WireInventory(*hud, *inventory, *site.fuse, site);
+    WireInventory(*inventory, *site.fuse, site);
   return site;
 }
 

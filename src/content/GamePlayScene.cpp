@@ -8,6 +8,7 @@
 #include "bot/Autoplay.h"
 #include "content/BombSite.h"
 #include "content/GamePlaySceneLevel.h"
+#include "content/PlayerControls.h"
 #include "content/PlayerRig.h"
 #include "content/TeamDeathmatch.h"
 #include "content/TouchControls.h"
@@ -284,6 +285,7 @@ void BuildGamePlayScene(engine::SceneBuild& build, const GamePlaySetup& setup) {
   placed.placement->player = &player.object();
   built.flow->fPSComponent = &player;
   WireLevel(built, *placed.placement, level->record());
+  InstallPlayerControls(build.scene(), *built.flow, player);
   InstallLevelBomb(build.scene(), *placed.placement, player);
   if (setup.autoplay) {
     bot::AddAutoplay(player, *built.flow, {});

@@ -28,40 +28,28 @@ void BombFuse::ShowLabel(bool shown) {
   if (engine::Text* text = label.Get(); text && text->object().activeSelf() != shown) text->object().SetActive(shown);
 }
 
-namespace {
-// The level's mission flow while its result is still open, else null.
-GamePlayHandler* UndecidedFlow() {
-  GameManager& game = GameManager::Instance();
-  GamePlayHandler* flow = game.gamePlayHandler();
-  if (!flow || flow->isComleted || game.IsPlayerDie) return nullptr;
-  return flow;
-}
-} // namespace
+// The inventory's defuse runs as its scheduled call of this name; calling it off is how a defuse
+// that must not win is stopped before it reports success.
+constexpr std::string_view kInventoryDefuse = "BombDefused";
 
 void BombFuse::DefuseCompleted() {
-  GamePlayHandler* flow = UndecidedFlow();
-  if (!flow) return;
-  if (!defusing_) {
-    // The inventory stopped the game for its win; the level goes on instead, weapon in hand.
-    GameManager::Instance().GameStoped = false;
-    flow->GamePlayControlesOn();
-    if (FPSPlayer* p = player.Get(); p && p->PlayerWeaponsComponent)
-      p->PlayerWeaponsComponent->SelectWeaponMenually(0, true);
-    return;
-  }
   defusing_ = false;
   defused_ = true;
   ShowLabel(false);
   if (blinker) blinker->SetActive(false);
-  flow->CallLevelComplete();
 }
 
 void BombFuse::Blasted() {
-  GamePlayHandler* flow = UndecidedFlow();
-  if (!flow) return;
-  // Decided: the mission countdown and the defuse countdown must not fail it a second time.
+  // Decided: the mission countdown and the defuse countdown must not fail the level a second time.
   GameManager::Instance().GameStoped = true;
-  flow->CallShowBombFailPanel();
+}
+
+void BombFuse::CallOffDefuse() {
+  defusing_ = false;
+  engine::WeaponInventory* inv = inventory.Get();
+  if (!inv) return;
+  inv->CancelScheduled(kInventoryDefuse);
+  if (inv->bombDefuseAnimObj) inv->bombDefuseAnimObj->SetActive(false);
 }
 
 bool BombFuse::Running() const {
@@ -70,6 +58,8 @@ bool BombFuse::Running() const {
 }
 
 void BombFuse::OnFrame() {
+  // Lost while defusing (the countdown ran out first): that result stands, the defuse wins nothing.
+  if (defusing_ && GameManager::Instance().IsPlayerDie) CallOffDefuse();
   // The fuse's own frame runs only while this one lets it.
   const bool running = Running();
   if (AutoTimerHandler* f = fuse.Get(); f && f->enabled() != running) f->SetEnabled(running);
@@ -102,7 +92,13 @@ void BombFuse::Defuse() {
   if (AutoTimerHandler* f = fuse.Get()) f->SetEnabled(false);
 }
 
-void BombFuse::Interrupt() { defusing_ = false; }
+void BombFuse::Interrupt() {
+  if (!defusing_) return;
+  CallOffDefuse();
+  // The defuse had taken the controls and the weapon; the level goes on with both.
+  if (GamePlayHandler* flow = GameManager::Instance().gamePlayHandler()) flow->GamePlayControlesOn();
+  if (engine::WeaponInventory* inv = inventory.Get()) inv->SelectWeaponMenually(0, true);
+}
 
 void BombFuse::GoOff() {
   if (defused_ || goneOff_) return;

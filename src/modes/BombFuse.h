@@ -7,9 +7,9 @@
 // stands, wherever the player is: the player's blast point is the bomb, the camera shakes by distance and `onGoOff`
 // fires (the weapon inventory's failure path: the explosion and the bomb-fail panel).
 //
-// A level has one result: the first one decided stands. DefuseCompleted and Blasted, the ends of
-// the inventory's defuse action and of its blast, hand the level to the mission flow only while
-// nothing has been decided yet, and stop every clock of the level once they do.
+// A level has one result: the first one decided stands. A defuse that must not win (the player
+// left the bomb, or the countdown ran out first) is called off before the inventory reports it;
+// the blast stops every clock of the level.
 
 #include "behaviours/AutoTimerHandler.h"
 #include "platform/core/Hooks.h"
@@ -18,15 +18,19 @@
 #include "platform/ui/Text.h"
 
 class FPSPlayer;
+namespace engine {
+class WeaponInventory;
+}
 
 class BombFuse : public engine::Component {
 public:
   engine::Hooks<> onGoOff;
   engine::Ref<AutoTimerHandler> fuse; // after this one on its object; its onTimeComplete calls GoOff
   engine::Ref<FPSPlayer> player;
-  engine::Ref<engine::SceneObject> blinker; // the light on the case
-  engine::Ref<engine::Text> label;          // the fuse's time, held over the bomb on screen
-  float labelHeight = 0.8f;                 // metres above the bomb's origin
+  engine::Ref<engine::WeaponInventory> inventory; // runs the defuse and the blast
+  engine::Ref<engine::SceneObject> blinker;       // the light on the case
+  engine::Ref<engine::Text> label;                // the fuse's time, held over the bomb on screen
+  float labelHeight = 0.8f;                       // metres above the bomb's origin
 
   void OnActivate() override;
   void OnDeactivate() override;
@@ -39,10 +43,9 @@ public:
   void Interrupt();
   // The fuse's end.
   void GoOff();
-  // The defuse action is over: the level is won, unless it was lost first; after an interrupted
-  // defuse the level goes on (the game and the controls back).
+  // The inventory's defuse is over (its success goes to the mission flow).
   void DefuseCompleted();
-  // The bomb has gone off: the bomb-fail sequence, unless the level was decided first.
+  // The inventory's blast is over: the level is decided.
   void Blasted();
 
   bool isDefusing() const { return defusing_; }
@@ -51,6 +54,7 @@ public:
 
 private:
   bool Running() const;
+  void CallOffDefuse();
   void ShakeCamera();
   engine::Sequence Shake(float strength);
   void PlaceLabel();
