@@ -1,14 +1,22 @@
 #include "content/TeamDeathmatch.h"
 
 #include "behaviours/AutoCountDownTime.h"
+#include "content/EnemyScene.h"
 #include "content/EnvironmentBuilder.h"
+#include "content/PlayerControls.h"
 #include "content/PlayerRig.h"
+#include "content/SoldierBody.h"
 #include "content/UiKit.h"
+#include "enemies/AI.h"
+#include "enemies/EnemyRoster.h"
+#include "enemies/EnemySpawn.h"
 #include "levelflow/GamePlayHandler.h"
 #include "modes/GamePlayHandlerTMD.h"
+#include "modes/MultiplayerCustom.h"
 #include "modes/TDMMODE_Loading.h"
 #include "modes/TdmKillFeed.h"
 #include "platform/core/Engine.h"
+#include "platform/kit/WaypointPath.h"
 #include "player/FPSPlayer.h"
 
 #include <algorithm>
@@ -165,6 +173,70 @@ TeamDeathmatchScene InstallTeamDeathmatch(engine::Scene& scene, engine::SceneObj
   return built;
 }
 
+namespace {
+engine::SceneObject* ChildNamed(engine::SceneObject& root, std::string_view name) {
+  for (int i = 0; i < root.transform.childCount(); ++i)
+    if (engine::SceneObject& c = root.transform.GetChild(i)->object(); c.name() == name) return &c;
+  return nullptr;
+}
+
+// The arena's routes become patrol paths the fighters walk.
+void MakePatrolPaths(engine::SceneObject& arena, const MatchSettings& settings) {
+  for (const auto* team : {&settings.friends, &settings.enemies})
+    for (const MatchFighter& f : *team)
+      if (engine::SceneObject* route = ChildNamed(arena, f.path); route && !route->GetComponent<engine::WaypointPath>())
+        route->AddComponent<engine::WaypointPath>();
+}
+
+struct Team {
+  const std::vector<MatchFighter>* fighters;
+  const std::string* kind;
+  bool friends;
+  SpawnTeam starts;
+};
+
+// One team's fighters at its start points in turn, on their paths, coming back at those points.
+void SpawnFighters(engine::Scene& scene, engine::SceneObject& arena, const Team& team, TeamDeathmatchScene& built) {
+  const std::vector<engine::Ref<engine::SceneObject>> starts =
+      SpawnPoints(arena, kSpawnObjectNames[static_cast<int>(team.starts)]);
+  if (starts.empty()) return;
+  const engine::Template& corpse =
+      scene.engine().templates().Find(team.friends ? kFriendCorpseTemplate : kEnemyCorpseTemplate);
+  for (size_t i = 0; i < team.fighters->size(); ++i) {
+    const MatchFighter& f = (*team.fighters)[i];
+    const engine::Transform& at = starts[i % starts.size()]->transform;
+    auto* path = ChildNamed(arena, f.path)->GetComponent<engine::WaypointPath>();
+    engine::SceneObject* fighter =
+        enemies::SpawnEnemy(scene, *team.kind, at.position(), at.eulerAngles().y,
+                            {.path = path, .faction = team.friends ? 1 : 2, .parent = &built.fighters->transform});
+    if (!fighter) continue;
+    fighter->SetName(f.name);
+    if (auto* ai = fighter->GetComponent<enemies::AI>()) ai->followPlayer = f.followPlayer;
+    auto* custom = fighter->AddComponent<MultiplayerCustom>();
+    custom->IsFriend = team.friends;
+    custom->WayPointManager = path;
+    custom->ReageDoll = corpse;
+    custom->StartingPos = starts;
+    custom->killFeed = built.killFeed;
+  }
+}
+
+// The fighters of both teams, and their deaths counted by the match and shown in the feed.
+void AddFighters(engine::SceneBuild& build, engine::SceneObject& arena, GamePlayHandler& flow, FPSPlayer& player,
+                 const MatchSettings& settings, TeamDeathmatchScene& built) {
+  enemies::EnemyRoster* roster = InstallEnemies(build, &flow, &player).roster;
+  if (!roster) return;
+  ui::Bind(roster->onTDMEnemyDeath, *built.match, &GamePlayHandlerTMD::TDMEnemyDeath);
+  ui::Bind(roster->onTDMFriendDeath, *built.match, &GamePlayHandlerTMD::TDMFriendDeath);
+  player.OnReSpawn.Add(*built.killFeed, [feed = engine::Ref<TdmKillFeed>(built.killFeed)] {
+    if (feed) feed->Report("", "You", false);
+  });
+  MakePatrolPaths(arena, settings);
+  SpawnFighters(build.scene(), arena, {&settings.friends, &settings.friendKind, true, SpawnTeam::Friends}, built);
+  SpawnFighters(build.scene(), arena, {&settings.enemies, &settings.enemyKind, false, SpawnTeam::Enemies}, built);
+}
+} // namespace
+
 void AddTeamDeathmatch(engine::SceneBuild& build, GamePlayHandler& flow, const std::filesystem::path& navCache) {
   auto settings = LoadMatchSettings();
   if (!settings) return build.Refuse(std::move(settings.problems));
@@ -182,7 +254,9 @@ void AddTeamDeathmatch(engine::SceneBuild& build, GamePlayHandler& flow, const s
   // The controller moves the player to a random spawn point when the match starts.
   FPSPlayer& player = SpawnPlayer(build.scene(), place->transform);
   flow.fPSComponent = &player;
-  InstallTeamDeathmatch(build.scene(), *place, player, flow, settings);
+  InstallPlayerControls(build.scene(), flow, player);
+  TeamDeathmatchScene built = InstallTeamDeathmatch(build.scene(), *place, player, flow, settings);
+  AddFighters(build, *place, flow, player, settings, built);
 }
 
 } // namespace content

@@ -12,7 +12,7 @@ constexpr float kFadeTime = 1;
 
 void TdmKillFeed::Report(std::string_view killer, std::string_view victim, bool byFriend) {
   if (rows.empty()) return;
-  Line line{killer.empty() ? fmt::format("{} is down", victim) : fmt::format("{}  >  {}", killer, victim), byFriend};
+  Line line{killer.empty() ? fmt::format("{} fell", victim) : fmt::format("{}  >  {}", killer, victim), byFriend};
   if (lines_.size() >= rows.size()) lines_.pop_back();
   lines_.insert(lines_.begin(), std::move(line));
   Show();

@@ -3,8 +3,10 @@
 #include "ModesFixture.h"
 
 #include "behaviours/AutoCountDownTime.h"
+#include "enemies/AI.h"
 #include "modes/GamePlayHandlerTMD.h"
 #include "modes/MatchSettings.h"
+#include "modes/MultiplayerCustom.h"
 #include "modes/TDMFinalScore.h"
 #include "modes/TDMMODE_Loading.h"
 #include "modes/TdmKillFeed.h"
@@ -205,8 +207,8 @@ TEST_F(Match, KillFeedShowsTheNewestKillsOnTopAndLetsThemGo) {
   const size_t rows = feed->rows.size();
   for (size_t i = 0; i <= rows; ++i) feed->Report("Bravo " + std::to_string(i), "Raider " + std::to_string(i), true);
   feed->Report("", "You", false);
-  EXPECT_EQ(feed->line(0), "You is down");
-  EXPECT_EQ(feed->rows[0]->text, "You is down");
+  EXPECT_EQ(feed->line(0), "You fell");
+  EXPECT_EQ(feed->rows[0]->text, "You fell");
   EXPECT_EQ(feed->line(1), "Bravo " + std::to_string(rows) + "  >  Raider " + std::to_string(rows));
   EXPECT_NE(feed->rows[0]->color, feed->rows[1]->color) << "coloured by the killer's team";
   EXPECT_EQ(feed->line(rows), "") << "at most one line a row";
@@ -231,6 +233,50 @@ TEST(MatchSettings, ShippedMatchIsEightAgainstEightAndBadDataIsNamed) {
   const std::string all = testing::PrintToString(result.problems);
   for (const char* expected : {"matchTime", "folowPlayer", "enemies: no fighters"})
     EXPECT_NE(all.find(expected), std::string::npos) << expected << " in " << all;
+}
+
+} // namespace
+
+namespace {
+
+using testing_support::ModesScene;
+
+class MatchFighters : public ModesScene {};
+
+TEST_F(MatchFighters, EightAgainstEightFightOnlyTheOtherSide) {
+  Start(4, 1, true);
+  std::vector<MultiplayerCustom*> fighters;
+  engine.FindObjectsOfType(fighters);
+  ASSERT_EQ(fighters.size(), 15u) << "seven friends and eight enemies beside the player";
+  int friends = 0, followers = 0;
+  for (const MultiplayerCustom* f : fighters) {
+    const auto* ai = f->object().GetComponent<enemies::AI>();
+    ASSERT_NE(ai, nullptr);
+    EXPECT_EQ(ai->factionNum, f->IsFriend ? 1 : 2) << f->object().name();
+    EXPECT_TRUE(ai->waypointGroup) << f->object().name();
+    friends += f->IsFriend ? 1 : 0;
+    followers += ai->followPlayer ? 1 : 0;
+  }
+  EXPECT_EQ(friends, 7);
+  EXPECT_EQ(followers, 3);
+  GamePlayHandlerTMD& match = *GamePlayHandlerTMD::instance;
+  int targeted = 0;
+  for (int frame = 0; frame < 60 * 40; ++frame) {
+    Step();
+    for (const MultiplayerCustom* f : fighters) {
+      const auto* ai = f->object().GetComponent<enemies::AI>();
+      if (!ai->target) continue;
+      ++targeted;
+      const auto* other = ai->target->GetComponentInParent<enemies::AI>();
+      if (other) {
+        EXPECT_NE(other->factionNum, ai->factionNum) << f->object().name() << " aims at " << other->object().name();
+      } else if (f->IsFriend) {
+        EXPECT_FALSE(ai->target->GetComponentInParent<FPSPlayer>()) << f->object().name() << " aims at the player";
+      }
+    }
+  }
+  EXPECT_GT(targeted, 0) << "they met";
+  EXPECT_GT(match.TDMEnemyDeathCount + match.TDMFriendDeathCount, 0) << "and some fell";
 }
 
 } // namespace
