@@ -127,11 +127,12 @@ void BuildResult(engine::SceneObject& panels, GamePlayHandlerTMD& match, GamePla
   match.levelCompleteTDM = panel;
 }
 
-// The mission flow's clock and kill count have nothing to count in a match.
+// The mission flow's clock, kill count and level number have nothing to count in a match.
 void HideFlowCounters(GamePlayHandler& flow, GamePlayHandlerTMD& match) {
   for (engine::Component* c :
        {static_cast<engine::Component*>(flow.TimeText.Get()), static_cast<engine::Component*>(flow.TimefillBar.Get()),
-        static_cast<engine::Component*>(flow.enemyStatusText.Get())})
+        static_cast<engine::Component*>(flow.enemyStatusText.Get()),
+        static_cast<engine::Component*>(flow.levelInfoText.Get())})
     if (c) match.ObjectToDisableTMD.emplace_back(&c->object());
 }
 } // namespace
