@@ -83,6 +83,7 @@ void AI::OnActivate() {
   collisionState = false;
   CreateSources();
   searchMask = kSearchMask;
+  hits.reserve(kExpectedHits);
   if (!objectWithAnims) objectWithAnims = &object();
   AnimatorComponent = objectWithAnims->GetComponentInChildren<engine::Animator>(true);
   FindPlayer();
@@ -192,12 +193,9 @@ engine::Sequence AI::SpawnNPC() {
     }
   }
   spawnTime = now();
-  StopSequence("PlayFootSteps");
-  StartSequence("PlayFootSteps", PlayFootSteps());
-  if (objectWithAnims && objectWithAnims != &object()) {
-    StopSequence("UpdateModelYaw");
+  if (!IsSequenceRunning("PlayFootSteps")) StartSequence("PlayFootSteps", PlayFootSteps());
+  if (objectWithAnims && objectWithAnims != &object() && !IsSequenceRunning("UpdateModelYaw"))
     StartSequence("UpdateModelYaw", UpdateModelYaw());
-  }
   if (huntPlayer && playerTransform) {
     factionNum = 2;
     target = playerTransform;
@@ -414,8 +412,9 @@ void AI::InitializeAnim() {
 }
 
 void AI::StartTurn(const glm::vec3& position, float rotationSpeed, float turnTimer, bool attacking) {
-  StopSequence("RotateTowards");
-  StartSequence("RotateTowards", RotateTowards(position, rotationSpeed, turnTimer, attacking));
+  // Stopped by its handle: a stop by name walks a copy of the component's sequences.
+  if (IsSequenceRunning(turn_)) StopSequence(turn_);
+  turn_ = StartSequence("RotateTowards", RotateTowards(position, rotationSpeed, turnTimer, attacking));
 }
 
 engine::Sequence AI::RotateTowards(glm::vec3 position, float rotationSpeed, float turnTimer, bool attacking) {

@@ -53,6 +53,7 @@ public:
   static constexpr float kAttackedWindow = 6; // the range boost and alertness after a hit
   static constexpr float kSearchTime = 6;     // searching after the last sighting or hearing
   static constexpr float kPostShotHold = 2;   // no moving off after a shot
+  static constexpr size_t kExpectedHits = 16; // sight rays rarely cross more colliders
 
   // Links (filled at activation unless said otherwise).
   bool spawned = false; // made by a spawner, which starts the spawn step itself
@@ -197,6 +198,7 @@ private:
   void PlayReply(const engine::AudioClipPtr& a, const engine::AudioClipPtr& b);
   void StartTurn(const glm::vec3& position, float rotationSpeed, float turnTimer, bool attacking);
   bool jokeRunning() const;
+  engine::SequenceHandle turn_;
 };
 
 } // namespace enemies

@@ -10,6 +10,12 @@
 
 namespace enemies {
 
+void BloodRotaionHelper::RestartFade(float aValue, float aTime) {
+  // Stopped by its handle: a stop by name walks a copy of the component's sequences.
+  if (IsSequenceRunning(fade_)) StopSequence(fade_);
+  fade_ = StartSequence("FadeTo", FadeTo(aValue, aTime));
+}
+
 void BloodRotaionHelper::Show() {
   if (engine::RectTransform* marker = rotateAbleImage.Get(); marker && !marker->object().activeSelf())
     marker->object().SetActive(true);
@@ -27,36 +33,34 @@ void BloodRotaionHelper::SetAngle(float degrees) {
 void BloodRotaionHelper::BloodRotate(const engine::Transform*, const engine::Transform* targeted) {
   Show();
   if (!targeted) return;
-  // The attacker's bearing from the camera: ahead is up, behind is down, whichever side it is on.
+  // The attacker's bearing from the view's heading (its pitch and a jolt's roll aside): ahead is
+  // up, behind is down, whichever side it is on.
   const engine::CameraRig* rig = engine().FindObjectOfType<engine::CameraRig>();
   const engine::Camera* camera = rig ? rig->mainCamera.Get() : nullptr;
   if (camera) {
     const engine::Transform& view = camera->transform();
-    const glm::vec3 local = glm::inverse(view.rotation()) * (targeted->position() - view.position());
-    if (std::fabs(local.x) > 1e-5f || std::fabs(local.z) > 1e-5f) SetAngle(glm::degrees(std::atan2(local.z, local.x)));
+    const glm::vec3 to = targeted->position() - view.position();
+    const glm::vec3 ahead = glm::normalize(glm::vec3(view.forward().x, 0, view.forward().z) + glm::vec3(0, 1e-6f, 0));
+    const glm::vec3 right{ahead.z, 0, -ahead.x};
+    const float x = glm::dot(to, right), z = glm::dot(to, ahead);
+    if (std::fabs(x) > 1e-5f || std::fabs(z) > 1e-5f) SetAngle(glm::degrees(std::atan2(z, x)));
   }
-  StopSequence("FadeTo");
-  StartSequence("FadeTo", FadeTo(0, stayDuration));
+  RestartFade(0, stayDuration);
 }
 
 void BloodRotaionHelper::BloodRotate(const glm::quat& roationANgle) {
   const glm::vec3 forward = roationANgle * glm::vec3(0, 0, 1);
   const float yaw = glm::degrees(std::atan2(forward.x, forward.z));
   SetAngle(90 - yaw); // a yaw to the right turns the marker clockwise from straight up
-  StopSequence("FadeTo");
-  StartSequence("FadeTo", FadeTo(0, stayDuration));
+  RestartFade(0, stayDuration);
 }
 
 void BloodRotaionHelper::FadeIn(float timeDealy) {
   Show();
-  StopSequence("FadeTo");
-  StartSequence("FadeTo", FadeTo(1, timeDealy));
+  RestartFade(1, timeDealy);
 }
 
-void BloodRotaionHelper::FadeOut(float timeDealy) {
-  StopSequence("FadeTo");
-  StartSequence("FadeTo", FadeTo(0, timeDealy));
-}
+void BloodRotaionHelper::FadeOut(float timeDealy) { RestartFade(0, timeDealy); }
 
 float BloodRotaionHelper::CalculateAngle180_v3(const glm::vec3& fromDir, const glm::vec3& toDir) {
   const float from = glm::degrees(std::atan2(fromDir.x, fromDir.z));

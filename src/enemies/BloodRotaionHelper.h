@@ -41,8 +41,10 @@ public:
 
 private:
   void Show();
+  void RestartFade(float aValue, float aTime);
   void SetAngle(float degrees);
   float angle_ = 90;
+  engine::SequenceHandle fade_;
 };
 
 } // namespace enemies

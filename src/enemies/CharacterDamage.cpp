@@ -9,6 +9,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/kit/ArrowProjectile.h"
 #include "platform/kit/BodyPartCollider.h"
 #include "platform/kit/CorpseRemover.h"
@@ -26,6 +27,8 @@
 #include "player/FPSPlayer.h"
 #include "player/WeaponBehavior.h"
 #include "state/GameManager.h"
+
+#include <set>
 
 namespace enemies {
 
@@ -75,6 +78,7 @@ void CharacterDamage::LinkBodyParts() {
 }
 
 void CharacterDamage::OnFrame() {
+  if (hitReactionEndsAt_ >= 0 && engine().time().time >= hitReactionEndsAt_) ExitEnemyHitReaction();
   if (bodies.size() < 2) return;
   if (!ragdollActive && !ragdollState) {
     for (const auto& body : bodies)
@@ -234,7 +238,8 @@ void CharacterDamage::EnemyHitReaction() {
   AI* ai = AIComponent.Get();
   if (ai && ai->AnimatorComponent) ai->AnimatorComponent->SetLayerWeight(1, 1);
   hit = false;
-  Schedule("ExitEnemyHitReaction", kHitReactionTime, [this] { ExitEnemyHitReaction(); });
+  // Due on this component's own frame (a scheduled call would build a callback on every hit).
+  hitReactionEndsAt_ = engine().time().time + kHitReactionTime;
 }
 
 void CharacterDamage::ExitEnemyHitReaction() {
@@ -244,7 +249,7 @@ void CharacterDamage::ExitEnemyHitReaction() {
     ai->AnimatorComponent->SetLayerWeight(1, 0);
     ai->AnimatorComponent->SetBool("hitting", false);
   }
-  CancelScheduled("ExitEnemyHitReaction");
+  hitReactionEndsAt_ = -1;
 }
 
 void CharacterDamage::ReHealEnemyHealth() {

@@ -22,6 +22,7 @@
 
 namespace engine {
 class CorpseRemover;
+struct Template;
 class Image;
 class Rigidbody;
 } // namespace engine
@@ -107,6 +108,9 @@ private:
   void PushCorpse();
   void LinkBodyParts();
   bool teamMate() const;
+  // One of the drop items, drawn uniformly (null when the list is empty or names no template).
+  const engine::Template* DrawItem();
+  double hitReactionEndsAt_ = -1; // the pending ExitEnemyHitReaction, -1 for none
 };
 
 } // namespace enemies

@@ -42,6 +42,7 @@ void NPCAttack::OnActivate() {
   }
   if (!WeaponEffectsComponent) WeaponEffectsComponent = engine().FindObjectOfType<engine::ImpactEffects>();
   shootStartTime = -2 * fireRate;
+  hits.reserve(AI::kExpectedHits);
 }
 
 bool NPCAttack::targetValid() const {

@@ -20,6 +20,7 @@
 #include "enemies/EnemyRoster.h"
 #include "enemies/EnemySpawn.h"
 #include "enemies/NPCAttack.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/kit/MovementController.h"
@@ -82,6 +83,20 @@ protected:
   // The player's shot as the held weapon fires it: its last-shot stamp is now.
   void PlayerFires() { player->PlayerWeaponsComponent->CurrentWeaponBehaviorComponent->shootStartTime = Now(); }
   float Now() const { return static_cast<float>(engine.time().time); }
+  // The controls, as the on-screen buttons drive them.
+  void Tap(std::string_view button) {
+    auto& rig = engine.RequireSystem<engine::InputSystem>().rig();
+    rig.SetButton(button, engine::InputSource::Script, true);
+    Step();
+    rig.SetButton(button, engine::InputSource::Script, false);
+    Step();
+  }
+  // Hits `ai` as the player's weapon does (no head shot unless a clip is given).
+  void PlayerHits(enemies::AI& ai, float damage, const engine::AudioClipPtr& headShot = nullptr) {
+    ai.CharacterDamageComponent->ApplyDamage(damage, glm::normalize(ai.transform().position() - playerPosition()),
+                                             playerPosition(), &thePlayer().transform(), true, false, headShot, nullptr,
+                                             0);
+  }
 
 private:
   static engine::SceneObject* Block(engine::Scene& scene, const char* name, glm::vec3 centre, glm::vec3 size) {
