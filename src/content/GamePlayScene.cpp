@@ -7,6 +7,7 @@
 #include "behaviours/CounnterEffect.h"
 #include "bot/Autoplay.h"
 #include "content/BombSite.h"
+#include "content/EnemyScene.h"
 #include "content/GamePlaySceneLevel.h"
 #include "content/PlayerControls.h"
 #include "content/PlayerRig.h"
@@ -284,11 +285,14 @@ void BuildGamePlayScene(engine::SceneBuild& build, const GamePlaySetup& setup) {
   FPSPlayer& player = SpawnPlayer(build.scene(), placed.placement->GetPlayerStandPos()->transform);
   placed.placement->player = &player.object();
   built.flow->fPSComponent = &player;
+  const EnemySceneParts enemies = InstallEnemies(build, built.flow, &player);
+  if (!enemies.roster) return; // the enemy table was refused
+  placed.placement->enemies = WaveTemplates(build.scene().engine(), level->record().waveKinds);
   WireLevel(built, *placed.placement, level->record());
   InstallPlayerControls(build.scene(), *built.flow, player);
   InstallLevelBomb(build.scene(), *placed.placement, player);
   if (setup.autoplay) {
-    bot::AddAutoplay(player, *built.flow, {});
+    bot::AddAutoplay(player, *built.flow, RosterTargets(*enemies.roster));
     // Whoever watches should know that no one is at the controls.
     Label(*built.hud, "AutoplayBadge", "AUTOPLAY", kTopLeft, {120, -90}, {220, 36}, 24)->color = {1, 0.8f, 0.2f, 1};
   }

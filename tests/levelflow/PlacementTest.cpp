@@ -26,13 +26,15 @@ class Placement : public MissionFlow {
 protected:
   std::vector<engine::Ref<engine::SceneObject>> spawned;
 
-  Placement() {
-    for (std::string_view kind : kEnemyKindNames)
-      engine.templates().Register("Enemy_" + std::string(kind), [this, kind](engine::Scene& scene) {
-        engine::SceneObject* o = scene.CreateObject(std::string(kind));
+  // Swaps the level's enemy kinds for stand-ins of the same names, before START.
+  void StandIns() {
+    std::vector<engine::Template>& kinds = placement().enemies;
+    for (engine::Template& t : kinds)
+      t.build = [this, name = t.name](engine::Scene& scene) {
+        engine::SceneObject* o = scene.CreateObject(name);
         spawned.emplace_back(o);
         return o;
-      });
+      };
   }
   // Opens a level as the menus do, the kill target left to the placement.
   GamePlayHandler& Open(int mode, int level) {
@@ -41,6 +43,7 @@ protected:
     game.TDMMode = false;
     engine.LoadScene("GamePlay");
     Step(2);
+    StandIns();
     return *game.gamePlayHandler();
   }
   LevelRecord Record(int mode, int level) {
@@ -123,6 +126,7 @@ TEST_F(Placement, WavesUseTheLevelsPointsInOrderEachAfterTheLastIsDead) {
 
 TEST_F(Placement, AStoppedLevelSpawnsNoMore) {
   GamePlayHandler& flow = Play(1, 1);
+  StandIns();
   placement().InitializeSpawning();
   StepSeconds(3.1);
   ASSERT_EQ(spawned.size(), 1u);
@@ -140,6 +144,7 @@ TEST_F(Placement, BombLevelsBringTheBombOutAfterTheLastKill) {
   const LevelRecord record = Record(3, 1);
   ASSERT_TRUE(record.bomb);
   GamePlayHandler& flow = Play(3, 1);
+  StandIns();
   Player_EnemyPosMode_LevelWise& p = placement();
   const LevelWiseStates& level = p.modeWiseSpawner[3].levelWiseData[1];
   ASSERT_TRUE(level.bombtoEnable);
