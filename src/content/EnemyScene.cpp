@@ -18,14 +18,27 @@
 #include "player/FPSPlayer.h"
 #include "state/GameManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace content {
 
 namespace {
 
-constexpr glm::vec4 kMarkerColour{0.85f, 0.05f, 0.05f, 0.8f};
-constexpr glm::vec2 kMarkerSize{70, 70};
+constexpr glm::vec4 kMarkerColour{0.8f, 0.04f, 0.04f, 1};
+constexpr glm::vec2 kMarkerSize{120, 120};
+
+// A splash of blood: dense at the centre, ragged toward a soft edge.
+engine::SpritePtr BloodSplash() {
+  static engine::SpritePtr sprite = ui::ShadedSprite("BloodSplash", 64, [](float x, float y) {
+    const float r = std::sqrt(x * x + y * y);
+    const float ragged = 0.75f + 0.12f * std::sin(7 * std::atan2(y, x)) + 0.06f * std::sin(13 * std::atan2(y, x) + 1);
+    const float alpha = std::clamp((ragged - r) * 4, 0.f, 1.f) * (0.55f + 0.45f * (1 - r));
+    return glm::vec2(1, alpha);
+  });
+  return sprite;
+}
 
 void WireToFlow(enemies::EnemyRoster& roster, GamePlayHandler& flow) {
   engine::Ref<GamePlayHandler> target(&flow);
@@ -47,6 +60,7 @@ enemies::DamageIndicatorHud* BuildDamageMarkers(engine::Scene& scene) {
     marker->SetActive(false);
     helper->rotateAbleImage = marker->GetComponent<engine::RectTransform>();
     helper->FadeImage = marker->GetComponent<engine::Image>();
+    helper->FadeImage->sprite = BloodSplash();
     hud->markers.emplace_back(helper);
   }
   return hud;
