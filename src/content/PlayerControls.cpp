@@ -129,8 +129,8 @@ HudLayoutEditor* BuildLayoutEditor(engine::Scene& scene) {
   auto* editor = canvas->AddComponent<HudLayoutEditor>();
   engine::SceneObject* panel = ui::Panel(*canvas, "Panel", {0, 0, 0, 0.25f});
   editor->panel = panel;
-  editor->statusText = ui::Label(*panel, "Status", "", kTop, {0, -40}, {900, 40}, 26);
-  ui::Label(*panel, "Help", "Drag a control to move it", kTop, {0, -80}, {900, 30}, 20);
+  editor->statusText = ui::Label(*panel, "Status", "", kTop, {0, -205}, {900, 40}, 26);
+  ui::Label(*panel, "Help", "Drag a control to move it", kTop, {0, -240}, {900, 30}, 20);
   engine::SceneObject* frame = ui::Box(*canvas, "Selection", {0, 0}, {0, 0}, {10, 10}, {1, 0.85f, 0.35f, 0.35f});
   editor->selectionFrame = frame->GetComponent<engine::Image>();
   frame->GetComponent<engine::Image>()->raycastTarget = false;

@@ -80,7 +80,9 @@ HudLayoutItem* HudLayoutEditor::ItemAt(glm::vec2 position) const {
 
 void HudLayoutEditor::Select(HudLayoutItem* item) {
   selected_ = item;
-  if (statusText) statusText->text = item ? item->key : "Press a control to move or resize it";
+  if (!statusText) return;
+  // "NormalControls/Fire" reads "Fire".
+  statusText->text = item ? item->key.substr(item->key.find('/') + 1) : "Press a control to move or resize it";
 }
 
 void HudLayoutEditor::OnPointerDown(const engine::PointerEvent& e) {

@@ -6,10 +6,15 @@
 
 namespace engine {
 
+void ButtonShortcut::OnFirstFrame() {
+  input_ = InputSystem::Of(engine());
+  index_ = TouchInputRig::ButtonIndex(rigButton);
+  button_ = object().GetComponent<Button>();
+}
+
 void ButtonShortcut::OnFrame() {
-  const InputSystem* input = InputSystem::Of(engine());
-  if (!input || !input->rig().GetButtonDown(rigButton)) return;
-  if (Button* button = object().GetComponent<Button>(); button && button->isInteractable()) button->Press();
+  if (!input_ || !input_->rig().GetButtonDown(index_)) return;
+  if (Button* button = button_.Get(); button && button->isInteractable()) button->Press();
 }
 
 } // namespace engine

@@ -4,10 +4,14 @@
 // unusable by key too.
 
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 #include <string>
 
 namespace engine {
+
+class Button;
+class InputSystem;
 
 class ButtonShortcut : public Component {
 public:
@@ -16,7 +20,14 @@ public:
 
   std::string rigButton;
 
+  void OnFirstFrame() override;
   void OnFrame() override;
+
+private:
+  // Looked up once: this runs every frame for every shortcut.
+  const InputSystem* input_ = nullptr;
+  int index_ = -1;
+  Ref<Button> button_;
 };
 
 } // namespace engine

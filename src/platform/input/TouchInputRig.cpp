@@ -59,6 +59,10 @@ bool TouchInputRig::GetButtonDown(std::string_view name) const {
   return i >= 0 && buttons_[static_cast<size_t>(i)].down;
 }
 
+bool TouchInputRig::GetButtonDown(int index) const {
+  return index >= 0 && index < static_cast<int>(kRigButtonCount) && buttons_[static_cast<size_t>(index)].down;
+}
+
 bool TouchInputRig::GetButtonUp(std::string_view name) const {
   const int i = KnownButton(name);
   return i >= 0 && buttons_[static_cast<size_t>(i)].up;

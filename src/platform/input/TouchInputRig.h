@@ -40,6 +40,8 @@ public:
   bool GetButtonUp(std::string_view name) const;   // released this frame
   float GetAxis(std::string_view name) const;      // smoothed
   float GetAxisRaw(std::string_view name) const;   // as written
+  // The same by index (ButtonIndex), for readers that look a name up once.
+  bool GetButtonDown(int index) const;
 
   // Writers. Button and level axis values persist until changed; deltas (mouse and drag
   // movement) add up until the next latch and then start again from zero.
