@@ -54,6 +54,7 @@ protected:
 
   EnemyGround() {
     InstallGameSystems(engine, {});
+    game.SetAutoFire(0); // the player here never shoots back unless a test has it fire
     engine.scenes().Register("EnemyGround", [this](engine::SceneBuild& build) { Build(build); });
   }
 
