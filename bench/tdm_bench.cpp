@@ -282,7 +282,7 @@ void TeamMatchFrames(benchmark::State& state, int perTeam) {
     mission->teamDeathmatch = true;
     BuildSoundManager(build.scene());
     const content::MissionFlowScene flow = content::BuildMissionFlow(build.scene(), *mission);
-    content::AddTeamDeathmatch(build, *flow.flow, cache, settings);
+    content::AddTeamDeathmatch(build, flow, {.navCacheFolder = cache}, settings);
   });
   if (!e.LoadScene("Match")) return state.SkipWithError("the match does not build");
   e.RunFrames(kWarmFrames, kFrame);

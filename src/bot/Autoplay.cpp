@@ -60,6 +60,8 @@ std::string_view OutcomeName(Outcome outcome) {
     return "lost";
   case Outcome::Timeout:
     return "timeout";
+  case Outcome::Draw:
+    return "draw";
   case Outcome::Playing:
     break;
   }
@@ -67,6 +69,8 @@ std::string_view OutcomeName(Outcome outcome) {
 }
 
 Outcome Autoplay::outcome() const {
+  if (modeOutcome)
+    if (const Outcome o = modeOutcome(); o != Outcome::Playing) return o;
   if (!flow) return Outcome::Playing;
   if (Shown(flow->preLevelCompleteInfo) || Shown(flow->LevelComplete) || Shown(flow->LevelCompleteGunUnlockPanel) ||
       Shown(flow->rateUsPanel))
@@ -107,8 +111,20 @@ void Autoplay::OnFrame() {
     TendWeapon(true);
     return;
   }
-  if (const BotTarget* heard = NearestHeard()) WalkToward(heard->body->transform.position(), true);
+  if (const BotTarget* heard = NearestHeard())
+    WalkToward(heard->body->transform.position(), true);
+  else
+    RunErrand();
   TendWeapon(false);
+}
+
+// With the enemies gone: press the errand's button once it shows, standing still, else walk there.
+void Autoplay::RunErrand() {
+  if (engine::Button* button = errandButton.Get(); button && button->object().activeInHierarchy()) {
+    button->Press();
+    return;
+  }
+  if (const engine::SceneObject* goal = errand ? errand() : nullptr) WalkToward(goal->transform.position(), true);
 }
 
 void Autoplay::OnDeactivate() { ReleaseAll(); }

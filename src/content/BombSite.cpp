@@ -1,6 +1,7 @@
 #include "content/BombSite.h"
 
 #include "behaviours/AutoTimerHandler.h"
+#include "bot/Autoplay.h"
 #include "content/ModelKit.h"
 #include "content/UiKit.h"
 #include "levelflow/Player_EnemyPosMode_LevelWise.h"
@@ -181,6 +182,16 @@ engine::SceneObject* BuildBombModel(engine::SceneObject& parent) {
   return model;
 }
 
+namespace {
+// A bot at the controls walks to the bomb once it is out and presses DEFUSE when it shows.
+void GiveBotTheBomb(bot::Autoplay& bot, const BombSite& site) {
+  bot.errand = [fuse = engine::Ref<BombFuse>(site.fuse)]() -> const engine::SceneObject* {
+    return fuse && fuse->object().activeInHierarchy() && !fuse->isDefused() ? &fuse->object() : nullptr;
+  };
+  bot.errandButton = site.defuseButton;
+}
+} // namespace
+
 BombSite InstallBombDefuse(engine::Scene& scene, engine::SceneObject& bomb, FPSPlayer& player) {
   BombSite site;
   site.bomb = &bomb;
@@ -193,6 +204,7 @@ BombSite InstallBombDefuse(engine::Scene& scene, engine::SceneObject& bomb, FPSP
   scene.CreateObject("BombBlast")->AddComponent<engine::ImpactEffects>();
   if (auto* inventory = player.object().GetComponentInChildren<engine::WeaponInventory>(true))
     WireInventory(*inventory, *site.fuse, site);
+  if (auto* bot = player.object().GetComponent<bot::Autoplay>()) GiveBotTheBomb(*bot, site);
   return site;
 }
 

@@ -32,7 +32,8 @@ struct BombSite {
 engine::SceneObject* BuildBombModel(engine::SceneObject& parent);
 
 // Fits out the level's bomb object (a point the level placed, hidden until its last kill) with its
-// model, trigger and fuse, builds the bomb's HUD into `scene`, and wires both to `player`.
+// model, trigger and fuse, builds the bomb's HUD into `scene`, and wires both to `player` (and to
+// the bot, when one plays: it goes and defuses the bomb once the enemies are down).
 BombSite InstallBombDefuse(engine::Scene& scene, engine::SceneObject& bomb, FPSPlayer& player);
 
 // The same for the bomb of the level the placement plays (mode 3), when it has one.

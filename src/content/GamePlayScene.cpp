@@ -280,7 +280,7 @@ void BuildGamePlayScene(engine::SceneBuild& build, const GamePlaySetup& setup) {
   BuildSoundManager(build.scene());
   content->teamDeathmatch = game.TDMMode;
   const MissionFlowScene built = BuildMissionFlow(build.scene(), *content);
-  if (!level) return AddTeamDeathmatch(build, *built.flow, setup.navCacheFolder);
+  if (!level) return AddTeamDeathmatch(build, built, setup);
   const BuiltLevel placed = BuildLevel(build, *level, setup.navCacheFolder);
   FPSPlayer& player = SpawnPlayer(build.scene(), placed.placement->GetPlayerStandPos()->transform);
   placed.placement->player = &player.object();
@@ -290,12 +290,12 @@ void BuildGamePlayScene(engine::SceneBuild& build, const GamePlaySetup& setup) {
   placed.placement->enemies = WaveTemplates(build.scene().engine(), level->record().waveKinds);
   WireLevel(built, *placed.placement, level->record());
   InstallPlayerControls(build.scene(), *built.flow, player);
-  InstallLevelBomb(build.scene(), *placed.placement, player);
   if (setup.autoplay) {
     bot::AddAutoplay(player, *built.flow, RosterTargets(*enemies.roster));
     // Whoever watches should know that no one is at the controls.
     Label(*built.hud, "AutoplayBadge", "AUTOPLAY", kTopLeft, {120, -90}, {220, 36}, 24)->color = {1, 0.8f, 0.2f, 1};
   }
+  InstallLevelBomb(build.scene(), *placed.placement, player);
 }
 
 } // namespace content

@@ -1,6 +1,7 @@
 #include "content/TeamDeathmatch.h"
 
 #include "behaviours/AutoCountDownTime.h"
+#include "bot/Autoplay.h"
 #include "content/EnemyScene.h"
 #include "content/EnvironmentBuilder.h"
 #include "content/PlayerControls.h"
@@ -223,10 +224,10 @@ void SpawnFighters(engine::Scene& scene, engine::SceneObject& arena, const Team&
 }
 
 // The fighters of both teams, and their deaths counted by the match and shown in the feed.
-void AddFighters(engine::SceneBuild& build, engine::SceneObject& arena, GamePlayHandler& flow, FPSPlayer& player,
-                 const MatchSettings& settings, TeamDeathmatchScene& built) {
+enemies::EnemyRoster* AddFighters(engine::SceneBuild& build, engine::SceneObject& arena, GamePlayHandler& flow,
+                                  FPSPlayer& player, const MatchSettings& settings, TeamDeathmatchScene& built) {
   enemies::EnemyRoster* roster = InstallEnemies(build, &flow, &player).roster;
-  if (!roster) return;
+  if (!roster) return nullptr; // the enemy table was refused
   ui::Bind(roster->onTDMEnemyDeath, *built.match, &GamePlayHandlerTMD::TDMEnemyDeath);
   ui::Bind(roster->onTDMFriendDeath, *built.match, &GamePlayHandlerTMD::TDMFriendDeath);
   player.OnReSpawn.Add(*built.killFeed, [feed = engine::Ref<TdmKillFeed>(built.killFeed)] {
@@ -235,29 +236,57 @@ void AddFighters(engine::SceneBuild& build, engine::SceneObject& arena, GamePlay
   MakePatrolPaths(arena, settings);
   SpawnFighters(build.scene(), arena, {&settings.friends, &settings.friendKind, true, SpawnTeam::Friends}, built);
   SpawnFighters(build.scene(), arena, {&settings.enemies, &settings.enemyKind, false, SpawnTeam::Enemies}, built);
+  return roster;
+}
+
+// The bot's side of a match: the living fighters of the enemy team are its targets, the result
+// panel's banner its outcome.
+void AddMatchBot(FPSPlayer& player, const MissionFlowScene& flow, enemies::EnemyRoster& roster,
+                 const GamePlayHandlerTMD& match) {
+  auto alive = std::make_shared<std::vector<enemies::AI*>>(); // kept between frames: a frame allocates nothing
+  bot::Autoplay& bot = bot::AddAutoplay(
+      player, *flow.flow, [list = engine::Ref<enemies::EnemyRoster>(&roster), alive](std::vector<bot::BotTarget>& out) {
+        if (!list) return;
+        alive->clear();
+        list->Alive(*alive);
+        for (enemies::AI* ai : *alive)
+          if (enemies::EnemyRoster::Hostile(1, ai->factionNum))
+            out.push_back({&ai->object(), ai->transform().position() + glm::vec3(0, 1.2f, 0)});
+      });
+  bot.modeOutcome = [m = engine::Ref<const GamePlayHandlerTMD>(&match)] {
+    if (!m || !m->isCalled) return bot::Outcome::Playing;
+    if (m->levelCompleteTDMWin && m->levelCompleteTDMWin->activeSelf()) return bot::Outcome::Won;
+    if (m->levelCompleteTDMLose && m->levelCompleteTDMLose->activeSelf()) return bot::Outcome::Lost;
+    return bot::Outcome::Draw;
+  };
+  if (flow.hud)
+    ui::Label(*flow.hud, "AutoplayBadge", "AUTOPLAY", {0, 1}, {120, -90}, {220, 36}, 24)->color = {1, 0.8f, 0.2f, 1};
 }
 } // namespace
 
-void AddTeamDeathmatch(engine::SceneBuild& build, GamePlayHandler& flow, const std::filesystem::path& navCache) {
+void AddTeamDeathmatch(engine::SceneBuild& build, const MissionFlowScene& flow, const GamePlaySetup& setup) {
   auto settings = LoadMatchSettings();
   if (!settings) return build.Refuse(std::move(settings.problems));
-  AddTeamDeathmatch(build, flow, navCache, *settings);
+  AddTeamDeathmatch(build, flow, setup, *settings);
 }
 
-void AddTeamDeathmatch(engine::SceneBuild& build, GamePlayHandler& flow, const std::filesystem::path& navCache,
+void AddTeamDeathmatch(engine::SceneBuild& build, const MissionFlowScene& flow, const GamePlaySetup& setup,
                        const MatchSettings& settings) {
   engine::data::Problems problems;
   EnvironmentData arena;
   if (engine::data::Collect(LoadEnvironment(settings.arena), arena, problems)) CheckPaths(settings, arena, problems);
   if (!problems.empty()) return build.Refuse(std::move(problems));
   engine::SceneObject* place = BuildEnvironment(build.scene(), arena);
-  engine::AddNavMeshBake(build, EnvironmentNavSettings(), navCache, kNavSourceLayers);
+  const std::filesystem::path cache =
+      setup.navCacheFolder.empty() ? std::filesystem::temp_directory_path() : setup.navCacheFolder;
+  engine::AddNavMeshBake(build, EnvironmentNavSettings(), cache, kNavSourceLayers);
   // The controller moves the player to a random spawn point when the match starts.
   FPSPlayer& player = SpawnPlayer(build.scene(), place->transform);
-  flow.fPSComponent = &player;
-  InstallPlayerControls(build.scene(), flow, player);
-  TeamDeathmatchScene built = InstallTeamDeathmatch(build.scene(), *place, player, flow, settings);
-  AddFighters(build, *place, flow, player, settings, built);
+  flow.flow->fPSComponent = &player;
+  InstallPlayerControls(build.scene(), *flow.flow, player);
+  TeamDeathmatchScene built = InstallTeamDeathmatch(build.scene(), *place, player, *flow.flow, settings);
+  enemies::EnemyRoster* roster = AddFighters(build, *place, *flow.flow, player, settings, built);
+  if (roster && setup.autoplay) AddMatchBot(player, flow, *roster, *built.match);
 }
 
 } // namespace content

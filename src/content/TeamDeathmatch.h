@@ -5,10 +5,9 @@
 // objects (the fighters' root "TDMFighters", the canvases "TDMHud" and "TDMPanels") start switched
 // off: the controller switches them on, or removes them outside a match.
 
+#include "content/GamePlayScene.h"
 #include "modes/MatchSettings.h"
 #include "platform/core/Scene.h"
-
-#include <filesystem>
 
 class FPSPlayer;
 class GamePlayHandler;
@@ -30,12 +29,14 @@ struct TeamDeathmatchScene {
 TeamDeathmatchScene InstallTeamDeathmatch(engine::Scene& scene, engine::SceneObject& arena, FPSPlayer& player,
                                           GamePlayHandler& flow, const MatchSettings& settings);
 
-// The whole match of a gameplay scene build: reads tdm.json and its arena, builds the arena (its
-// navmesh read from `navCache` or baked there), the player at the arena's first player spawn,
-// the match around them and the fighters. Bad data refuses the build, naming every problem.
-void AddTeamDeathmatch(engine::SceneBuild& build, GamePlayHandler& flow, const std::filesystem::path& navCache);
+// The whole match of a gameplay scene build after its mission flow: reads tdm.json and its arena,
+// builds the arena (its navmesh read from the setup's cache folder or baked there), the player at
+// the arena's first player spawn with his controls, the match around them, the fighters, and the
+// bot when the setup asks for it (it fights the enemy team until the match is over). Bad data
+// refuses the build, naming every problem.
+void AddTeamDeathmatch(engine::SceneBuild& build, const MissionFlowScene& flow, const GamePlaySetup& setup);
 // The same for a match at hand (benchmarks of other team sizes).
-void AddTeamDeathmatch(engine::SceneBuild& build, GamePlayHandler& flow, const std::filesystem::path& navCache,
+void AddTeamDeathmatch(engine::SceneBuild& build, const MissionFlowScene& flow, const GamePlaySetup& setup,
                        const MatchSettings& settings);
 
 } // namespace content
