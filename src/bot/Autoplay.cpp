@@ -3,6 +3,7 @@
 #include "levelflow/GamePlayHandler.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
+#include "platform/kit/AimController.h"
 #include "platform/kit/CameraRig.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/physics/Layers.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr uint32_t kSightMask = engine::LayerBit(0) | engine::LayerBit(1) | engine::LayerBit(10) | engine::LayerBit(13);
 constexpr float kCornerReached = 0.7f; // metres: a path corner this close is passed
 constexpr float kProgress = 0.5f;      // metres the bot must cover in stuckSeconds
-constexpr float kChestDiameter = 0.35f;
+constexpr float kHeadDiameter = 0.25f;
 
 float Degrees(float radians) { return radians * 180.f / 3.14159265f; }
 float Radians(float degrees) { return degrees * 3.14159265f / 180.f; }
@@ -103,12 +104,7 @@ void Autoplay::OnFrame() {
   if (enemies) enemies(targets_);
   float distance = 0;
   if (const BotTarget* seen = NearestVisible(distance); seen && distance <= engageRange) {
-    float off = 180;
-    AimAt(seen->aimPoint, off);
-    const float hitAngle = std::max(0.4f, Degrees(std::atan2(kChestDiameter * 0.5f, distance)) * 1.5f);
-    Shoot(off <= std::min(fireAngle, hitAngle));
-    if (distance > standRange) WalkToward(seen->body->transform.position(), false);
-    TendWeapon(true);
+    Fight(*seen, distance);
     return;
   }
   if (const BotTarget* heard = NearestHeard())
@@ -116,6 +112,27 @@ void Autoplay::OnFrame() {
   else
     RunErrand();
   TendWeapon(false);
+}
+
+// Aim, shoot, and keep the distance: close in on a far enemy, back off from a near one (a
+// shotgun or a charge hurts most up close) and while the magazine is being filled.
+void Autoplay::Fight(const BotTarget& enemy, float distance) {
+  float off = 180;
+  AimAt(enemy.aimPoint, off);
+  engine::TouchInputRig& rig = *Rig(engine());
+  // Down the sights the shots spread a third as wide; too close, the wide view keeps up better.
+  if (distance > closeRange) rig.SetButton(names::kZoom, engine::InputSource::Bot, true);
+  const float hitAngle = std::max(0.4f, Degrees(std::atan2(kHeadDiameter * 0.5f, distance)) * 2.f);
+  Shoot(off <= std::min(fireAngle, hitAngle));
+  const WeaponBehavior* weapon = Player()->WeaponBehaviorComponent.Get();
+  const bool reloading = weapon && weapon->reloading();
+  if (distance > standRange && !reloading)
+    WalkToward(enemy.body->transform.position(), false);
+  else if (distance < backOffRange || reloading)
+    Move({0.3f * sidestep_, -1});
+  else
+    rig.SetButton(names::kCrouch, engine::InputSource::Bot, true); // a smaller mark, behind what cover there is
+  TendWeapon(true);
 }
 
 // With the enemies gone: press the errand's button once it shows, standing still, else walk there.
@@ -235,7 +252,9 @@ void Autoplay::AimAt(const glm::vec3& point, float& offDegrees) {
 
 // A look drag that turns the view by these degrees at the player's own sensitivity.
 void Autoplay::Look(float yawDegrees, float pitchDegrees) {
-  const float sensitivity = std::max(0.1f, GameManager::Instance().GetSensitivity());
+  const auto* aim = Player()->object().GetComponent<engine::AimController>();
+  const float sensitivity =
+      std::max(0.01f, GameManager::Instance().GetSensitivity() * (aim ? aim->lookSensitivity() : 1.f));
   engine::TouchInputRig& rig = *Rig(engine());
   rig.AddAxisDelta(names::kMouseX, yawDegrees / sensitivity);
   rig.AddAxisDelta(names::kMouseY, pitchDegrees / sensitivity);

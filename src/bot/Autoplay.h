@@ -2,9 +2,10 @@
 // Autoplay: the bot. It plays a level the way a person does, through the touch rig's names only
 // (the move stick, the look drag, Fire, Reload), and reads the game only as a person would see
 // it: the objective panel and its START, the result panels, its own navmesh path, the enemies in
-// its line of sight (and where the ones out of sight were last heard), the ammunition and health
-// it carries. It walks toward the nearest enemy, turns to one it can see, aims at the chest and
-// fires, reloads in the lulls, and steps around what it bumps into.
+// its line of sight (and where the ones out of sight were last heard), the ammunition it carries.
+// It walks toward the nearest enemy, turns to one it can see, aims at the head and fires, backs
+// off from one too close and while it reloads, reloads in the lulls, and steps around what it
+// bumps into.
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -25,7 +26,8 @@ class Button;
 
 namespace bot {
 
-// An enemy the level holds, alive: its body and the point a shot should go for.
+// An enemy the level holds, alive: its body and the point a shot should go for (the head: one hit
+// there is a kill).
 struct BotTarget {
   engine::Ref<engine::SceneObject> body;
   glm::vec3 aimPoint{0};
@@ -50,6 +52,8 @@ public:
   float fireAngle = 2.5f;      // degrees off the aim point inside which it shoots
   float engageRange = 45;      // metres: farther enemies are walked to, not shot at
   float standRange = 18;       // metres: inside this it stops walking and shoots
+  float closeRange = 6;        // metres: inside this it shoots from the hip
+  float backOffRange = 10;     // metres: inside this it steps back as it shoots
   float repathInterval = 0.5f; // seconds between path searches
   float stuckSeconds = 1.5f;   // seconds without progress before it steps aside
 
@@ -66,6 +70,7 @@ private:
   bool PressStartWhenAsked();
   const BotTarget* NearestVisible(float& distance);
   const BotTarget* NearestHeard();
+  void Fight(const BotTarget& enemy, float distance);
   void RunErrand();
   void WalkToward(const glm::vec3& goal, bool faceIt);
   void AimAt(const glm::vec3& point, float& offDegrees);

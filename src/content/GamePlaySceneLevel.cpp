@@ -8,6 +8,7 @@
 #include "enemies/EnemySpawn.h"
 #include "levelflow/Player_EnemyPosMode_LevelWise.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Material.h"
 
@@ -20,7 +21,7 @@ namespace content {
 namespace {
 constexpr int kRecordModes = 3;
 constexpr int kTriggerLayer = 12;             // pickups and triggers
-constexpr glm::vec3 kChestHeight{0, 1.3f, 0}; // where the bot aims on a soldier standing
+constexpr glm::vec3 kHeadHeight{0, 1.62f, 0}; // where the bot aims on a soldier standing
 
 void SetPose(engine::SceneObject& o, const LevelPoint& p) {
   o.transform.SetLocalPosition(p.pos);
@@ -157,7 +158,7 @@ std::function<void(std::vector<bot::BotTarget>&)> RosterTargets(enemies::EnemyRo
     alive->clear();
     list->Alive(*alive);
     for (enemies::AI* ai : *alive)
-      out.push_back({engine::Ref<engine::SceneObject>(&ai->object()), ai->transform().position() + kChestHeight});
+      out.push_back({engine::Ref<engine::SceneObject>(&ai->object()), ai->transform().position() + kHeadHeight});
   };
 }
 
@@ -174,6 +175,25 @@ engine::data::Result<LevelContent> LoadLevelContent(int mode, int level) {
   PlaceLevelProps(*record, LevelFileName(mode), content.place, problems);
   if (!problems.empty()) return {std::nullopt, std::move(problems)};
   return {std::move(content), {}};
+}
+
+std::vector<int> PlayableLevels(int mode) {
+  std::vector<int> levels;
+  if (!HasLevelRecords(mode)) return levels;
+  auto table = LoadLevelTable(mode);
+  engine::data::Problems problems = table.problems;
+  engine::data::Result<EnvironmentData> place;
+  if (table) place = LoadEnvironment(table->environment);
+  problems.insert(problems.end(), place.problems.begin(), place.problems.end());
+  if (place)
+    for (const LevelRecord& record : table->levels) {
+      EnvironmentData copy = *place;
+      const size_t before = problems.size();
+      PlaceLevelProps(record, LevelFileName(mode), copy, problems);
+      if (problems.size() == before) levels.push_back(record.level);
+    }
+  for (const std::string& p : problems) engine::log::Warn("levels not offered: {}", p);
+  return levels;
 }
 
 BuiltLevel BuildLevel(engine::SceneBuild& build, const LevelContent& content, const std::filesystem::path& navCache) {

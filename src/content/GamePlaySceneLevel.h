@@ -44,6 +44,10 @@ struct LevelContent {
 // props in the place (each must name a prop of the catalogue).
 engine::data::Result<LevelContent> LoadLevelContent(int mode, int level);
 
+// The levels of `mode` that load with their place, for the menus to offer; the problems of the
+// others go to the log. Team deathmatch has no records: an empty list.
+std::vector<int> PlayableLevels(int mode);
+
 struct BuiltLevel {
   Player_EnemyPosMode_LevelWise* placement = nullptr;
   std::shared_ptr<engine::NavBakeJob> navBake;
@@ -53,7 +57,7 @@ struct BuiltLevel {
 // the placement; the caller gives the placement its player.
 // The templates a wave draws from: one per kind the record names, as the enemy table registered them.
 std::vector<engine::Template> WaveTemplates(engine::Engine& engine, const std::vector<std::string>& kinds);
-// What the bot sees of the roster: every living enemy, aimed at the chest.
+// What the bot sees of the roster: every living enemy, aimed at the head.
 std::function<void(std::vector<bot::BotTarget>&)> RosterTargets(enemies::EnemyRoster& roster);
 
 BuiltLevel BuildLevel(engine::SceneBuild& build, const LevelContent& content, const std::filesystem::path& navCache);

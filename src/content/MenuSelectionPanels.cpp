@@ -1,4 +1,5 @@
 // The episode and level screens of the main menu.
+#include "content/GamePlaySceneLevel.h"
 #include "content/MainMenuPanels.h"
 #include "content/MenuWidgets.h"
 #include "menus/GameMainMenu.h"
@@ -82,6 +83,13 @@ void BuildLevelSelectionPanel(engine::SceneObject& canvas, GameMainMenu& menu, c
   screen->lockedImage = RoundedSprite();
   screen->unlockedColor = kOpenTile;
   screen->lockedColor = kLockedTile;
+  // A level whose records or place do not load is never offered (a mode without records has none to check).
+  screen->playableLevels = [count = table.levelsPerEpisode](int mode) {
+    if (HasLevelRecords(mode)) return PlayableLevels(mode);
+    std::vector<int> all(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) all[static_cast<size_t>(i)] = i + 1;
+    return all;
+  };
   engine::SceneObject* grid = Frame(*panel, "Grid", kCentre, {0, 0}, {kLevelColumns * kLevelPitch + 24, 290});
   // The highlight sits behind the tiles: it is drawn first.
   engine::Image* hover = Icon(*grid, "Hover", RoundedSprite(), kCentre, {0, 0}, {84, 84}, kGold);

@@ -14,8 +14,13 @@ void LevelSelection::OnActivate() {
   if (continueBtn) continueBtn->SetInteractable(false);
   const int last = static_cast<int>(LevelButtons.size()) - 1;
   const int open = game.GetCurrentChapterLevelUnlock();
+  std::vector<int> playable;
+  if (playableLevels) playable = playableLevels(game.currentMode);
+  const auto loads = [&](int n) {
+    return !playableLevels || std::find(playable.begin(), playable.end(), n) != playable.end();
+  };
   for (int n = 1; n <= last; ++n)
-    if (LevelButtons[n]) ShowLevel(*LevelButtons[n], n <= open);
+    if (LevelButtons[n]) ShowLevel(*LevelButtons[n], n <= open && loads(n));
   MoveHover(std::clamp(open, 1, std::max(last, 1)));
 }
 

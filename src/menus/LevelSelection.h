@@ -1,7 +1,7 @@
 #pragma once
 // LevelSelection: the level screen of the chosen episode. Levels up to the highest open one are
-// usable and decorated; the rest are locked. The highlight starts on the newest open level and
-// the continue button waits until a level is tapped.
+// usable and decorated (when their data loads); the rest are locked. The highlight starts on the
+// newest open level and the continue button waits until a level is tapped.
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Sprite.h"
 
+#include <functional>
 #include <vector>
 
 class LevelSelection : public engine::Component {
@@ -24,6 +25,8 @@ public:
   engine::Ref<engine::Button> continueBtn;
   bool unlockLevels = false;
   int levelNumber = 1;
+  // The levels of a mode whose data loads; when set, no other level is offered, unlocked or not.
+  std::function<std::vector<int>(int mode)> playableLevels;
 
   void OnActivate() override;
 

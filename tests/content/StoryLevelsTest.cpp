@@ -6,7 +6,16 @@
 #include "content/GamePlaySceneLevel.h"
 #include "platform/nav/NavMesh.h"
 
+#include "menus/LevelSelection.h"
+#include "platform/data/Assets.h"
+#include "platform/ui/Button.h"
+#include "services/ServicesSetup.h"
+#include "state/GameManager.h"
+
 #include <gmock/gmock.h>
+
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -69,6 +78,63 @@ TEST_F(StoryLevelPoints, EveryPointStandsOnTheNavmeshWithinReachOfTheStart) {
       }
     }
   }
+}
+
+// A copy of the shipped assets with one level file changed.
+class SpoiltLevels : public testing_support::HeadlessEngine {
+protected:
+  TempFolder copy;
+  engine::AssetLocation shipped;
+
+  SpoiltLevels() {
+    std::filesystem::copy(std::filesystem::canonical(engine::Assets().folder), copy.path(),
+                          std::filesystem::copy_options::recursive);
+    shipped = engine::UseAssets({copy.path(), {}});
+  }
+  ~SpoiltLevels() override { engine::UseAssets(shipped); }
+  // Replaces the first `from` after `after` in the file.
+  void Replace(const std::string& name, const std::string& after, const std::string& from, const std::string& to) {
+    std::stringstream text;
+    text << std::ifstream(copy.path() / name).rdbuf();
+    std::string s = text.str();
+    const size_t at = s.find(from, s.find(after));
+    ASSERT_NE(at, std::string::npos) << from;
+    std::ofstream(copy.path() / name) << s.replace(at, from.size(), to);
+  }
+};
+
+TEST_F(SpoiltLevels, TheMenuNeverOffersALevelThatDoesNotLoad) {
+  InstallGameSystems(engine, {});
+  EXPECT_EQ(content::PlayableLevels(2).size(), 24u);
+  // Level 5's prop names nothing of the catalogue: level 5 alone is not offered.
+  Replace("levels/mode2.json", R"({"level": 5,)", R"("props": [{"prop": ")", R"("props": [{"prop": "tank-turret-)");
+  const std::vector<int> offered = content::PlayableLevels(2);
+  EXPECT_EQ(offered.size(), 23u);
+  EXPECT_THAT(offered, testing::Not(testing::Contains(5)));
+
+  // The level screen locks it, though the player has opened every level.
+  GameManager& game = GameManager::Instance();
+  game.currentMode = 2;
+  game.SetLevelNumberUnlockForSelectedChapter(2, 24);
+  engine::SceneObject* panel = Make("LevelSelectionPanel");
+  panel->SetActive(false);
+  auto* screen = panel->AddComponent<LevelSelection>();
+  screen->LevelButtons.emplace_back();
+  for (int level = 1; level <= 24; ++level) {
+    engine::SceneObject* tile = panel->CreateChild("Level");
+    tile->AddComponent<engine::Button>();
+    screen->LevelButtons.emplace_back(tile);
+  }
+  screen->playableLevels = content::PlayableLevels;
+  panel->SetActive(true);
+  for (int level = 1; level <= 24; ++level)
+    EXPECT_EQ(screen->LevelButtons[static_cast<size_t>(level)]->GetComponent<engine::Button>()->interactable(),
+              level != 5)
+        << "level " << level;
+
+  // A record the loader refuses takes its whole file with it: no level of the mode is offered.
+  Replace("levels/mode2.json", R"({"level": 7,)", R"("timeLimit": 230)", R"("timeLimit": 230, "waves": 3)");
+  EXPECT_TRUE(content::PlayableLevels(2).empty());
 }
 
 } // namespace
