@@ -1,7 +1,8 @@
 // Enemy cost: 32 enemies hunting the player across the movement test ground, one whole frame
 // (their decisions on the slow ticks, the crowd's steering, sight rays, turning, the weapon, the
 // animators and the physics step that carries their limbs). `per_enemy` is the frame over 32;
-// `allocs_per_frame` counts the heap allocations of a frame.
+// `allocs_per_frame` counts the heap allocations of a frame. BM_EnemyAI_Baseline is the same frame
+// without enemies.
 #include "anim/AllocationCount.h"
 #include "content/EnemyScene.h"
 #include "content/PlayerRig.h"
@@ -22,7 +23,8 @@ namespace {
 constexpr int kEnemies = 32;
 constexpr float kFrame = 1.f / 60;
 
-void BM_EnemyAI_32(benchmark::State& state) {
+// Frames of the ground with `hunters` enemies (0: the same frame without them, the baseline).
+void RunHunt(benchmark::State& state, int hunters) {
   engine::Engine e;
   engine::InstallSystems(e, {});
   GameManager::Instance().currentLevelNumber = 1;
@@ -37,7 +39,7 @@ void BM_EnemyAI_32(benchmark::State& state) {
   e.RunFrames(2, kFrame);
   player->invulnerable = true;
   // Two rows across the far end of the yard, all charging the player at the start.
-  for (int i = 0; i < kEnemies; ++i) {
+  for (int i = 0; i < hunters; ++i) {
     const glm::vec3 at(-24.f + static_cast<float>(i % 16) * 3, 0, 24.f + static_cast<float>(i / 16) * 4);
     enemies::SpawnEnemy(e.activeScene(), i % 3 ? "pistol" : "shotgun", at, 180, {.huntPlayer = true});
   }
@@ -49,9 +51,16 @@ void BM_EnemyAI_32(benchmark::State& state) {
     allocations += anim_testing::AllocationCount() - before;
   }
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
-  state.counters["per_enemy"] = benchmark::Counter(static_cast<double>(state.iterations()) * kEnemies,
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  if (hunters > 0)
+    state.counters["per_enemy"] = benchmark::Counter(static_cast<double>(state.iterations()) * hunters,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+void BM_EnemyAI_32(benchmark::State& state) { RunHunt(state, kEnemies); }
 BENCHMARK(BM_EnemyAI_32)->Unit(benchmark::kMicrosecond);
+
+// The same ground, player and frame with no enemy: what BM_EnemyAI_32 adds is the difference.
+void BM_EnemyAI_Baseline(benchmark::State& state) { RunHunt(state, 0); }
+BENCHMARK(BM_EnemyAI_Baseline)->Unit(benchmark::kMicrosecond);
 
 } // namespace

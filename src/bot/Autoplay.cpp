@@ -11,6 +11,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "player/FPSPlayer.h"
+#include "player/InputControl.h"
 #include "player/WeaponBehavior.h"
 #include "state/GameManager.h"
 
@@ -96,6 +97,8 @@ void Autoplay::OnFrame() {
   FPSPlayer* player = Player();
   if (!player || !Rig(engine())) return;
   ReleaseAll();
+  // The bot aims and fires by itself; the auto-fire helper would hold its trigger down.
+  if (InputControl* input = player->InputComponent.Get()) input->autoFire = false;
   if (decidedAt_ < 0 && outcome() != Outcome::Playing) decidedAt_ = engine().time().time;
   if (PressStartWhenAsked() || outcome() != Outcome::Playing || !flow->isGameStarted ||
       GameManager::Instance().GameStoped || player->hitPoints < 1)

@@ -11,6 +11,7 @@
 #include "levelflow/GamePlayHandler.h"
 #include "levelflow/ObjectiveHandler.h"
 #include "platform/core/Engine.h"
+#include "platform/kit/PositionalAudio.h"
 #include "platform/kit/WaypointPath.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/physics/BoxCollider.h"
@@ -66,6 +67,12 @@ enemies::DamageIndicatorHud* BuildDamageMarkers(engine::Scene& scene) {
   return hud;
 }
 
+bool HasPositionalAudio(const engine::Scene& scene) {
+  for (const auto& root : scene.roots())
+    if (root->GetComponentInChildren<engine::PositionalAudio>(true)) return true;
+  return false;
+}
+
 void AddLeanRelay(FPSPlayer& player) {
   if (engine::Transform* lean = player.transform().Find("LeanPoint/LeanCollider"))
     if (!lean->object().GetComponent<enemies::LeanHitRelay>()) lean->object().AddComponent<enemies::LeanHitRelay>();
@@ -119,6 +126,8 @@ EnemySceneParts InstallEnemies(engine::SceneBuild& build, GamePlayHandler* flow,
   parts.roster = &enemies::AddEnemyRoster(scene);
   if (flow) WireToFlow(*parts.roster, *flow);
   parts.indicator = BuildDamageMarkers(scene);
+  // Death cries and head-shot sounds are placed in the world through the scene's pool.
+  if (!HasPositionalAudio(scene)) scene.CreateObject("PositionalAudio")->AddComponent<engine::PositionalAudio>();
   if (player) AddLeanRelay(*player);
   return parts;
 }

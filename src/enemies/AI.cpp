@@ -564,24 +564,18 @@ void AI::ResetTarget2() {
   lastVisibleTargetPosition = glm::vec3(0);
 }
 
-void AI::EnhanceDamage() {
-  NPCAttack* attack = NPCAttackComponent.Get();
-  if (!attack) return;
+// The level-based strengthening: `high` from level 41, `low` on levels 31 to 40, none below.
+static float LevelBonus(float high, float low) {
   const int n = GameManager::Instance().currentLevelNumber;
-  if (n > 40)
-    attack->damage += 2;
-  else if (n > 30)
-    attack->damage += 1;
+  return n > 40 ? high : n > 30 ? low : 0;
+}
+
+void AI::EnhanceDamage() {
+  if (NPCAttack* attack = NPCAttackComponent.Get()) attack->damage += LevelBonus(2, 1);
 }
 
 void AI::EnhanceHealth() {
-  CharacterDamage* health = CharacterDamageComponent.Get();
-  if (!health) return;
-  const int n = GameManager::Instance().currentLevelNumber;
-  if (n > 40)
-    health->hitPoints += 20;
-  else if (n > 30)
-    health->hitPoints += 10;
+  if (CharacterDamage* health = CharacterDamageComponent.Get()) health->hitPoints += LevelBonus(20, 10);
 }
 
 } // namespace enemies

@@ -402,21 +402,32 @@ void CharacterDamage::CopyTransformsRecurse(const engine::Transform& src, engine
 
 // ---- Drops --------------------------------------------------------------------------------
 
+const engine::Template* CharacterDamage::DrawItem() {
+  if (insTentiateAbleItems.empty()) return nullptr;
+  const int pick = engine().random().Range(0, static_cast<int>(insTentiateAbleItems.size()));
+  const std::string& item = insTentiateAbleItems[pick];
+  const engine::Template& t = engine().templates().Find(item);
+  if (!t) {
+    static std::set<std::string, std::less<>> missing; // told once per item
+    if (missing.insert(item).second) engine::log::Warn("enemies: no item template \"{}\" to drop; nothing drops", item);
+    return nullptr;
+  }
+  return &t;
+}
+
 void CharacterDamage::DieIntenstiation() {
-  if (insTentiateAbleItems.empty()) return;
-  const std::string& item =
-      insTentiateAbleItems[engine().random().Range(0, static_cast<int>(insTentiateAbleItems.size()))];
+  const engine::Template* item = DrawItem();
+  if (!item) return;
   const glm::vec3 at = itemInitPoint ? itemInitPoint->transform.position() : transform().position();
-  gunInst = engine().Spawn(item, at, glm::quat(1, 0, 0, 0));
+  gunInst = engine().Spawn(*item, at, glm::quat(1, 0, 0, 0));
   if (gunInst) gunInst->transform.SetRotation(glm::quat(1, 0, 0, 0));
 }
 
 void CharacterDamage::ObjectReplacement() {
-  if (insTentiateAbleItems.empty()) return;
-  const std::string& item =
-      insTentiateAbleItems[engine().random().Range(0, static_cast<int>(insTentiateAbleItems.size()))];
+  const engine::Template* item = DrawItem();
+  if (!item) return;
   const engine::Transform& at = itemInitPoint ? itemInitPoint->transform : transform();
-  engine().Spawn(item, at.position() - glm::vec3(0, 0.4f, 0), at.rotation());
+  engine().Spawn(*item, at.position() - glm::vec3(0, 0.4f, 0), at.rotation());
 }
 
 void CharacterDamage::SmokeEnabler(engine::SceneObject* obj) { SetActive(obj, true); }

@@ -123,3 +123,28 @@ TEST_F(Behaviour, SearchesForSixSecondsAfterLosingSightThenGoesBackToItsPost) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Behaviour, ATeamMateFollowsThePlayerRunningWhenFarWalkingWhenNearAndStopsClose) {
+  game.TDMMode = true;
+  Load();
+  enemies::AI& mate = Spawn("tdmFriend", {-10, 0, 10}, 180);
+  mate.followPlayer = true;
+  // Far (over 5 m): it runs.
+  ASSERT_GT(Until(2, [&] { return mate.AnimatorComponent->GetInteger("AnimState") == enemies::kAnimRun; }), 0);
+  EXPECT_FLOAT_EQ(mate.speedAmt, mate.runSpeed);
+  // Within 2.5 m it stops.
+  ASSERT_GT(Until(8, [&] { return Flat(mate.transform().position(), playerPosition()) < 2.5f; }), 0);
+  StepSeconds(2.5);
+  EXPECT_FLOAT_EQ(mate.speedAmt, 0);
+  // Between 2.5 and 5 m, 2 s after it last ran, it walks.
+  const glm::vec3 away =
+      mate.transform().position() + glm::normalize(playerPosition() - mate.transform().position()) * 4.f;
+  PlaceAt({away.x, 0, away.z});
+  ASSERT_GT(Until(1, [&] { return mate.speedAmt == mate.walkSpeed; }), 0);
+  EXPECT_EQ(mate.AnimatorComponent->GetInteger("AnimState"), enemies::kAnimWalk);
+  EXPECT_FALSE(mate.target) << "a team mate never takes the player";
+}
+
+} // namespace

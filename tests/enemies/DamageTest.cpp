@@ -5,10 +5,13 @@
 
 #include "content/SoldierBody.h"
 #include "enemies/TeamDeathmatchFighter.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/kit/BodyPartCollider.h"
 #include "platform/kit/Explosion.h"
+#include "platform/kit/PositionalAudio.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/Image.h"
 
 #include <map>
 
@@ -173,7 +176,14 @@ TEST_F(Death, TheBodyFallsAsARagdollAndIsClearedAwayAfterItsStayTime) {
   enemies::AI& ai = Target();
   engine::Ref<engine::SceneObject> body(&ai.object());
   const float standingChest = content::kSoldierHeight * 0.7f;
+  const glm::vec3 fellAt = ai.transform().position();
   PlayerHits(ai, 500);
+  const engine::PositionalAudio* cries = engine.FindObjectOfType<engine::PositionalAudio>();
+  ASSERT_NE(cries, nullptr);
+  ASSERT_NE(cries->lastSource(), nullptr);
+  EXPECT_EQ(cries->lastSource()->clip->name, "enemy_death") << "its death cry";
+  EXPECT_EQ(cries->lastSource()->transform().position(), fellAt) << "where it fell";
+  EXPECT_EQ(cries->lastSource()->spatialBlend, 1);
   Step(2);
   EXPECT_FALSE(ai.enabled());
   EXPECT_FALSE(ai.NPCAttackComponent->enabled());
@@ -214,6 +224,21 @@ TEST_F(Death, DropsOneItemOfItsTableAtItsDropPoint) {
   EXPECT_TRUE(health.gunInst);
   EXPECT_NEAR(glm::distance(health.gunInst->transform.position(), health.itemInitPoint->transform.position()), 0,
               1e-4f);
+}
+
+TEST_F(Death, TheHealthBarShowsTheShareLeftAndHidesAtTheEnd) {
+  LoadCounting();
+  enemies::AI& ai = Target("shotgun"); // 150 hit points
+  engine::SceneObject* holder = ai.object().CreateChild("HealthBar");
+  auto* bar = holder->CreateChild("Fill")->AddComponent<engine::Image>();
+  ai.CharacterDamageComponent->enemyHealthBar = bar;
+  holder->SetActive(false);
+  PlayerHits(ai, 30);
+  EXPECT_FLOAT_EQ(bar->fillAmount, 0.8f);
+  EXPECT_TRUE(holder->activeSelf()) << "shown by the first hit";
+  PlayerHits(ai, 200);
+  EXPECT_FLOAT_EQ(bar->fillAmount, 0);
+  EXPECT_FALSE(holder->activeSelf());
 }
 
 // Stands in for the match's fighter component.

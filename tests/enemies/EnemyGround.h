@@ -19,6 +19,7 @@
 #include "enemies/CharacterDamage.h"
 #include "enemies/EnemyRoster.h"
 #include "enemies/EnemySpawn.h"
+#include "enemies/EnemyWaveSpawner.h"
 #include "enemies/NPCAttack.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
@@ -55,7 +56,7 @@ protected:
   EnemyGround() {
     InstallGameSystems(engine, {});
     game.SetAutoFire(0); // the player here never shoots back unless a test has it fire
-    engine.scenes().Register("EnemyGround", [this](engine::SceneBuild& build) { Build(build); });
+    engine.scenes().Register("EnemyGround", [this](engine::SceneBuild& build) { EnemyGroundBuild(build); });
   }
 
   // Loads the yard and runs its first frames; the player stands at kPlayerStart.
@@ -98,6 +99,9 @@ protected:
                                              playerPosition(), &thePlayer().transform(), true, false, headShot, nullptr,
                                              0);
   }
+
+  // Builds the yard into a scene (for tests that add to it).
+  void EnemyGroundBuild(engine::SceneBuild& build) { Build(build); }
 
 private:
   static engine::SceneObject* Block(engine::Scene& scene, const char* name, glm::vec3 centre, glm::vec3 size) {

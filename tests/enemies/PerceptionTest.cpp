@@ -22,6 +22,8 @@ struct SightCase {
 const SightCase kSightCases[] = {
     {"in front", {0, 0, 2}, 180, kPlayerStart, false, true, false},
     {"in front, aside", {8, 0, 0}, 200, kPlayerStart, false, true, false},
+    {"beside it, a little behind", {4, 0, -7.3f}, 0, kPlayerStart, false, true, false},
+    {"behind its shoulder", {3, 0, -5.5f}, 0, kPlayerStart, false, false, true},
     {"behind its back", {0, 0, 2}, 0, kPlayerStart, false, false, true},
     {"beyond its attack range", {-12, 0, 12}, 135, {12, 0, -12}, false, false, false},
     {"behind the wall", {0, 0, 9}, 180, kPlayerStart, false, false, false},

@@ -62,3 +62,55 @@ TEST_F(EnemyGround, TheRosterTellsOfAKillOnceAndCountsOnlyTheLiving) {
 }
 
 } // namespace
+
+namespace {
+
+using enemies_testing::EnemyGround;
+
+TEST_F(EnemyGround, AnEnemyPlacedWhileItsSceneIsBuiltWakesWithTheScene) {
+  engine.scenes().Register("Placed", [this](engine::SceneBuild& build) {
+    EnemyGroundBuild(build);
+    enemies::SpawnEnemy(build.scene(), "pistol", {6, 0, 10}, 180);
+  });
+  engine.LoadScene("Placed");
+  Step(20);
+  std::vector<enemies::AI*> alive;
+  ASSERT_NE(parts.roster, nullptr);
+  parts.roster->Alive(alive);
+  ASSERT_EQ(alive.size(), 1u);
+  EXPECT_TRUE(alive[0]->agent->isOnNavMesh());
+  EXPECT_NEAR(glm::distance(alive[0]->transform().position(), glm::vec3(6, 0, 10)), 0, 0.3f);
+}
+
+TEST_F(EnemyGround, ASpawnersEnemyLeavesItsLiveListWhenItDies) {
+  Load();
+  auto* spawner = engine.CreateObject("Spawner")->AddComponent<enemies::EnemyWaveSpawner>();
+  enemies::AI& a = Spawn("pistol", {-4, 0, 10}, 180);
+  enemies::AI& b = Spawn("pistol", {4, 0, 10}, 180);
+  spawner->Adopt(a);
+  spawner->Adopt(b);
+  EXPECT_TRUE(a.spawned);
+  EXPECT_EQ(a.NPCSpawnerComponent.Get(), spawner);
+  PlayerHits(a, 500);
+  EXPECT_EQ(spawner->liveCount(), 1);
+  EXPECT_EQ(spawner->live().front().Get(), &b);
+}
+
+TEST_F(EnemyGround, ASpawnChanceOfOneHalfKeepsAboutHalfThePlacedEnemies) {
+  engine.scenes().Register("Placed", [this](engine::SceneBuild& build) {
+    EnemyGroundBuild(build);
+    for (int i = 0; i < 40; ++i)
+      enemies::SpawnEnemy(build.scene(), "pistol", {float(i % 10) - 5, 0, 8 + float(i / 10)}, 180)
+          ->GetComponent<enemies::AI>()
+          ->randomSpawnChance = 0.5f;
+  });
+  engine.LoadScene("Placed");
+  Step(3);
+  EXPECT_GT(parts.roster->aliveCount(), 0); // registered before the draw; the deleted ones leave
+  std::vector<enemies::AI*> all;
+  engine.FindObjectsOfType(all);
+  EXPECT_GT(all.size(), 10u);
+  EXPECT_LT(all.size(), 30u);
+}
+
+} // namespace
