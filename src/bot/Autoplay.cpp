@@ -138,13 +138,17 @@ void Autoplay::Fight(const BotTarget& enemy, float distance) {
   TendWeapon(true);
 }
 
-// With the enemies gone: press the errand's button once it shows, standing still, else walk there.
+// With the enemies gone: press the errand's button once it shows, standing still, else run there
+// (a bomb's fuse is burning).
 void Autoplay::RunErrand() {
   if (engine::Button* button = errandButton.Get(); button && button->object().activeInHierarchy()) {
     button->Press();
     return;
   }
-  if (const engine::SceneObject* goal = errand ? errand() : nullptr) WalkToward(goal->transform.position(), true);
+  const engine::SceneObject* goal = errand ? errand() : nullptr;
+  if (!goal) return;
+  WalkToward(goal->transform.position(), true);
+  Rig(engine())->SetButton(names::kSprint, engine::InputSource::Bot, true);
 }
 
 void Autoplay::OnDeactivate() { ReleaseAll(); }

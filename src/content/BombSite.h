@@ -19,7 +19,7 @@ class Button;
 namespace content {
 
 inline constexpr float kBombFuseSeconds = 60;     // the fuse on the bomb
-inline constexpr float kBombTriggerRadius = 1.5f; // metres from the bomb that bring up the button
+inline constexpr float kBombTriggerRadius = 2.5f; // metres from the bomb that bring up the button
 
 struct BombSite {
   engine::SceneObject* bomb = nullptr;

@@ -3,6 +3,7 @@
 #include "ModesFixture.h"
 
 #include "behaviours/AutoCountDownTime.h"
+#include "bot/Autoplay.h"
 #include "enemies/AI.h"
 #include "modes/GamePlayHandlerTMD.h"
 #include "modes/MatchSettings.h"
@@ -11,6 +12,9 @@
 #include "modes/TDMMODE_Loading.h"
 #include "modes/TdmKillFeed.h"
 #include "modes/TimerUI_TDM.h"
+#include "services/ServicesSetup.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -277,6 +281,54 @@ TEST_F(MatchFighters, EightAgainstEightFightOnlyTheOtherSide) {
   }
   EXPECT_GT(targeted, 0) << "they met";
   EXPECT_GT(match.TDMEnemyDeathCount + match.TDMFriendDeathCount, 0) << "and some fell";
+}
+
+} // namespace
+
+namespace {
+
+// The bot plays a whole match headless with a fixed seed, as `--autoplay --mode 4` does: it fights
+// the enemy team until the clock runs out, and the result panel shows who won.
+class MatchBot : public testing_support::HeadlessEngine {
+protected:
+  GameManager& game = GameManager::Instance();
+  MatchBot() {
+    engine.random().Seed(4);
+    InstallGameSystems(engine, {});
+    content::RegisterScenes(engine, {.navCacheFolder = std::filesystem::temp_directory_path(), .autoplay = true});
+  }
+};
+
+TEST_F(MatchBot, FightsAWholeMatchToItsResult) {
+  game.currentMode = 4;
+  game.currentLevelNumber = 1;
+  game.TDMMode = true;
+  ASSERT_TRUE(engine.LoadScene("GamePlay"));
+  Step(2);
+  const auto* bot = engine.FindObjectOfType<bot::Autoplay>();
+  ASSERT_NE(bot, nullptr);
+  GamePlayHandlerTMD& match = *GamePlayHandlerTMD::instance;
+  const float matchTime = match.tDMTime;
+  int botHits = 0;
+  float lastHit = -1;
+  while (bot->outcome() == bot::Outcome::Playing && engine.time().time < matchTime + 10) {
+    Step(30);
+    // Every hit of the player's own weapons stamps the hit marker's time.
+    if (const FPSPlayer* p = bot->flow->fPSComponent.Get(); p && p->hitTime != lastHit) {
+      lastHit = p->hitTime;
+      ++botHits;
+    }
+  }
+  EXPECT_NE(bot::OutcomeName(bot->outcome()), "playing") << "the match ended";
+  EXPECT_TRUE(match.isCalled);
+  EXPECT_EQ(match.timertxt->text, "00 : 00");
+  EXPECT_TRUE(match.levelCompleteTDM->activeSelf());
+  EXPECT_GT(match.TDMEnemyDeathCount, 0) << "the blue team scored";
+  EXPECT_GT(botHits, 0) << "the bot fought";
+  const char* expected = match.TDMEnemyDeathCount > match.TDMFriendDeathCount   ? "won"
+                         : match.TDMEnemyDeathCount < match.TDMFriendDeathCount ? "lost"
+                                                                                : "draw";
+  EXPECT_EQ(bot::OutcomeName(bot->outcome()), expected);
 }
 
 } // namespace
