@@ -121,6 +121,19 @@ TEST_F(Match, ThePlayerFallsAndComesBackAtASpawnPointBehindTheNotice) {
   EXPECT_EQ(match.TDMFriendDeathCount, 0) << "the player's death is no score of the match";
 }
 
+TEST_F(Match, ANoticeThatCountsLongerStillGoesWithTheRespawn) {
+  GamePlayHandlerTMD& match = StartMatch();
+  auto* countdown = match.reSpawningPopUpTMD->GetComponent<AutoCountDownTime>();
+  countdown->counterTime = 5; // a scene with the component's own default
+  FPSPlayer& p = player();
+  p.ApplyDamage(p.hitPoints + 50, nullptr, false);
+  Step();
+  EXPECT_EQ(countdown->countDownTxt->text, "05");
+  StepSeconds(3.1);
+  EXPECT_EQ(p.hitPoints, p.maximumHitPoints);
+  EXPECT_FALSE(Shown(match.reSpawningPopUpTMD));
+}
+
 TEST_F(Match, OutsideAMatchTheControllerTakesItsObjectsAndItselfAway) {
   game.TDMMode = false;
   engine::SceneObject* hud = Make("MatchHud");
