@@ -5,6 +5,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/kit/AimController.h"
 #include "platform/kit/CameraRig.h"
+#include "platform/kit/MovementController.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -105,16 +106,28 @@ void Autoplay::OnFrame() {
     return;
   targets_.clear();
   if (enemies) enemies(targets_);
+
   float distance = 0;
   if (const BotTarget* seen = NearestVisible(distance); seen && distance <= engageRange) {
     Fight(*seen, distance);
     return;
   }
+  Crouch(false);
   if (const BotTarget* heard = NearestHeard())
     WalkToward(heard->body->transform.position(), true);
   else
     RunErrand();
   TendWeapon(false);
+}
+
+// Crouch switches the stance with each press: the bot presses it when its stance is not the one it
+// wants, and gives the press a moment to take.
+void Autoplay::Crouch(bool down) {
+  const auto* movement = Player()->object().GetComponent<engine::MovementController>();
+  const float now = static_cast<float>(engine().time().time);
+  if (!movement || movement->crouched == down || now < nextStance_) return;
+  Tap(*Rig(engine()), names::kCrouch);
+  nextStance_ = now + 0.3f;
 }
 
 // Aim, shoot, and keep the distance: close in on a far enemy, back off from a near one (a
@@ -133,8 +146,8 @@ void Autoplay::Fight(const BotTarget& enemy, float distance) {
     WalkToward(enemy.body->transform.position(), false);
   else if (distance < backOffRange || reloading)
     Move({0.3f * sidestep_, -1});
-  else
-    rig.SetButton(names::kCrouch, engine::InputSource::Bot, true); // a smaller mark, behind what cover there is
+  Crouch(distance <= standRange && distance >= backOffRange &&
+         !reloading); // a smaller mark, behind what cover there is
   TendWeapon(true);
 }
 

@@ -71,6 +71,7 @@ private:
   const BotTarget* NearestVisible(float& distance);
   const BotTarget* NearestHeard();
   void Fight(const BotTarget& enemy, float distance);
+  void Crouch(bool down);
   void RunErrand();
   void WalkToward(const glm::vec3& goal, bool faceIt);
   void AimAt(const glm::vec3& point, float& offDegrees);
@@ -91,6 +92,7 @@ private:
   float sidestep_ = 1;
   bool fireHeld_ = false;
   double decidedAt_ = -1;
+  float nextStance_ = 0;
 };
 
 // Puts the bot on the level's player, wired to the flow; the enemies come from `enemies`.

@@ -293,7 +293,7 @@ void BuildGamePlayScene(engine::SceneBuild& build, const GamePlaySetup& setup) {
   if (setup.autoplay) {
     bot::AddAutoplay(player, *built.flow, RosterTargets(*enemies.roster));
     // Whoever watches should know that no one is at the controls.
-    Label(*built.hud, "AutoplayBadge", "AUTOPLAY", kTopLeft, {120, -90}, {220, 36}, 24)->color = {1, 0.8f, 0.2f, 1};
+    Label(*built.hud, "AutoplayBadge", "AUTOPLAY", kTop, {0, -110}, {220, 36}, 24)->color = {1, 0.8f, 0.2f, 1};
   }
   InstallLevelBomb(build.scene(), *placed.placement, player);
 }

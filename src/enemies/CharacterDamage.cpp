@@ -191,7 +191,7 @@ void CharacterDamage::LoseHitPoints(float damage) {
   const bool melee = weapon && (weapon->meleeSwingDelay > 0 || weapon->meleeActive);
   if (ai && ai->playerIsBehind && melee) {
     hitPoints -= kBackstabMultiplier * damage;
-    if (sloMoBackstab) player->ActivateBulletTime(sloMoBackstabTime);
+    if (sloMoBackstab && player) player->ActivateBulletTime(sloMoBackstabTime);
   } else {
     hitPoints -= damage;
   }

@@ -2,16 +2,73 @@
 
 #include "levelflow/GamePlayHandler.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "state/GameManager.h"
 
-namespace placement {
+#include <algorithm>
 
-void ApplyTryOut(bool IsGamPLay, int levelNumber, int modeNumber) {
-  if (!IsGamPLay) return;
-  GameManager& game = GameManager::Instance();
-  game.currentLevelNumber = levelNumber;
-  game.currentMode = modeNumber;
+void ModeWisePlacement::Create() {
+  if (IsGamPLay) {
+    GameManager& game = GameManager::Instance();
+    game.currentLevelNumber = levelNumber;
+    game.currentMode = modeNumber;
+  }
 }
+
+void ModeWisePlacement::OnFirstFrame() {
+  if (assignPositionOn == PositionON::OnFirstFrame) PlacePlayerToPose();
+}
+
+void ModeWisePlacement::OnActivate() {
+  if (assignPositionOn == PositionON::OnActivate) PlacePlayerToPose();
+}
+
+void ModeWisePlacement::AskForSpawn() { spawnNextWave = true; }
+
+void ModeWisePlacement::ResetAiSpawner() {
+  spawnCounter = 0;
+  spawnNextWave = false;
+}
+
+void ModeWisePlacement::ResetToDisable() {
+  StopAllSequences();
+  SetEnabled(false);
+}
+
+float ModeWisePlacement::GetDistanceFromTwoPoints(const glm::vec3& a, const glm::vec3& b) {
+  return glm::distance(a, b);
+}
+
+engine::Sequence ModeWisePlacement::AiSpawner() {
+  engine::Ref<ModeWisePlacement> self(this);
+  while (self) {
+    if (!placement::WaveGateOpen(spawnNextWave, spawnCounter, totaltoSspawn)) {
+      co_await engine::NextPhysicsStep();
+      continue;
+    }
+    for (size_t i = 0; i < std::max<size_t>(enemies.size(), 1); ++i) {
+      co_await engine::Wait(spawndelay);
+      while (self && placement::Holding()) co_await engine::NextPhysicsStep();
+      if (!self) co_return;
+      if (enemies.empty()) {
+        engine::log::Warn("Enemy not found to init");
+        if (countsEmptyAttempts_) ++spawnCounter;
+      } else {
+        if (const engine::SceneObject* point = NextSpawnPoint()) {
+          const engine::Template& kind =
+              enemies[static_cast<size_t>(engine().random().Range(0, static_cast<int>(enemies.size())))];
+          engine().Spawn(kind, point->transform.position(), point->transform.rotation());
+        }
+        ++spawnCounter;
+      }
+      if (spawnCounter >= totaltoSspawn) break;
+    }
+    spawnNextWave = false;
+    co_await engine::NextPhysicsStep();
+  }
+}
+
+namespace placement {
 
 bool Holding() {
   GameManager& game = GameManager::Instance();
@@ -26,13 +83,6 @@ bool WaveGateOpen(bool spawnNextWave, int spawnCounter, int totaltoSspawn) {
   const GameManager& game = GameManager::Instance();
   if (spawnNextWave) return spawnCounter < totaltoSspawn;
   return game.enemiesDied == spawnCounter && game.enemiesDied < totaltoSspawn;
-}
-
-engine::SceneObject* SpawnEnemyAt(engine::Engine& engine, const std::vector<engine::Template>& enemies,
-                                  const engine::SceneObject& point) {
-  const engine::Template& kind =
-      enemies[static_cast<size_t>(engine.random().Range(0, static_cast<int>(enemies.size())))];
-  return engine.Spawn(kind, point.transform.position(), point.transform.rotation());
 }
 
 engine::SceneObject* Grandparent(const engine::SceneObject* point) {

@@ -3,39 +3,24 @@
 // unturned, the player at the level's start point, and Init's waves at points drawn from the
 // mode's enemy positions, up to the kill target someone else set.
 
-#include "levelflow/PlacementRecords.h"
-#include "platform/core/Component.h"
+#include "levelflow/PlacementWaves.h"
 
-class Player_EnemyPosModeWise : public engine::Component {
+class Player_EnemyPosModeWise : public ModeWisePlacement {
 public:
-  PositionON assignPositionOn = PositionON::OnCreate;
   std::vector<engine::Template> modeWiseEnv;                    // by mode number
   std::vector<engine::Ref<engine::SceneObject>> modeWiseEnvPos; // by mode number
   std::vector<ModeWiseInstentiator> modeWiseSpawner;            // by mode number
-  engine::Ref<engine::SceneObject> player;
-  std::vector<engine::Template> enemies;
-  bool EnablePlayer = false;
-  bool spawnNextWave = true;
-  float spawndelay = 3;
-  bool IsGamPLay = false;
-  int levelNumber = 1, modeNumber = 1;
-  int spawnCounter = 0, totaltoSspawn = 0;
-  engine::Ref<engine::SceneObject> spawnAtRotation;
 
+  Player_EnemyPosModeWise() { countsEmptyAttempts_ = true; }
   void OnCreate() override;
-  void OnFirstFrame() override;
-  void OnActivate() override;
 
   void Init();
-  void AskForSpawn();
-  void ResetAiSpawner();
-  void ResetToDisable();
-  void PlacePlayerToPose();
+  void PlacePlayerToPose() override;
   engine::SceneObject* GetPlayerStandPos();
   engine::SceneObject* GetRandomEnemySpawnPos();
-  static float GetDistanceFromTwoPoints(const glm::vec3& a, const glm::vec3& b);
 
-  engine::Sequence AiSpawner();
+protected:
+  engine::SceneObject* NextSpawnPoint() override { return GetRandomEnemySpawnPos(); }
 
 private:
   ModeWiseInstentiator* CurrentMode();

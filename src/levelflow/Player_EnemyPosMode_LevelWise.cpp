@@ -2,7 +2,6 @@
 
 #include "levelflow/AutoEnableRandomeObject.h"
 #include "levelflow/GamePlayHandler.h"
-#include "levelflow/PlacementWaves.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "state/GameManager.h"
@@ -26,7 +25,7 @@ LevelWiseStates* Player_EnemyPosMode_LevelWise::CurrentLevel() {
 }
 
 void Player_EnemyPosMode_LevelWise::OnCreate() {
-  placement::ApplyTryOut(IsGamPLay, levelNumber, modeNumber);
+  Create();
   GameManager& game = GameManager::Instance();
   if (game.TDMMode) {
     // Team deathmatch builds its own arena: the level data goes, and this placement with it.
@@ -45,14 +44,6 @@ void Player_EnemyPosMode_LevelWise::OnCreate() {
                    at ? at->transform.rotation() : glm::quat(1, 0, 0, 0));
   }
   if (assignPositionOn == PositionON::OnCreate) PlacePlayerToPose();
-}
-
-void Player_EnemyPosMode_LevelWise::OnFirstFrame() {
-  if (assignPositionOn == PositionON::OnFirstFrame) PlacePlayerToPose();
-}
-
-void Player_EnemyPosMode_LevelWise::OnActivate() {
-  if (assignPositionOn == PositionON::OnActivate) PlacePlayerToPose();
 }
 
 engine::SceneObject* Player_EnemyPosMode_LevelWise::GetPlayerStandPos() {
@@ -124,18 +115,6 @@ void Player_EnemyPosMode_LevelWise::InitializeSpawning() {
   if (GameManager::Instance().currentMode == kBombMode) StartSequence("AiBombEnable", AiBombEnable());
 }
 
-void Player_EnemyPosMode_LevelWise::AskForSpawn() { spawnNextWave = true; }
-
-void Player_EnemyPosMode_LevelWise::ResetAiSpawner() {
-  spawnCounter = 0;
-  spawnNextWave = false;
-}
-
-void Player_EnemyPosMode_LevelWise::ResetToDisable() {
-  StopAllSequences();
-  SetEnabled(false);
-}
-
 engine::SceneObject* Player_EnemyPosMode_LevelWise::GetEnemySpawnPosLevelWise() {
   LevelWiseStates* level = CurrentLevel();
   if (!level || spawnCounter < 0 || static_cast<size_t>(spawnCounter) >= level->enemyLevelWisePos.size())
@@ -150,33 +129,6 @@ engine::SceneObject* Player_EnemyPosMode_LevelWise::GetRandomEnemySpawnPos() {
   if (count <= 0) return nullptr;
   spawnAtRotation = level->enemyLevelWisePos[static_cast<size_t>(engine().random().Range(0, count))];
   return spawnAtRotation.Get();
-}
-
-float Player_EnemyPosMode_LevelWise::GetDistanceFromTwoPoints(const glm::vec3& a, const glm::vec3& b) {
-  return glm::distance(a, b);
-}
-
-engine::Sequence Player_EnemyPosMode_LevelWise::AiSpawner() {
-  engine::Ref<Player_EnemyPosMode_LevelWise> self(this);
-  while (self) {
-    if (!placement::WaveGateOpen(spawnNextWave, spawnCounter, totaltoSspawn)) {
-      co_await engine::NextPhysicsStep();
-      continue;
-    }
-    for (size_t i = 0; i < std::max<size_t>(enemies.size(), 1); ++i) {
-      co_await engine::Wait(spawndelay);
-      while (self && placement::Holding()) co_await engine::NextPhysicsStep();
-      if (!self) co_return;
-      if (enemies.empty()) {
-        engine::log::Warn("Enemy not found to init");
-        break;
-      }
-      if (engine::SceneObject* point = GetEnemySpawnPosLevelWise()) placement::SpawnEnemyAt(engine(), enemies, *point);
-      if (++spawnCounter >= totaltoSspawn) break;
-    }
-    spawnNextWave = false;
-    co_await engine::NextPhysicsStep();
-  }
 }
 
 engine::Sequence Player_EnemyPosMode_LevelWise::AiBombEnable() {

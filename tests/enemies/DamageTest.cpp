@@ -277,3 +277,63 @@ TEST_F(Death, InTeamDeathmatchAFighterLeavesACorpseAndComesBackWithTheDoubledBar
 }
 
 } // namespace
+
+namespace {
+
+using enemies_testing::EnemyGround;
+
+// An enemy with fewer than two bodies is swapped for a corpse that takes its pose, or dies in place.
+class Replacement : public EnemyGround {
+protected:
+  engine::SceneObject* Dummy(const std::string& corpse) {
+    engine::SceneObject* root = engine.CreateObject("Dummy");
+    root->SetLayer(13);
+    root->transform.SetPosition({3, 0, 5});
+    engine::SceneObject* pelvis = root->CreateChild("pelvis");
+    pelvis->transform.SetLocalPosition({0, 0.6f, 0});
+    pelvis->transform.SetLocalEulerAngles({70, 0, 0}); // folded over
+    root->AddComponent<engine::BoxCollider>()->SetSize({0.5f, 1.8f, 0.5f});
+    root->AddComponent<engine::Rigidbody>()->SetKinematic(true);
+    auto* health = root->AddComponent<enemies::CharacterDamage>();
+    health->deadReplacement = corpse;
+    health->removeBody = true;
+    health->bodyStayTime = 2;
+    root->AddComponent<enemies::NPCAttack>();
+    root->AddComponent<enemies::AI>(); // last: it finds its companions when it wakes
+    Step(2);
+    return root;
+  }
+};
+
+TEST_F(Replacement, IsSwappedForACorpseInItsPoseThatIsClearedAwayLater) {
+  game.currentLevelNumber = 1;
+  Load();
+  content::RegisterSoldierTemplates(engine.templates());
+  engine::Ref<engine::SceneObject> dummy(Dummy(std::string(content::kEnemyCorpseTemplate)));
+  const glm::quat pose = dummy->transform.Find("pelvis")->rotation();
+  enemies::CharacterDamage& health = *dummy->GetComponent<enemies::CharacterDamage>();
+  PlayerHits(*dummy->GetComponent<enemies::AI>(), 500);
+  engine::Ref<engine::SceneObject> corpse(health.dead.Get());
+  ASSERT_TRUE(corpse);
+  EXPECT_NEAR(glm::distance(corpse->transform.position(), glm::vec3(3, 0, 5)), 0, 1e-4f);
+  EXPECT_NEAR(std::fabs(glm::dot(corpse->transform.Find("pelvis")->rotation(), pose)), 1, 1e-4f) << "its pose";
+  Step();
+  EXPECT_FALSE(dummy) << "the live enemy is gone";
+  StepSeconds(1.5);
+  EXPECT_TRUE(corpse);
+  StepSeconds(1);
+  EXPECT_FALSE(corpse) << "cleared after bodyStayTime";
+}
+
+TEST_F(Replacement, WithoutACorpseItDiesInPlaceAndStays) {
+  game.currentLevelNumber = 1;
+  Load();
+  engine::Ref<engine::SceneObject> dummy(Dummy(""));
+  PlayerHits(*dummy->GetComponent<enemies::AI>(), 500);
+  StepSeconds(3);
+  ASSERT_TRUE(dummy);
+  EXPECT_TRUE(dummy->GetComponent<enemies::CharacterDamage>()->isDead());
+  EXPECT_NEAR(glm::distance(dummy->transform.position(), glm::vec3(3, 0, 5)), 0, 1e-4f);
+}
+
+} // namespace

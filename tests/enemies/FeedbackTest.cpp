@@ -100,3 +100,18 @@ TEST(BloodRotaionHelper, TheYawBetweenTwoDirectionsLiesInMinus180To180) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EnemyGround, AFadeInRaisesTheMarkerOverItsTimeThenHidesIt) {
+  Load();
+  enemies::BloodRotaionHelper& marker = *parts.indicator->markers.front();
+  marker.FadeIn(0.5f);
+  ASSERT_TRUE(marker.rotateAbleImage->object().activeSelf());
+  Step(15); // a quarter second
+  EXPECT_NEAR(marker.FadeImage->color.a, 0.5f, 0.05f);
+  Step(16);
+  EXPECT_FALSE(marker.rotateAbleImage->object().activeSelf());
+}
+
+} // namespace
