@@ -19,6 +19,7 @@
 #include "state/GameManager.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace content {
@@ -124,6 +125,24 @@ engine::SceneObject* BuildLoadoutPanel(engine::SceneObject& panels, const engine
 
 // ---- The controls settings and the layout editor ------------------------------------------------
 
+// A switch's caption that says whether it is on, kept in step while its panel shows.
+class SwitchCaption : public engine::Component {
+public:
+  engine::Ref<engine::Text> caption;
+  std::string name;
+  std::function<bool()> isOn;
+  void OnLateFrame() override {
+    if (caption && isOn) caption->text = name + (isOn() ? ": ON" : ": OFF");
+  }
+};
+
+void ShowState(engine::Button& button, std::string name, std::function<bool()> isOn) {
+  auto* caption = button.object().AddComponent<SwitchCaption>();
+  caption->caption = button.object().GetComponentInChildren<engine::Text>(true);
+  caption->name = std::move(name);
+  caption->isOn = std::move(isOn);
+}
+
 HudLayoutEditor* BuildLayoutEditor(engine::Scene& scene) {
   engine::SceneObject* canvas = ui::Canvas(scene, "HudLayoutEditor", 3);
   auto* editor = canvas->AddComponent<HudLayoutEditor>();
@@ -165,11 +184,13 @@ engine::SceneObject* BuildControlsPanel(engine::SceneObject& panels, GamePlayHan
   engine::Button* invert = menu::MenuButton(*frame, "Invert", "SWAP SIDES", {0, 1}, {170, -120}, {240, 50}, *settings,
                                             &SoundSetting::SetInvertControle, Look::Secondary);
   settings->invertControleButton = invert;
+  ShowState(*invert, "SWAP SIDES", [] { return GameManager::Instance().IsInvertControle(); });
   ui::Bind(invert->onClick, flow, &GamePlayHandler::SetInverrtControleGP);
   InputControl* input = player.object().GetComponent<InputControl>();
   engine::Button* autoFire = menu::MenuButton(*frame, "AutoFire", "AUTO FIRE", {1, 1}, {-170, -120}, {240, 50}, *input,
                                               &InputControl::AutoFireOnOff, Look::Secondary);
   input->autoFireButton = autoFire->object().GetComponent<engine::Image>();
+  ShowState(*autoFire, "AUTO FIRE", [input = engine::Ref<InputControl>(input)] { return input && input->autoFire; });
   const std::vector<engine::SpritePtr> sprites = menu::OnOffSprites();
   input->autoFireOnOff = {sprites[0], sprites[1]};
   engine::Button* layout = menu::MenuButton(*frame, "HudLayout", "MOVE BUTTONS", kBottom, {-130, 50}, {240, 50});

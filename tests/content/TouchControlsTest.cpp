@@ -60,7 +60,7 @@ TEST_F(TouchControls, EveryButtonOnScreenHoldsItsRigNameAndShowsItIsPressed) {
                                        std::string(names::kFireMode), std::string(names::kSelectNextWeapon)};
   std::set<std::string> onScreen;
   for (engine::OnScreenButton* b : buttons) onScreen.insert(b->button);
-  EXPECT_EQ(onScreen, expected) << "grenades are thrown from the keyboard only";
+  EXPECT_EQ(onScreen, expected) << "the grenade is the HUD's own button, with its lock, not a touch control";
 
   for (engine::OnScreenButton* b : buttons) {
     SCOPED_TRACE(b->button);

@@ -136,6 +136,19 @@ TEST_F(LevelActions, OneActionAtATimeAndNoneEndsOnTheDead) {
   EXPECT_EQ(inventory().currentWeapon, 0);
 }
 
+TEST_F(LevelActions, NothingIsTakenWhileTheGameIsStopped) {
+  game.SetGrenadesOnce(3);
+  game.SetDrink(2 - game.GetDrink());
+  LoadWithGrenade();
+  game.GameStoped = true; // paused: the keys still reach the buttons
+  Tap(names::kGrenadeButton);
+  Tap(names::kDrinkButton);
+  EXPECT_EQ(game.GetGrenades(), 3);
+  EXPECT_EQ(game.GetDrink(), 2);
+  EXPECT_TRUE(Free());
+  game.GameStoped = false;
+}
+
 TEST_F(LevelActions, TheGrenadeKeyPressesTheLockedButton) {
   game.SetGrenadesOnce(3);
   LoadWithGrenade();

@@ -143,7 +143,7 @@ void WeaponInventory::LockButtons(bool locked) {
 void WeaponInventory::EnableDrinkINjectionButtion() { LockButtons(false); }
 
 void WeaponInventory::ThrowGrenadeManually() {
-  if (!ButtonsFree()) return;
+  if (!ButtonsFree() || GameManager::Instance().GameStoped) return; // a key still reaches it while paused
   LockButtons(true);
   Schedule("EnableDrinkINjectionButtion", grenadeLockTime, [this] { EnableDrinkINjectionButtion(); });
   GameManager& game = GameManager::Instance();
@@ -174,7 +174,9 @@ bool WeaponInventory::StartConsumable(int left, const Ref<SceneObject>& noneLeft
                                       const Ref<SceneObject>& shown) {
   SoundManager::instance().PlayButtonSound(true);
   // One action at a time: a second one would take the empty hands for the weapon to go back to.
-  if (IsScheduled("MoveBackFromInjection") || IsScheduled("MoveBackFromDrink") || !playerAlive()) return false;
+  if (IsScheduled("MoveBackFromInjection") || IsScheduled("MoveBackFromDrink") || !playerAlive() ||
+      GameManager::Instance().GameStoped)
+    return false;
   if (left <= 0) {
     Show(noneLeft, true);
     Show(otherNotice, false);
