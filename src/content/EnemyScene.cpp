@@ -92,7 +92,7 @@ struct Post {
 constexpr Post kPosts[] = {
     {"pistol", {-6, 0, 14}, 180},
     {"shotgun", {0, 0, 32}, 180},
-    {"pistol", {-14, 0, 24}, 160},
+    {"bomber", {-14, 0, 24}, 160},
 };
 constexpr glm::vec3 kBeat[] = {{6, 0, 20}, {-2, 0, 26}}; // the walker's beat
 constexpr glm::vec3 kCover[] = {{-6, 0.55f, 12.8f}, {0, 0.55f, 30.8f}, {-14, 0.55f, 22.8f}, {6, 0.55f, 18.2f}};

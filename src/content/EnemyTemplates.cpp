@@ -43,7 +43,8 @@ SoldierLook LookOf(const EnemyKind& kind) {
                                                                          : HeldWeapon::None;
   return {.side = kind.side == enemies::EnemySide::Friend ? Side::Friend : Side::Enemy,
           .desert = kind.desert,
-          .weapon = weapon};
+          .weapon = weapon,
+          .explosiveVest = kind.explosiveVest};
 }
 
 // A small bright ball at the muzzle, shown for a moment with each shot.

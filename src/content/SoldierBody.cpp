@@ -70,6 +70,36 @@ constexpr ModelPart kHead[] = {
     {.name = "Visor", .size = {0.2f, 0.045f, 0.04f}, .at = {0, 0.12f, 0.1f}, .paint = Paint::Glass},
     {.name = "VisorBand", .size = {0.23f, 0.03f, 0.2f}, .at = {0, 0.12f, 0}, .paint = Paint::Rubber},
 };
+// A bomber's vest: sticks of explosive round the chest, a detonator box and its wire.
+constexpr ModelPart kExplosiveVest[] = {
+    {.name = "Charge",
+     .shape = ModelShape::Cylinder,
+     .size = {0.055f, 0.2f, 0.055f},
+     .at = {-0.13f, 0.02f, 0.15f},
+     .paint = Paint::Rust},
+    {.name = "Charge2",
+     .shape = ModelShape::Cylinder,
+     .size = {0.055f, 0.2f, 0.055f},
+     .at = {-0.065f, 0.02f, 0.16f},
+     .paint = Paint::Rust},
+    {.name = "Charge3",
+     .shape = ModelShape::Cylinder,
+     .size = {0.055f, 0.2f, 0.055f},
+     .at = {0.065f, 0.02f, 0.16f},
+     .paint = Paint::Rust},
+    {.name = "Charge4",
+     .shape = ModelShape::Cylinder,
+     .size = {0.055f, 0.2f, 0.055f},
+     .at = {0.13f, 0.02f, 0.15f},
+     .paint = Paint::Rust},
+    {.name = "Strap", .size = {0.4f, 0.035f, 0.28f}, .at = {0, 0.02f, 0}, .paint = Paint::Rubber},
+    {.name = "Detonator", .size = {0.08f, 0.06f, 0.04f}, .at = {0, 0.13f, 0.16f}, .paint = Paint::Gunmetal},
+    {.name = "Wire",
+     .size = {0.01f, 0.01f, 0.2f},
+     .at = {0.05f, 0.13f, 0.08f},
+     .turn = {0, 35, 0},
+     .paint = Paint::RedBand},
+};
 // Enemies cover the lower face: a dark band that reads as hostile up close.
 constexpr ModelPart kFaceBand = {
     .name = "FaceBand", .size = {0.16f, 0.045f, 0.04f}, .at = {0, 0.035f, 0.09f}, .paint = Paint::Rubber};
@@ -248,6 +278,8 @@ struct SoldierBuilder {
       for (ModelPart& s : shapes)
         if (s.paint == kGear) s.paint = dress.gear;
       if (partLook.part == "head" && look.side == Side::Enemy) shapes.push_back(kFaceBand);
+      if (partLook.part == "chest" && look.explosiveVest)
+        shapes.insert(shapes.end(), std::begin(kExplosiveVest), std::end(kExplosiveVest));
       BuildModel(*FindBelow(root->transform, partLook.part), "look", shapes, options);
     }
     if (look.weapon != HeldWeapon::None) {

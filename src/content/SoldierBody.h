@@ -29,6 +29,7 @@ struct SoldierLook {
   Side side = Side::Enemy;
   bool desert = true; // enemies: sand camouflage; else olive
   HeldWeapon weapon = HeldWeapon::Rifle;
+  bool explosiveVest = false; // a bomber: charges strapped round the chest
 };
 
 constexpr int kEnemyLayer = 13;

@@ -88,6 +88,8 @@ void AI::OnActivate() {
   AnimatorComponent = objectWithAnims->GetComponentInChildren<engine::Animator>(true);
   FindPlayer();
   FindCompanions();
+  // The kinds that strike swing instead of firing when they attack.
+  if (AnimatorComponent && NPCAttackComponent) AnimatorComponent->SetBool("Melee", NPCAttackComponent->isMeleeAttack);
   DrawHunterOrWatch();
   ApplyOrders();
   attackRangeAmt = attackRange;

@@ -112,6 +112,7 @@ void ReadKind(Record r, EnemyKind& k, const engine::ClipLibrary& clips) {
   r.Optional("side", k.side, kSideNames);
   r.Optional("desert", k.desert);
   r.Optional("weapon", k.weapon, kWeaponNames);
+  r.Optional("explosiveVest", k.explosiveVest);
   ReadAi(r.OptionalObject("ai"), k.ai);
   ReadDamage(r.OptionalObject("damage"), k.damage);
   ReadAttack(r.OptionalObject("attack"), k.attack);

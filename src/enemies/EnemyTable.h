@@ -32,6 +32,7 @@ struct EnemyKind {
   EnemySide side = EnemySide::Enemy;
   bool desert = true; // enemies: sand camouflage, else olive
   EnemyWeapon weapon = EnemyWeapon::Rifle;
+  bool explosiveVest = false; // dressed as a bomber
   AiTuning ai;
   DamageTuning damage;
   AttackTuning attack;

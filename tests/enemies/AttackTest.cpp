@@ -3,6 +3,8 @@
 // damage it deals, and the bomber's strike.
 #include "EnemyGround.h"
 
+#include "enemies/DamageIndicatorHud.h"
+
 #include <algorithm>
 #include <map>
 
@@ -135,6 +137,7 @@ TEST_F(Attack, TheBomberRunsInAndStrikesOnlyWithinArmsReach) {
   Load();
   enemies::AI& ai = Spawn("bomber", kPlayerStart + glm::vec3(0, 0, 9), 180);
   EXPECT_TRUE(ai.NPCAttackComponent->isMeleeAttack);
+  EXPECT_TRUE(ai.AnimatorComponent->GetBool("Melee")) << "it swings, not fires";
   float closest = 1e9f;
   bool struck = false;
   for (int frame = 0; frame < 8 * 60 && !struck; ++frame) {
@@ -148,6 +151,49 @@ TEST_F(Attack, TheBomberRunsInAndStrikesOnlyWithinArmsReach) {
   }
   EXPECT_TRUE(struck);
   EXPECT_LT(closest, 2.6f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Attack, HoldsFireWhileTheGameIsStoppedOrThePlayerIsDead) {
+  for (const bool stopped : {true, false}) {
+    SCOPED_TRACE(stopped ? "stopped" : "player dead");
+    Load();
+    game.GameStoped = stopped;
+    game.IsPlayerDie = !stopped;
+    enemies::AI& ai = Spawn("pistol", kPlayerStart + glm::vec3(0, 0, 8), 180);
+    EXPECT_TRUE(ShotTimes(*ai.NPCAttackComponent, 4).empty());
+    game.GameStoped = game.IsPlayerDie = false;
+    EXPECT_FALSE(ShotTimes(*ai.NPCAttackComponent, 4).empty()) << "and fires again after";
+  }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Attack, AShotAtTheLeanPointHurtsThePlayerThroughTheLeanCollider) {
+  Load();
+  engine::MovementController& walker = movement();
+  ASSERT_TRUE(walker.leanCol);
+  // Leaning out to the right, beyond the capsule.
+  walker.leanDistance = 0.65f;
+  walker.leanAmt = 1;
+  Step(2);
+  ASSERT_TRUE(walker.leanCol->enabled());
+  enemies::AI& ai = Spawn("pistol", kPlayerStart + glm::vec3(0.65f, 0, 8), 180);
+  ai.NPCAttackComponent->inaccuracy = 0;
+  ai.target = walker.leanObj;
+  ai.targetEyeHeight = 0;
+  ai.lastVisibleTargetPosition = walker.leanObj->transform.position();
+  const float before = thePlayer().hitPoints;
+  ai.NPCAttackComponent->FireOneShot();
+  ASSERT_FALSE(ai.NPCAttackComponent->hits.empty());
+  EXPECT_EQ(ai.NPCAttackComponent->hits.front().object->layer(), 20);
+  EXPECT_FLOAT_EQ(thePlayer().hitPoints, before - ai.NPCAttackComponent->damageAmt);
+  EXPECT_NE(parts.indicator->MarkerOf(ai.object()), nullptr);
 }
 
 } // namespace

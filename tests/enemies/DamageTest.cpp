@@ -337,3 +337,25 @@ TEST_F(Replacement, WithoutACorpseItDiesInPlaceAndStays) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Death, ThePlayersPistolHurtsAnEnemyThroughItsBodyAndKillsIt) {
+  LoadCounting();
+  const int coins = game.GetCoins();
+  // Looking away, 5 m ahead: the view's line meets its back.
+  enemies::AI& ai = Spawn("pistol", kPlayerStart + glm::vec3(0, 0, 5), 0);
+  StepSeconds(1); // the pistol is drawn
+  WeaponBehavior& pistol = *thePlayer().PlayerWeaponsComponent->CurrentWeaponBehaviorComponent;
+  Tap("Fire");
+  EXPECT_FLOAT_EQ(ai.CharacterDamageComponent->hitPoints, 100 - pistol.damage);
+  for (int shot = 0; shot < 20 && !ai.CharacterDamageComponent->isDead(); ++shot) {
+    StepSeconds(0.3);
+    Tap("Fire");
+  }
+  EXPECT_TRUE(ai.CharacterDamageComponent->isDead());
+  EXPECT_EQ(kills, 1);
+  EXPECT_EQ(game.GetCoins() - coins, 50);
+}
+
+} // namespace

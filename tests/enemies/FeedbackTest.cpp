@@ -74,6 +74,10 @@ TEST_F(EnemyGround, AChargeTriggerSendsTheFirstEnemyAfterThePlayerAndOnlyThatOne
   box->SetTrigger(true);
   volume->AddComponent<enemies::AiChargeHelper>();
   Step();
+  PlaceAt({8, 0, 8}); // the player walks through: not flesh, nothing happens
+  StepSeconds(0.3);
+  EXPECT_TRUE(box->enabled()) << "still armed";
+  PlaceAt(kPlayerStart);
   enemies::AI& first = Spawn("pistol", {8, 0, 8}, 0);
   first.attackRange = 3; // blind to the player: only the trigger may send it
   StepSeconds(0.5);
