@@ -3,11 +3,11 @@
 #include "app/Benchmark.h"
 #include "app/StateHash.h"
 
-#include "content/EnvironmentData.h"
 #include "bot/Autoplay.h"
-#include "levelflow/GamePlayHandler.h"
+#include "content/EnvironmentData.h"
 #include "content/EnvironmentViewScene.h"
 #include "content/Scenes.h"
+#include "levelflow/GamePlayHandler.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FramePacing.h"
 #include "platform/core/Log.h"

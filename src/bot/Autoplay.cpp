@@ -12,6 +12,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "player/FPSPlayer.h"
+#include "player/InputControl.h"
 #include "player/WeaponBehavior.h"
 #include "state/GameManager.h"
 
@@ -62,6 +63,8 @@ std::string_view OutcomeName(Outcome outcome) {
     return "lost";
   case Outcome::Timeout:
     return "timeout";
+  case Outcome::Draw:
+    return "draw";
   case Outcome::Playing:
     break;
   }
@@ -69,6 +72,8 @@ std::string_view OutcomeName(Outcome outcome) {
 }
 
 Outcome Autoplay::outcome() const {
+  if (modeOutcome)
+    if (const Outcome o = modeOutcome(); o != Outcome::Playing) return o;
   if (!flow) return Outcome::Playing;
   if (Shown(flow->preLevelCompleteInfo) || Shown(flow->LevelComplete) || Shown(flow->LevelCompleteGunUnlockPanel) ||
       Shown(flow->rateUsPanel))
@@ -93,6 +98,8 @@ void Autoplay::OnFrame() {
   FPSPlayer* player = Player();
   if (!player || !Rig(engine())) return;
   ReleaseAll();
+  // The bot aims and fires by itself; the auto-fire helper would hold its trigger down.
+  if (InputControl* input = player->InputComponent.Get()) input->autoFire = false;
   if (decidedAt_ < 0 && outcome() != Outcome::Playing) decidedAt_ = engine().time().time;
   if (PressStartWhenAsked() || outcome() != Outcome::Playing || !flow->isGameStarted ||
       GameManager::Instance().GameStoped || player->hitPoints < 1)
@@ -106,7 +113,10 @@ void Autoplay::OnFrame() {
     return;
   }
   Crouch(false);
-  if (const BotTarget* heard = NearestHeard()) WalkToward(heard->body->transform.position(), true);
+  if (const BotTarget* heard = NearestHeard())
+    WalkToward(heard->body->transform.position(), true);
+  else
+    RunErrand();
   TendWeapon(false);
 }
 
@@ -139,6 +149,19 @@ void Autoplay::Fight(const BotTarget& enemy, float distance) {
   Crouch(distance <= standRange && distance >= backOffRange &&
          !reloading); // a smaller mark, behind what cover there is
   TendWeapon(true);
+}
+
+// With the enemies gone: press the errand's button once it shows, standing still, else run there
+// (a bomb's fuse is burning).
+void Autoplay::RunErrand() {
+  if (engine::Button* button = errandButton.Get(); button && button->object().activeInHierarchy()) {
+    button->Press();
+    return;
+  }
+  const engine::SceneObject* goal = errand ? errand() : nullptr;
+  if (!goal) return;
+  WalkToward(goal->transform.position(), true);
+  Rig(engine())->SetButton(names::kSprint, engine::InputSource::Bot, true);
 }
 
 void Autoplay::OnDeactivate() { ReleaseAll(); }

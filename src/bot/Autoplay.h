@@ -20,6 +20,10 @@
 class FPSPlayer;
 class GamePlayHandler;
 
+namespace engine {
+class Button;
+}
+
 namespace bot {
 
 // An enemy the level holds, alive: its body and the point a shot should go for (the head: one hit
@@ -29,7 +33,7 @@ struct BotTarget {
   glm::vec3 aimPoint{0};
 };
 
-enum class Outcome { Playing, Won, Lost, Timeout };
+enum class Outcome { Playing, Won, Lost, Timeout, Draw };
 std::string_view OutcomeName(Outcome outcome);
 
 class Autoplay final : public engine::Component {
@@ -37,6 +41,12 @@ public:
   engine::Ref<GamePlayHandler> flow;
   // The living enemies of the level (the roster); the bot aims only at those it can see.
   std::function<void(std::vector<BotTarget>&)> enemies;
+  // A mode's errand once no enemy is left: where to walk (null: nowhere), and the button it
+  // presses as soon as that shows (the bomb and its defuse button).
+  std::function<const engine::SceneObject*()> errand;
+  engine::Ref<engine::Button> errandButton;
+  // A mode's own result (a team match's panel), read before the mission flow's.
+  std::function<Outcome()> modeOutcome;
 
   float startDelay = 0.4f;     // seconds it "reads" the objective before START
   float fireAngle = 2.5f;      // degrees off the aim point inside which it shoots
@@ -62,6 +72,7 @@ private:
   const BotTarget* NearestHeard();
   void Fight(const BotTarget& enemy, float distance);
   void Crouch(bool down);
+  void RunErrand();
   void WalkToward(const glm::vec3& goal, bool faceIt);
   void AimAt(const glm::vec3& point, float& offDegrees);
   void Look(float yawDegrees, float pitchDegrees);

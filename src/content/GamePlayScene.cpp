@@ -7,11 +7,12 @@
 #include "behaviours/ButtonPressHelper.h"
 #include "behaviours/CounnterEffect.h"
 #include "bot/Autoplay.h"
+#include "content/BombSite.h"
 #include "content/EnemyScene.h"
 #include "content/GamePlaySceneLevel.h"
 #include "content/PlayerControls.h"
 #include "content/PlayerRig.h"
-#include "content/TestGround.h"
+#include "content/TeamDeathmatch.h"
 #include "content/TouchControls.h"
 #include "content/UiKit.h"
 #include "levelflow/AutoEnableRandomeObject.h"
@@ -308,15 +309,7 @@ void BuildGamePlayScene(engine::SceneBuild& build, const GamePlaySetup& setup) {
   BuildSoundManager(build.scene());
   content->teamDeathmatch = game.TDMMode;
   const MissionFlowScene built = BuildMissionFlow(build.scene(), *content);
-  if (!level) {
-    // A team match until its arena comes: the test ground.
-    const engine::SceneObject& start = testground::BuildTestGround(build.scene());
-    FPSPlayer& player = SpawnPlayer(build.scene(), start.transform);
-    built.flow->fPSComponent = &player;
-    InstallPlayerControls(build.scene(), *built.flow, player);
-    AddTestGroundEnemies(build, built);
-    return;
-  }
+  if (!level) return AddTeamDeathmatch(build, built, setup);
   const BuiltLevel placed = BuildLevel(build, *level, setup.navCacheFolder);
   FPSPlayer& player = SpawnPlayer(build.scene(), placed.placement->GetPlayerStandPos()->transform);
   placed.placement->player = &player.object();
@@ -326,11 +319,13 @@ void BuildGamePlayScene(engine::SceneBuild& build, const GamePlaySetup& setup) {
   if (!enemies.roster) return; // the enemy table was refused
   placed.placement->enemies = WaveTemplates(build.scene().engine(), level->record().waveKinds);
   WireLevel(built, *placed.placement, level->record());
+  InstallPlayerControls(build.scene(), *built.flow, player);
   if (setup.autoplay) {
     bot::AddAutoplay(player, *built.flow, RosterTargets(*enemies.roster));
     // Whoever watches should know that no one is at the controls.
     Label(*built.hud, "AutoplayBadge", "AUTOPLAY", kTop, {0, -110}, {220, 36}, 24)->color = {1, 0.8f, 0.2f, 1};
   }
+  InstallLevelBomb(build.scene(), *placed.placement, player);
 }
 
 } // namespace content
