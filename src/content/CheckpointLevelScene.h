@@ -1,0 +1,56 @@
+#pragma once
+// The gameplay scene of quick play: the checkpoint levels run by the level controller (no mission
+// flow). Every level of modes 1 to 3 is a child of its mode's container, with its start point and
+// its chain of checkpoints, each bringing its enemies when it comes up; the HUD, the consumables,
+// the countdown of mode 3 and the pause, win and lose dialogs belong to the level controller.
+
+#include "content/EnvironmentData.h"
+#include "levelcontrol/CheckpointRecords.h"
+#include "levelflow/LevelRecords.h"
+#include "platform/core/Hooks.h"
+#include "platform/core/Scene.h"
+
+#include <array>
+#include <functional>
+#include <string>
+
+class GamePlayManager;
+class UIManager;
+
+namespace content {
+
+// How the checkpoint levels make their enemies: `build` makes one of a kind (0 pistol, 1 shotgun,
+// 2 bomber) at the origin and calls `killed` once when it dies; every one carries `tag`.
+struct EnemyKinds {
+  std::function<engine::SceneObject*(engine::Scene& scene, int kind, std::function<void()> killed)> build;
+  std::string tag = "Enemy";
+};
+
+// What the checkpoint levels are built from.
+struct CheckpointContent {
+  std::array<LevelTable, 3> records;     // modes 1 to 3
+  std::array<CheckpointTable, 3> chains; // modes 1 to 3
+  std::array<EnvironmentData, 3> places; // where each mode plays
+};
+
+// What the builder hands back, for the builders that join after it (and tests).
+struct CheckpointScene {
+  GamePlayManager* manager = nullptr;
+  UIManager* dialogs = nullptr;
+};
+
+// The place each mode's levels stand in, and where its player starts.
+std::string_view PlaceOfMode(int mode);
+EnvironmentSpawn PlayerStart(const EnvironmentData& place);
+
+// Reads the level records, their checkpoint chains and the places of modes 1 to 3: every problem
+// of every file, or the content. Every level needs a chain.
+engine::data::Result<CheckpointContent> LoadCheckpointContent();
+
+// Builds the checkpoint game of GameManager's choice into `build`; bad data refuses the scene.
+void BuildCheckpointGamePlay(engine::SceneBuild& build, const EnemyKinds& enemies);
+// The scene's level controller, dialogs, levels and HUD, from content at hand (tests).
+CheckpointScene BuildCheckpointLevels(engine::Scene& scene, const CheckpointContent& content,
+                                      const EnemyKinds& enemies);
+
+} // namespace content
