@@ -131,11 +131,10 @@ engine::SceneObject* BuildCheckpoint(engine::SceneObject& level, const Checkpoin
 }
 
 void BuildLevel(engine::SceneObject& mode, const LevelRecord& record, const LevelCheckpoints& chain,
-                const EnvironmentData& place, const std::vector<engine::Template>& kinds, const std::string& tag) {
+                const std::vector<engine::Template>& kinds, const std::string& tag) {
   engine::SceneObject* level = Hidden(mode.CreateChild(fmt::format("L{:02}", record.level)));
   auto* stats = level->AddComponent<LevelStatistics>();
-  const EnvironmentSpawn start = PlayerStart(place);
-  stats->StartingPlayerPosition = At(*level, "StartPoint", start.pos, start.yaw);
+  stats->StartingPlayerPosition = At(*level, "StartPoint", record.start.pos, record.start.yaw);
   for (size_t i = 0; i < chain.checkpoints.size(); ++i) {
     stats->Checkpoints.emplace_back(BuildCheckpoint(*level, chain.checkpoints[i], static_cast<int>(i), kinds, tag));
     stats->NumberOfEnemies.push_back(chain.checkpoints[i].kills);
@@ -154,7 +153,7 @@ engine::SceneObject* BuildLevelContainer(engine::Scene& scene, const CheckpointC
     Hidden(mode->CreateChild("L00"));
     for (const LevelRecord& record : content.records[static_cast<size_t>(m)].levels)
       if (const LevelCheckpoints* chain = content.chains[static_cast<size_t>(m)].Find(record.level))
-        BuildLevel(*mode, record, *chain, content.places[static_cast<size_t>(m)], kinds, tag);
+        BuildLevel(*mode, record, *chain, kinds, tag);
   }
   return container;
 }
@@ -327,19 +326,7 @@ void HandLightToTimeOfDay(engine::Scene& scene) {
           child.SetActive(false);
 }
 
-std::filesystem::path NavCacheFolder() { return std::filesystem::temp_directory_path() / "outpost-navmesh"; }
 } // namespace
-
-EnvironmentSpawn PlayerStart(const EnvironmentData& place) {
-  for (const EnvironmentSpawn& s : place.spawns)
-    if (s.team == SpawnTeam::Player) return s;
-  return {};
-}
-
-std::string_view PlaceOfMode(int mode) {
-  constexpr std::string_view places[] = {"desert", "village", "industrial"};
-  return places[static_cast<size_t>(std::clamp(mode, 1, kModes) - 1)];
-}
 
 engine::data::Result<CheckpointContent> LoadCheckpointContent() {
   CheckpointContent content;
@@ -348,7 +335,7 @@ engine::data::Result<CheckpointContent> LoadCheckpointContent() {
     const size_t i = static_cast<size_t>(m - 1);
     const bool records = engine::data::Collect(LoadLevelTable(m), content.records[i], problems);
     const bool chains = engine::data::Collect(LoadCheckpoints(m), content.chains[i], problems);
-    engine::data::Collect(LoadEnvironment(PlaceOfMode(m)), content.places[i], problems);
+    if (records) engine::data::Collect(LoadEnvironment(content.records[i].environment), content.places[i], problems);
     if (!records || !chains) continue;
     for (const LevelRecord& level : content.records[i].levels)
       if (!content.chains[i].Find(level.level))
@@ -389,12 +376,13 @@ CheckpointScene BuildCheckpointLevels(engine::Scene& scene, const CheckpointCont
   return {manager, dialogs};
 }
 
-void BuildCheckpointGamePlay(engine::SceneBuild& build, const EnemyKinds& enemies) {
+void BuildCheckpointGamePlay(engine::SceneBuild& build, const EnemyKinds& enemies,
+                             const std::filesystem::path& navCache) {
   auto content = LoadCheckpointContent();
   if (!content) return build.Refuse(std::move(content.problems));
   BuildSoundManager(build.scene());
   const int mode = std::clamp(GameManager::Instance().currentMode, 1, kModes);
-  AddEnvironment(build, content->places[static_cast<size_t>(mode - 1)], NavCacheFolder());
+  AddEnvironment(build, content->places[static_cast<size_t>(mode - 1)], navCache);
   HandLightToTimeOfDay(build.scene());
   BuildCheckpointLevels(build.scene(), *content, enemies);
 }

@@ -11,6 +11,7 @@
 #include "platform/core/Scene.h"
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -39,16 +40,14 @@ struct CheckpointScene {
   UIManager* dialogs = nullptr;
 };
 
-// The place each mode's levels stand in, and where its player starts.
-std::string_view PlaceOfMode(int mode);
-EnvironmentSpawn PlayerStart(const EnvironmentData& place);
-
 // Reads the level records, their checkpoint chains and the places of modes 1 to 3: every problem
 // of every file, or the content. Every level needs a chain.
 engine::data::Result<CheckpointContent> LoadCheckpointContent();
 
-// Builds the checkpoint game of GameManager's choice into `build`; bad data refuses the scene.
-void BuildCheckpointGamePlay(engine::SceneBuild& build, const EnemyKinds& enemies);
+// Builds the checkpoint game of GameManager's choice into `build`, its place's navmesh cached in
+// `navCache`; bad data refuses the scene.
+void BuildCheckpointGamePlay(engine::SceneBuild& build, const EnemyKinds& enemies,
+                             const std::filesystem::path& navCache);
 // The scene's level controller, dialogs, levels and HUD, from content at hand (tests).
 CheckpointScene BuildCheckpointLevels(engine::Scene& scene, const CheckpointContent& content,
                                       const EnemyKinds& enemies);

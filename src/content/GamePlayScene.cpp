@@ -5,6 +5,8 @@
 #include "behaviours/AutoTyping.h"
 #include "behaviours/ButtonPressHelper.h"
 #include "behaviours/CounnterEffect.h"
+#include "bot/Autoplay.h"
+#include "content/GamePlaySceneLevel.h"
 #include "content/PlayerRig.h"
 #include "content/TestGround.h"
 #include "content/TouchControls.h"
@@ -14,6 +16,7 @@
 #include "levelflow/GamePlayHandler.h"
 #include "levelflow/GunUnlokHelper.h"
 #include "levelflow/ObjectiveHandler.h"
+#include "levelflow/Player_EnemyPosMode_LevelWise.h"
 #include "menus/AsynLoadingScreen.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -203,6 +206,14 @@ void CheckLevelCount(const LevelTable& table, const MissionFlowSettings& flow, e
         fmt::format("{}: (top level): levels: {} records, but gameplay.json missionFlow.gameTotallLevels is {}",
                     LevelFileName(table.mode), table.levels.size(), flow.gameTotallLevels));
 }
+// The placement joins the flow: the kill target before the objective names it, the waves after
+// START's own handlers; the record's line under the objective.
+void WireLevel(const MissionFlowScene& built, Player_EnemyPosMode_LevelWise& placement, const LevelRecord& record) {
+  ui::Bind(built.objective->onInit, placement, &Player_EnemyPosMode_LevelWise::GetTotallEnemiesToSpawn);
+  ui::Bind(built.startButton->onClick, placement, &Player_EnemyPosMode_LevelWise::InitializeSpawning);
+  if (!record.levelStartingText.empty())
+    Label(built.objective->object(), "LevelStartingText", record.levelStartingText, kCentre, {0, -110}, {900, 40}, 24);
+}
 } // namespace
 
 engine::data::Result<MissionContent> LoadMissionContent(int mode, int level) {
@@ -229,7 +240,12 @@ MissionFlowScene BuildMissionFlow(engine::Scene& scene, const MissionContent& co
   SetSceneValues(*flow, content);
   flow->cutScenePos1 = flowObject->CreateChild("CutScenePos1");
   flow->cutScenePos2 = flowObject->CreateChild("CutScenePos2");
-  flow->cutScenePos2->transform.SetPosition({0, 0, 50});
+  // The one intro point of the level stands for both: modes 1 and 3 read the first, mode 2 the second.
+  if (content.level && content.level->cutScene)
+    for (engine::SceneObject* pos : {flow->cutScenePos1.Get(), flow->cutScenePos2.Get()}) {
+      pos->transform.SetPosition(content.level->cutScene->pos);
+      pos->transform.SetEulerAngles({0, content.level->cutScene->yaw, 0});
+    }
   RegisterCutScene(scene.engine(), *flow);
   if (content.teamDeathmatch) BuildMatchControlLayout(*flowObject, *flow);
   built.flow = flow;
@@ -247,17 +263,31 @@ MissionFlowScene BuildMissionFlow(engine::Scene& scene, const MissionContent& co
   return built;
 }
 
-void BuildGamePlayScene(engine::SceneBuild& build) {
+void BuildGamePlayScene(engine::SceneBuild& build, const GamePlaySetup& setup) {
   const GameManager& game = GameManager::Instance();
   auto content = LoadMissionContent(game.currentMode, game.currentLevelNumber);
   if (!content) return build.Refuse(std::move(content.problems));
+  std::optional<LevelContent> level;
+  if (HasLevelRecords(game.currentMode)) {
+    auto loaded = LoadLevelContent(game.currentMode, game.currentLevelNumber);
+    if (!loaded) return build.Refuse(std::move(loaded.problems));
+    level = std::move(*loaded);
+  }
   BuildSoundManager(build.scene());
   content->teamDeathmatch = game.TDMMode;
-  // The enemy placement joins here: its enemy count on `objective->onInit` (so the objective names
-  // the right number) and InitializeSpawning on `startButton`, after the flow's own handlers.
   const MissionFlowScene built = BuildMissionFlow(build.scene(), *content);
-  const engine::SceneObject& start = testground::BuildTestGround(build.scene());
-  built.flow->fPSComponent = &SpawnPlayer(build.scene(), start.transform);
+  if (!level) {
+    // A team match until its arena comes: the test ground.
+    const engine::SceneObject& start = testground::BuildTestGround(build.scene());
+    built.flow->fPSComponent = &SpawnPlayer(build.scene(), start.transform);
+    return;
+  }
+  const BuiltLevel placed = BuildLevel(build, *level, setup.navCacheFolder);
+  FPSPlayer& player = SpawnPlayer(build.scene(), placed.placement->GetPlayerStandPos()->transform);
+  placed.placement->player = &player.object();
+  built.flow->fPSComponent = &player;
+  WireLevel(built, *placed.placement, level->record());
+  if (setup.autoplay) bot::AddAutoplay(player, *built.flow, {});
 }
 
 } // namespace content

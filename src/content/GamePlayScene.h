@@ -1,12 +1,13 @@
 #pragma once
 // The gameplay scene: the mission flow with its HUD, panels, radio pop-up, cut scene and
-// loading screen, and the player on the movement test ground. The enemies and the levels join it
-// as they are built.
+// loading screen; in modes 1 to 3 the chosen level's place, containers and placement with the
+// player at its start (team deathmatch still stands on the movement test ground).
 
 #include "levelflow/LevelRecords.h"
 #include "levelflow/MissionFlowData.h"
 #include "platform/core/Scene.h"
 
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -37,9 +38,15 @@ struct MissionFlowScene {
 // `level`; every problem of every file, or the content.
 engine::data::Result<MissionContent> LoadMissionContent(int mode, int level);
 
+// How the app wants its levels: where the navmeshes are cached, and whether the bot plays.
+struct GamePlaySetup {
+  std::filesystem::path navCacheFolder; // empty: the system's temp folder
+  bool autoplay = false;
+};
+
 // Builds the level GameManager has chosen (currentMode, currentLevelNumber); bad or missing data
 // refuses the scene.
-void BuildGamePlayScene(engine::SceneBuild& build);
+void BuildGamePlayScene(engine::SceneBuild& build, const GamePlaySetup& setup);
 MissionFlowScene BuildMissionFlow(engine::Scene& scene, const MissionContent& content);
 
 } // namespace content

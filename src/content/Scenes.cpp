@@ -8,10 +8,12 @@
 
 namespace content {
 
-void RegisterScenes(engine::Engine& engine) {
+void RegisterScenes(engine::Engine& engine, GamePlaySetup gamePlay) {
+  if (gamePlay.navCacheFolder.empty()) gamePlay.navCacheFolder = std::filesystem::temp_directory_path();
   engine.scenes().Register("Startup", BuildStartupScene);   // build index 0
   engine.scenes().Register("MainMenu", BuildMainMenuScene); // 1
-  engine.scenes().Register("GamePlay", BuildGamePlayScene); // 2
+  engine.scenes().Register("GamePlay",
+                           [gamePlay](engine::SceneBuild& build) { BuildGamePlayScene(build, gamePlay); }); // 2
   // 3: the alternate menu, picked in the settings.
   engine.scenes().Register("MainMenuAlt", BuildMainMenuAltScene);
 }

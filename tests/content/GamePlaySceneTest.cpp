@@ -1,10 +1,10 @@
-// The gameplay scene as the game builds it: the player rig at the start point, set up and wired to
-// the mission flow.
+// The gameplay scene as the game builds it: the player rig at the level's start point, set up and
+// wired to the mission flow.
 #include "support/HeadlessEngine.h"
 
 #include "content/Scenes.h"
-#include "content/TestGround.h"
 #include "levelflow/GamePlayHandler.h"
+#include "levelflow/LevelRecords.h"
 #include "platform/kit/CameraRig.h"
 #include "platform/render/Camera.h"
 #include "player/FPSPlayer.h"
@@ -33,7 +33,10 @@ TEST_F(GamePlayScene, HoldsThePlayerAtTheStartPointWiredToTheMissionFlow) {
   EXPECT_EQ(engine.Find("PlayerRig"), nullptr);
   EXPECT_EQ(player->object().tag(), "Player");
   EXPECT_EQ(player->object().layer(), 11);
-  EXPECT_NEAR(glm::distance(player->transform().position(), content::testground::kStart), 0, 0.05f);
+  const auto records = LoadLevelTable(1);
+  ASSERT_TRUE(records);
+  const LevelPoint& start = records->Find(2)->start;
+  EXPECT_NEAR(glm::distance(player->transform().position(), start.pos), 0, 0.05f);
   EXPECT_EQ(engine::Camera::Main(engine), player->CameraControlComponent->mainCamera.Get());
   EXPECT_NE(player->WeaponBehaviorComponent.Get(), nullptr);
 

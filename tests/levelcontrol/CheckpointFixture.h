@@ -74,7 +74,10 @@ protected:
     for (int m = 0; m < 3; ++m) {
       std::string levels;
       for (int level = 1; level <= kLevels; ++level) {
-        c.records[static_cast<size_t>(m)].levels.push_back({level, 60.f + 5.f * level});
+        LevelRecord& record = c.records[static_cast<size_t>(m)].levels.emplace_back();
+        record.level = level;
+        record.timeLimit = 60.f + 5.f * level;
+        record.start = {{1.f + m, 0, -5}, 90};
         levels += (level > 1 ? "," : "") + std::string(R"({ "level": )") + std::to_string(level) +
                   R"(, "timeLimit": 1, "checkpoints": [)" + kTwoCheckpoints + "] }";
       }
@@ -83,7 +86,6 @@ protected:
           R"({ "mode": )" + std::to_string(m + 1) + R"(, "levels": [)" + levels + "] }", "levels/test.json"));
       EXPECT_TRUE(chains) << (chains.problems.empty() ? "" : chains.problems.front());
       if (chains) c.chains[static_cast<size_t>(m)] = *chains;
-      c.places[static_cast<size_t>(m)].spawns.push_back({content::SpawnTeam::Player, {1.f + m, 0, -5}, 90});
     }
     return c;
   }

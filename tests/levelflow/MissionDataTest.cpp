@@ -79,6 +79,19 @@ protected:
     ASSERT_NE(at, std::string::npos) << from;
     Write(name, s.replace(at, from.size(), to));
   }
+  void RemoveLine(const std::string& name, const std::string& holding) {
+    std::ifstream in(copy.path() / name);
+    std::string kept, line;
+    bool removed = false;
+    while (std::getline(in, line))
+      if (!removed && line.find(holding) != std::string::npos)
+        removed = true;
+      else
+        kept += line + "\n";
+    ASSERT_TRUE(removed) << holding;
+    in.close();
+    Write(name, kept);
+  }
   // Loads the gameplay scene for a level the way the menus do; false when it was refused.
   bool Load(int mode, int level) {
     game.currentMode = mode;
@@ -97,22 +110,18 @@ TEST_F(MissionDataFiles, ABadFileRefusesTheGameplaySceneWithItsLines) {
     std::vector<std::string> refusal;
   } cases[] = {
       {"a misspelt time limit",
-       [&] {
-         Replace("levels/mode1.json", R"({ "level": 3, "timeLimit": 180 })", R"({ "level": 3, "timeLimt": 180 })");
-       },
+       [&] { Replace("levels/mode1.json", R"("level": 3, "timeLimit": 180)", R"("level": 3, "timeLimt": 180)"); },
        1,
        1,
        {"levels/mode1.json: levels[level=3]: timeLimit: missing",
         "levels/mode1.json: levels[level=3]: timeLimt: unknown field (did you mean timeLimit?)"}},
       {"a level left out",
-       [&] { Replace("levels/mode2.json", "    { \"level\": 7, \"timeLimit\": 230 },\n", ""); },
+       [&] { RemoveLine("levels/mode2.json", R"({"level": 7,)"); },
        2,
        1,
        {"levels/mode2.json: (top level): levels: no record for level 7"}},
       {"a level given twice",
-       [&] {
-         Replace("levels/mode3.json", R"({ "level": 2, "timeLimit": 196 })", R"({ "level": 1, "timeLimit": 196 })");
-       },
+       [&] { Replace("levels/mode3.json", R"({"level": 2, "timeLimit": 196)", R"({"level": 1, "timeLimit": 196)"); },
        3,
        1,
        {"levels/mode3.json: levels[level=1]: level: 1 is given twice (levels[0] and levels[1])",
@@ -179,7 +188,7 @@ TEST_F(MissionDataFiles, AwardAndRateUsLevelsAreTheFilesOwn) {
 
 TEST_F(MissionDataFiles, GoingOnToALevelWithBadDataSaysWhyAndKeepsThePlayerWhereHeWas) {
   GamePlayHandler& flow = Play(1, 5, 1);
-  Replace("levels/mode1.json", R"({ "level": 6, "timeLimit": 210 })", R"({ "level": 6, "timeLimit": -1 })");
+  Replace("levels/mode1.json", R"({"level": 6, "timeLimit": 210)", R"({"level": 6, "timeLimit": -1)");
   flow.Next(); // the loading screen loads level 6 in the background
   StepSeconds(1);
   EXPECT_THAT(engine.lastRefusal(), testing::ElementsAre("levels/mode1.json: levels[level=6]: timeLimit: expected a "

@@ -62,9 +62,10 @@ protected:
     game.currentMode = mode;
     game.currentLevelNumber = level;
     game.TDMMode = tdm;
-    game.totalEnemies = enemies;
     engine.LoadScene("GamePlay");
     Step(2); // the switch, then the first frame
+    // The level's placement has set its own kill target by now; the test's count stands in for it.
+    game.totalEnemies = enemies;
     GamePlayHandler* flow = game.gamePlayHandler();
     EXPECT_NE(flow, nullptr);
     return *flow;

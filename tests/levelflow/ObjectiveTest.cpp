@@ -3,6 +3,7 @@
 
 #include "behaviours/AutoTyping.h"
 #include "levelflow/CalculateTime.h"
+#include "levelflow/LevelRecords.h"
 #include "levelflow/ObjectiveHandler.h"
 #include "platform/audio/WavFile.h"
 
@@ -31,7 +32,12 @@ TEST_F(MissionFlow, ObjectivePanelTypesTheTextLetterByLetter) {
   EXPECT_GT(partial, 3u);
   StepSeconds(5);
   EXPECT_GT(shown.size(), partial);
-  const std::string a = ObjectiveHandler::ObjectiveFor(1, 4, 6, 0), b = ObjectiveHandler::ObjectiveFor(1, 4, 6, 1);
+  // The objective names the level's own enemy count, set by the placement before the text is chosen.
+  const auto records = LoadLevelTable(1);
+  ASSERT_TRUE(records);
+  const int enemies = static_cast<int>(records->Find(4)->enemies.size());
+  const std::string a = ObjectiveHandler::ObjectiveFor(1, 4, enemies, 0),
+                    b = ObjectiveHandler::ObjectiveFor(1, 4, enemies, 1);
   EXPECT_TRUE(shown == a || shown == b) << shown;
 }
 

@@ -1,0 +1,258 @@
+#include "bot/Autoplay.h"
+
+#include "levelflow/GamePlayHandler.h"
+#include "platform/core/Engine.h"
+#include "platform/input/InputSystem.h"
+#include "platform/kit/CameraRig.h"
+#include "platform/nav/NavSystem.h"
+#include "platform/physics/Layers.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "player/FPSPlayer.h"
+#include "player/WeaponBehavior.h"
+#include "state/GameManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bot {
+
+namespace names = engine::input;
+
+namespace {
+// What blocks the bot's sight: props, breakables, the static world and the enemies themselves.
+constexpr uint32_t kSightMask = engine::LayerBit(0) | engine::LayerBit(1) | engine::LayerBit(10) | engine::LayerBit(13);
+constexpr float kCornerReached = 0.7f; // metres: a path corner this close is passed
+constexpr float kProgress = 0.5f;      // metres the bot must cover in stuckSeconds
+constexpr float kChestDiameter = 0.35f;
+
+float Degrees(float radians) { return radians * 180.f / 3.14159265f; }
+float Radians(float degrees) { return degrees * 3.14159265f / 180.f; }
+float Wrap(float degrees) { return std::remainder(degrees, 360.f); }
+float YawOf(const glm::vec3& d) { return Degrees(std::atan2(d.x, d.z)); }
+float PitchOf(const glm::vec3& d) { return Degrees(std::atan2(d.y, std::hypot(d.x, d.z))); }
+
+bool IsPartOf(const engine::SceneObject* o, const engine::SceneObject* body) {
+  for (; o; o = o->parent())
+    if (o == body) return true;
+  return false;
+}
+
+bool Shown(const engine::Ref<engine::SceneObject>& o) { return o && o->activeSelf(); }
+
+engine::TouchInputRig* Rig(engine::Engine& engine) {
+  engine::InputSystem* input = engine::InputSystem::Of(engine);
+  return input ? &input->rig() : nullptr;
+}
+
+void Tap(engine::TouchInputRig& rig, std::string_view button) {
+  rig.SetButton(button, engine::InputSource::Bot, true);
+  rig.SetButton(button, engine::InputSource::Bot, false); // held for the one frame the rig latches
+}
+} // namespace
+
+std::string_view OutcomeName(Outcome outcome) {
+  switch (outcome) {
+  case Outcome::Won:
+    return "won";
+  case Outcome::Lost:
+    return "lost";
+  case Outcome::Timeout:
+    return "timeout";
+  case Outcome::Playing:
+    break;
+  }
+  return "playing";
+}
+
+Outcome Autoplay::outcome() const {
+  if (!flow) return Outcome::Playing;
+  if (Shown(flow->preLevelCompleteInfo) || Shown(flow->LevelComplete) || Shown(flow->LevelCompleteGunUnlockPanel) ||
+      Shown(flow->rateUsPanel))
+    return Outcome::Won;
+  if (Shown(flow->preTimeOverInfo) || Shown(flow->preLevelFailInfo) || Shown(flow->LevelFail))
+    return flow->CurrentTime <= 0 ? Outcome::Timeout : Outcome::Lost;
+  return Outcome::Playing;
+}
+
+FPSPlayer* Autoplay::Player() const { return flow ? flow->fPSComponent.Get() : nullptr; }
+
+glm::vec3 Autoplay::Eye() const {
+  const FPSPlayer* player = Player();
+  const engine::CameraRig* rig = player ? player->CameraControlComponent.Get() : nullptr;
+  if (rig && rig->mainCamera) return rig->mainCamera->transform().position();
+  return player ? player->transform().position() + glm::vec3(0, 1.6f, 0) : glm::vec3(0);
+}
+
+void Autoplay::OnFrame() {
+  FPSPlayer* player = Player();
+  if (!player || !Rig(engine())) return;
+  ReleaseAll();
+  if (PressStartWhenAsked() || outcome() != Outcome::Playing || !flow->isGameStarted ||
+      GameManager::Instance().GameStoped || player->hitPoints < 1)
+    return;
+  targets_.clear();
+  if (enemies) enemies(targets_);
+  float distance = 0;
+  if (const BotTarget* seen = NearestVisible(distance); seen && distance <= engageRange) {
+    float off = 180;
+    AimAt(seen->aimPoint, off);
+    const float hitAngle = std::max(0.4f, Degrees(std::atan2(kChestDiameter * 0.5f, distance)) * 1.5f);
+    Shoot(off <= std::min(fireAngle, hitAngle));
+    if (distance > standRange) WalkToward(seen->body->transform.position(), false);
+    TendWeapon(true);
+    return;
+  }
+  if (const BotTarget* heard = NearestHeard()) WalkToward(heard->body->transform.position(), true);
+  TendWeapon(false);
+}
+
+void Autoplay::OnDeactivate() { ReleaseAll(); }
+
+void Autoplay::ReleaseAll() {
+  if (engine::TouchInputRig* rig = Rig(engine())) rig->ReleaseSource(engine::InputSource::Bot);
+}
+
+// The objective panel waits for START: the bot reads it a moment, then presses it as a finger would.
+bool Autoplay::PressStartWhenAsked() {
+  if (!Shown(flow->ObjectivePanel)) {
+    objectiveSeen_ = -1;
+    return false;
+  }
+  const float now = static_cast<float>(engine().time().time);
+  if (objectiveSeen_ < 0) objectiveSeen_ = now;
+  if (now - objectiveSeen_ < startDelay) return true;
+  std::vector<engine::Button*> buttons;
+  flow->ObjectivePanel->GetComponentsInChildren(buttons);
+  for (engine::Button* b : buttons)
+    if (b->object().name() == "Start") b->Press();
+  return true;
+}
+
+const BotTarget* Autoplay::NearestVisible(float& distance) {
+  const auto* physics = engine().GetSystem<engine::PhysicsWorld>();
+  const glm::vec3 eye = Eye();
+  const BotTarget* best = nullptr;
+  for (const BotTarget& t : targets_) {
+    if (!t.body) continue;
+    const float d = glm::distance(eye, t.aimPoint);
+    if (best && d >= distance) continue;
+    engine::RaycastHit hit;
+    if (physics && physics->Linecast(eye, t.aimPoint, &hit, kSightMask, engine::QueryTriggers::Ignore) &&
+        !IsPartOf(hit.object, t.body.Get()))
+      continue;
+    best = &t;
+    distance = d;
+  }
+  return best;
+}
+
+// Out of sight, an enemy still gives itself away by its steps and its shots: the bot heads for
+// the nearest one.
+const BotTarget* Autoplay::NearestHeard() {
+  const glm::vec3 at = Player()->transform().position();
+  const BotTarget* best = nullptr;
+  float bestDistance = 0;
+  for (const BotTarget& t : targets_) {
+    if (!t.body) continue;
+    const float d = glm::distance(at, t.body->transform.position());
+    if (!best || d < bestDistance) {
+      best = &t;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+void Autoplay::WalkToward(const glm::vec3& goal, bool faceIt) {
+  const auto* nav = engine().GetSystem<engine::NavSystem>();
+  const FPSPlayer& player = *Player();
+  const glm::vec3 at = player.transform().position();
+  const float now = static_cast<float>(engine().time().time);
+  if (nav && (now >= nextRepath_ || glm::distance(goal, pathGoal_) > 2)) {
+    corners_.clear();
+    nav->FindPath(at, goal, corners_);
+    pathGoal_ = goal;
+    nextRepath_ = now + repathInterval;
+  }
+  // The next corner that is not underfoot; straight at the goal when there is no path.
+  glm::vec3 next = goal;
+  for (const glm::vec3& c : corners_)
+    if (glm::distance(glm::vec2(c.x, c.z), glm::vec2(at.x, at.z)) > kCornerReached) {
+      next = c;
+      break;
+    }
+  if (glm::distance(at, progressAt_) > kProgress) {
+    progressAt_ = at;
+    progressSince_ = now;
+  } else if (now - progressSince_ > stuckSeconds) {
+    sidestep_ = -sidestep_; // try the other side next time
+    sidestepUntil_ = now + 0.7f;
+    progressSince_ = now;
+    nextRepath_ = 0;
+    Tap(*Rig(engine()), names::kJump);
+  }
+  const glm::vec3 way = next - at;
+  const float bodyYaw = player.transform().eulerAngles().y;
+  if (faceIt) Look(Wrap(YawOf(way) - bodyYaw) * 0.5f, 0);
+  const float rel = Radians(Wrap(YawOf(way) - bodyYaw));
+  glm::vec2 stick(std::sin(rel), std::cos(rel));
+  if (now < sidestepUntil_) stick = {sidestep_, 0.3f};
+  Move(stick);
+}
+
+void Autoplay::AimAt(const glm::vec3& point, float& offDegrees) {
+  const FPSPlayer& player = *Player();
+  const engine::CameraRig* rig = player.CameraControlComponent.Get();
+  const glm::vec3 forward =
+      rig && rig->mainCamera ? rig->mainCamera->transform().forward() : player.transform().forward();
+  const glm::vec3 want = point - Eye();
+  const float yawError = Wrap(YawOf(want) - YawOf(forward));
+  const float pitchError = PitchOf(want) - PitchOf(forward);
+  offDegrees = std::hypot(yawError, pitchError);
+  Look(yawError * 0.6f, pitchError * 0.6f);
+}
+
+// A look drag that turns the view by these degrees at the player's own sensitivity.
+void Autoplay::Look(float yawDegrees, float pitchDegrees) {
+  const float sensitivity = std::max(0.1f, GameManager::Instance().GetSensitivity());
+  engine::TouchInputRig& rig = *Rig(engine());
+  rig.AddAxisDelta(names::kMouseX, yawDegrees / sensitivity);
+  rig.AddAxisDelta(names::kMouseY, pitchDegrees / sensitivity);
+}
+
+// A semi-automatic gun fires once a press, so the finger lifts between shots.
+void Autoplay::Shoot(bool aimed) {
+  const WeaponBehavior* weapon = Player()->WeaponBehaviorComponent.Get();
+  if (!aimed || (weapon && weapon->bulletsLeft <= 0)) {
+    fireHeld_ = false;
+    return;
+  }
+  fireHeld_ = weapon && weapon->semiAuto ? !fireHeld_ : true;
+  if (fireHeld_) Rig(engine())->SetButton(names::kFire, engine::InputSource::Bot, true);
+}
+
+// An empty magazine is reloaded at once; a half-empty one when no enemy is in sight.
+void Autoplay::TendWeapon(bool inFight) {
+  const WeaponBehavior* weapon = Player()->WeaponBehaviorComponent.Get();
+  if (!weapon || weapon->reloading() || weapon->ammo <= 0) return;
+  const bool empty = weapon->bulletsLeft <= 0;
+  const bool low = weapon->bulletsLeft * 2 < weapon->bulletsPerClip;
+  if (empty || (!inFight && low)) Tap(*Rig(engine()), names::kReload);
+}
+
+void Autoplay::Move(glm::vec2 stick) {
+  engine::TouchInputRig& rig = *Rig(engine());
+  rig.SetAxis(names::kMoveX, engine::InputSource::Bot, stick.x);
+  rig.SetAxis(names::kMoveY, engine::InputSource::Bot, stick.y);
+}
+
+Autoplay& AddAutoplay(FPSPlayer& player, GamePlayHandler& flow, std::function<void(std::vector<BotTarget>&)> enemies) {
+  auto* bot = player.object().AddComponent<Autoplay>();
+  bot->flow = &flow;
+  bot->enemies = std::move(enemies);
+  return *bot;
+}
+
+} // namespace bot

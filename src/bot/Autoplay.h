@@ -1,0 +1,80 @@
+#pragma once
+// Autoplay: the bot. It plays a level the way a person does, through the touch rig's names only
+// (the move stick, the look drag, Fire, Reload), and reads the game only as a person would see
+// it: the objective panel and its START, the result panels, its own navmesh path, the enemies in
+// its line of sight (and where the ones out of sight were last heard), the ammunition and health
+// it carries. It walks toward the nearest enemy, turns to one it can see, aims at the chest and
+// fires, reloads in the lulls, and steps around what it bumps into.
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+
+#include <glm/glm.hpp>
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+class FPSPlayer;
+class GamePlayHandler;
+
+namespace bot {
+
+// An enemy the level holds, alive: its body and the point a shot should go for.
+struct BotTarget {
+  engine::Ref<engine::SceneObject> body;
+  glm::vec3 aimPoint{0};
+};
+
+enum class Outcome { Playing, Won, Lost, Timeout };
+std::string_view OutcomeName(Outcome outcome);
+
+class Autoplay final : public engine::Component {
+public:
+  engine::Ref<GamePlayHandler> flow;
+  // The living enemies of the level (the roster); the bot aims only at those it can see.
+  std::function<void(std::vector<BotTarget>&)> enemies;
+
+  float startDelay = 0.4f;     // seconds it "reads" the objective before START
+  float fireAngle = 2.5f;      // degrees off the aim point inside which it shoots
+  float engageRange = 45;      // metres: farther enemies are walked to, not shot at
+  float standRange = 18;       // metres: inside this it stops walking and shoots
+  float repathInterval = 0.5f; // seconds between path searches
+  float stuckSeconds = 1.5f;   // seconds without progress before it steps aside
+
+  void OnFrame() override;
+  void OnDeactivate() override;
+
+  Outcome outcome() const;
+
+private:
+  FPSPlayer* Player() const;
+  glm::vec3 Eye() const;
+  bool PressStartWhenAsked();
+  const BotTarget* NearestVisible(float& distance);
+  const BotTarget* NearestHeard();
+  void WalkToward(const glm::vec3& goal, bool faceIt);
+  void AimAt(const glm::vec3& point, float& offDegrees);
+  void Look(float yawDegrees, float pitchDegrees);
+  void Shoot(bool aimed);
+  void TendWeapon(bool inFight);
+  void Move(glm::vec2 stick);
+  void ReleaseAll();
+
+  std::vector<BotTarget> targets_;
+  std::vector<glm::vec3> corners_;
+  glm::vec3 pathGoal_{1e9f};
+  float nextRepath_ = 0;
+  float objectiveSeen_ = -1;
+  glm::vec3 progressAt_{0};
+  float progressSince_ = 0;
+  float sidestepUntil_ = 0;
+  float sidestep_ = 1;
+  bool fireHeld_ = false;
+};
+
+// Puts the bot on the level's player, wired to the flow; the enemies come from `enemies`.
+Autoplay& AddAutoplay(FPSPlayer& player, GamePlayHandler& flow, std::function<void(std::vector<BotTarget>&)> enemies);
+
+} // namespace bot

@@ -1,0 +1,176 @@
+#include "content/GamePlaySceneLevel.h"
+
+#include "content/EnvironmentBuilder.h"
+#include "content/Parts.h"
+#include "levelflow/Player_EnemyPosMode_LevelWise.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Material.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace content {
+
+namespace {
+constexpr int kRecordModes = 3;
+constexpr int kTriggerLayer = 12; // pickups and triggers
+
+void SetPose(engine::SceneObject& o, const LevelPoint& p) {
+  o.transform.SetLocalPosition(p.pos);
+  o.transform.SetLocalEulerAngles({0, p.yaw, 0});
+}
+
+engine::SceneObject* Point(engine::SceneObject& parent, std::string name, const LevelPoint& p) {
+  engine::SceneObject* o = parent.CreateChild(std::move(name));
+  SetPose(*o, p);
+  return o;
+}
+
+// The level's props join the place's own, so they stand in its navmesh and its static batches.
+void PlaceLevelProps(const LevelRecord& record, const std::string& file, EnvironmentData& place,
+                     engine::data::Problems& problems) {
+  for (size_t i = 0; i < record.props.size(); ++i) {
+    const LevelProp& p = record.props[i];
+    const auto found =
+        std::find_if(place.props.begin(), place.props.end(), [&](const PropDefinition& d) { return d.name == p.prop; });
+    if (found == place.props.end()) {
+      problems.push_back(
+          fmt::format("{}: levels[level={}].props[{}]: prop: \"{}\" is no prop of environments/common.json", file,
+                      record.level, i, p.prop));
+      continue;
+    }
+    place.placements.push_back({static_cast<int>(found - place.props.begin()), p.pos, p.yaw});
+  }
+}
+
+// The bomb a bomb-defuse level brings out after its last kill: a charge of four sticks, a timer
+// face and a red lamp, hidden until then.
+void BuildBombModel(engine::SceneObject& bomb) {
+  const engine::MaterialPtr sticks = engine::MakeMaterial({0.62f, 0.22f, 0.12f, 1});
+  const engine::MaterialPtr face = engine::MakeMaterial({0.1f, 0.1f, 0.1f, 1});
+  const engine::MaterialPtr lamp = engine::MakeMaterial({1, 0.1f, 0.05f, 1});
+  for (int i = 0; i < 4; ++i)
+    Part(bomb, "Stick", engine::PrimitiveType::Cylinder,
+         {{-0.15f + 0.1f * static_cast<float>(i), 0.06f, 0}, {0.08f, 0.3f, 0.08f}, {90, 0, 0}}, sticks);
+  Part(bomb, "Timer", engine::PrimitiveType::Box, {{0, 0.14f, 0}, {0.22f, 0.06f, 0.14f}}, face);
+  Part(bomb, "Lamp", engine::PrimitiveType::Sphere, {{0.08f, 0.19f, 0}, glm::vec3(0.04f)}, lamp);
+}
+
+void BuildPickups(engine::SceneObject& level, const LevelRecord& record) {
+  static constexpr const char* kNames[] = {"Injection", "Drink", "Grenade"};
+  static constexpr glm::vec4 kColours[] = {{0.9f, 0.9f, 0.95f, 1}, {0.2f, 0.55f, 0.9f, 1}, {0.3f, 0.35f, 0.2f, 1}};
+  engine::SceneObject* pickups = level.CreateChild("Pickups");
+  for (const LevelPickup& p : record.pickups) {
+    const auto kind = static_cast<size_t>(p.kind);
+    engine::SceneObject* o = Point(*pickups, kNames[kind], {p.pos, 0});
+    o->SetLayer(kTriggerLayer);
+    Part(*o, "Model", engine::PrimitiveType::Box, {{0, 0.15f, 0}, {0.25f, 0.3f, 0.25f}},
+         engine::MakeMaterial(kColours[kind]));
+    auto* volume = o->AddComponent<engine::BoxCollider>();
+    volume->SetSize({1, 1.5f, 1});
+    volume->SetTrigger(true);
+  }
+}
+
+void BuildChargeTriggers(engine::SceneObject& level, const LevelRecord& record) {
+  engine::SceneObject* triggers = level.CreateChild("ChargeTriggers");
+  for (const LevelChargeTrigger& t : record.chargeTriggers) {
+    engine::SceneObject* o = Point(*triggers, "ChargeTrigger", {t.pos, 0});
+    o->SetLayer(kTriggerLayer);
+    auto* volume = o->AddComponent<engine::BoxCollider>();
+    volume->SetSize(t.size);
+    volume->SetTrigger(true);
+  }
+}
+
+// A level container of the chosen mode, with every point its record gives.
+LevelWiseStates BuildLevelContainer(engine::SceneObject& mode, const LevelRecord& record, bool chosen) {
+  engine::SceneObject* level = mode.CreateChild(fmt::format("L{:02}", record.level));
+  level->SetActive(chosen);
+  LevelWiseStates states;
+  states.playerPosition = Point(*level, "StartPoint", record.start);
+  for (size_t i = 0; i < record.enemies.size(); ++i)
+    states.enemyLevelWisePos.emplace_back(Point(*level, fmt::format("EnemyPos_{:02}", i), record.enemies[i]));
+  if (record.bomb) {
+    engine::SceneObject* bomb = Point(*level, "Bomb", *record.bomb);
+    BuildBombModel(*bomb);
+    bomb->SetActive(false);
+    states.bombtoEnable = bomb;
+  }
+  if (chosen) {
+    BuildPickups(*level, record);
+    BuildChargeTriggers(*level, record);
+  }
+  return states;
+}
+
+// A mode the player did not choose: only the level-1 start point the placement looks up.
+ModeWiseStates BuildOtherMode(engine::SceneObject& container, int mode) {
+  engine::SceneObject* modeObject = container.CreateChild(fmt::format("Mode{}", mode));
+  modeObject->SetActive(false);
+  modeObject->CreateChild("L00")->SetActive(false);
+  ModeWiseStates states;
+  states.levelWiseData.resize(2);
+  engine::SceneObject* level = modeObject->CreateChild("L01");
+  level->SetActive(false);
+  states.levelWiseData[1].playerPosition = level->CreateChild("StartPoint");
+  return states;
+}
+
+ModeWiseStates BuildChosenMode(engine::SceneObject& container, const LevelContent& content) {
+  engine::SceneObject* modeObject = container.CreateChild(fmt::format("Mode{}", content.table.mode));
+  modeObject->CreateChild("L00")->SetActive(false); // child 0 is no level
+  ModeWiseStates states;
+  states.ModeName = content.table.name;
+  states.levelWiseData.resize(content.table.levels.size() + 1);
+  for (const LevelRecord& record : content.table.levels)
+    states.levelWiseData[static_cast<size_t>(record.level)] =
+        BuildLevelContainer(*modeObject, record, record.level == content.level);
+  return states;
+}
+
+// The enemies of a wave come from the templates registered for their kinds.
+std::vector<engine::Template> WaveTemplates(engine::Engine& engine, const std::vector<std::string>& kinds) {
+  std::vector<engine::Template> templates;
+  for (const std::string& kind : kinds)
+    if (const engine::Template& t = engine.templates().Find("Enemy_" + kind)) templates.push_back(t);
+  return templates;
+}
+} // namespace
+
+engine::data::Result<LevelContent> LoadLevelContent(int mode, int level) {
+  LevelContent content;
+  content.level = level;
+  engine::data::Problems problems;
+  if (!engine::data::Collect(LoadLevelTable(mode), content.table, problems)) return {std::nullopt, std::move(problems)};
+  const LevelRecord* record = content.table.Find(level);
+  if (!record)
+    return {std::nullopt, {fmt::format("{}: (top level): levels: no record for level {}", LevelFileName(mode), level)}};
+  if (!engine::data::Collect(LoadEnvironment(content.table.environment), content.place, problems))
+    return {std::nullopt, std::move(problems)};
+  PlaceLevelProps(*record, LevelFileName(mode), content.place, problems);
+  if (!problems.empty()) return {std::nullopt, std::move(problems)};
+  return {std::move(content), {}};
+}
+
+BuiltLevel BuildLevel(engine::SceneBuild& build, const LevelContent& content, const std::filesystem::path& navCache) {
+  engine::Scene& scene = build.scene();
+  BuiltLevel built;
+  built.navBake = AddEnvironment(build, content.place, navCache);
+
+  engine::SceneObject* container = scene.CreateObject("LevelContainer");
+  auto* placementObject = scene.CreateObject("Placement");
+  auto* placement = placementObject->AddComponent<Player_EnemyPosMode_LevelWise>();
+  placement->modeWiseSpawner.resize(kRecordModes + 1);
+  for (int mode = 1; mode <= kRecordModes; ++mode)
+    placement->modeWiseSpawner[static_cast<size_t>(mode)] =
+        mode == content.table.mode ? BuildChosenMode(*container, content) : BuildOtherMode(*container, mode);
+  placement->EnablePlayer = true;
+  placement->enemies = WaveTemplates(scene.engine(), content.record().waveKinds);
+  built.placement = placement;
+  return built;
+}
+
+} // namespace content

@@ -1,0 +1,50 @@
+#pragma once
+// The level half of the gameplay scene: the chosen mode's place with the level's own props, the
+// level containers holding the start point, the enemy points in order and the bomb, and the
+// level-wise placement that puts the player there and spawns the waves.
+//
+//   LevelContainer
+//   ├─ Mode1 ─ L00 (placeholder) ─ L01 … L24   each: StartPoint, EnemyPos_00 …, Bomb (mode 3),
+//   ├─ Mode2 …                                       Pickups, ChargeTriggers
+//   └─ Mode3 …
+//
+// Only the chosen mode's containers carry its records; the other modes keep a level-1 start point,
+// which the placement looks up to throw them away.
+
+#include "content/EnvironmentData.h"
+#include "levelflow/LevelRecords.h"
+#include "platform/core/Scene.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class Player_EnemyPosMode_LevelWise;
+namespace engine {
+struct NavBakeJob;
+}
+
+namespace content {
+
+// What a story, bomb or practice level is built from.
+struct LevelContent {
+  LevelTable table;
+  int level = 1;
+  EnvironmentData place; // with the level's props placed in it
+  const LevelRecord& record() const { return *table.Find(level); }
+};
+
+// Reads the level records of `mode`, takes `level`'s record and its place, and places the level's
+// props in the place (each must name a prop of the catalogue).
+engine::data::Result<LevelContent> LoadLevelContent(int mode, int level);
+
+struct BuiltLevel {
+  Player_EnemyPosMode_LevelWise* placement = nullptr;
+  std::shared_ptr<engine::NavBakeJob> navBake;
+};
+
+// Builds the place (its navmesh read from `navCache` or baked there), the level containers and
+// the placement; the caller gives the placement its player.
+BuiltLevel BuildLevel(engine::SceneBuild& build, const LevelContent& content, const std::filesystem::path& navCache);
+
+} // namespace content
