@@ -1,8 +1,14 @@
 #include "player/InputControl.h"
 
+#include "audio/SoundManager.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
+#include "platform/kit/CameraRig.h"
+#include "platform/kit/WeaponInventory.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "player/FPSPlayer.h"
+#include "player/WeaponBehavior.h"
+#include "state/GameManager.h"
 
 #include <algorithm>
 
@@ -12,9 +18,38 @@ namespace {
 // -1, 0 or 1 from a pair of opposite buttons; both or neither held reads 0.
 float ButtonAxis(bool negative, bool positive) { return negative == positive ? 0.f : (positive ? 1.f : -1.f); }
 constexpr float kTriggerThreshold = 0.1f;
+constexpr int kEnemyLayer = 13;
+
+// An enemy's body part: on the enemies' layer, or tagged as flesh or a head.
+bool IsEnemy(const engine::SceneObject& o) {
+  return o.layer() == kEnemyLayer || o.CompareTag("Flesh") || o.CompareTag("HeadShot");
+}
 } // namespace
 
-void InputControl::OnFirstFrame() { FPSPlayerComponent = object().GetComponent<FPSPlayer>(); }
+void InputControl::OnFirstFrame() {
+  FPSPlayerComponent = object().GetComponent<FPSPlayer>();
+  autoFire = GameManager::Instance().GetAutoFire() > 0;
+  // Twice: the setting stays as read, and the store, the level's flag and the button show it.
+  AutoFireOnOff();
+  AutoFireOnOff();
+}
+
+void InputControl::AutoFireOnOff() {
+  GameManager& game = GameManager::Instance();
+  autoFire = !autoFire;
+  game.SetAutoFire(autoFire ? 1 : 0);
+  UpdateUi(game.GetAutoFire() > 0);
+  game.autoFire = autoFire;
+  SoundManager::instance().PlayButtonSound(false);
+}
+
+void InputControl::UpdateUi(bool autofireTrue) {
+  if (autoFireButton) autoFireButton->sprite = autoFireOnOff[autofireTrue ? 0 : 1];
+}
+
+float InputControl::AccelerateInput(float input) const {
+  return input * std::abs(input) * engine().time().smoothDeltaTime * 60.f;
+}
 
 bool InputControl::Alive() const {
   // One threshold for dead everywhere: below 1 hit point.
@@ -23,14 +58,17 @@ bool InputControl::Alive() const {
 
 void InputControl::OnFrame() {
   const engine::InputSystem* input = engine::InputSystem::Of(engine());
-  if (!input || !Alive()) {
+  rig_ = input ? &input->rig() : nullptr;
+  if (rig_ && rig_->GetButtonDown(names::kBackKey)) onBackKey.Fire();
+  if (!rig_ || !Alive()) {
     fireHold = false;
     return;
   }
-  const engine::TouchInputRig& rig = input->rig();
-  ReadMovement(rig);
-  ReadLook(rig);
-  ReadButtons(rig);
+  ReadMovement(*rig_);
+  ReadLook(*rig_);
+  zoomHold = rig_->GetAxisRaw(names::kLeftTrigger) > kTriggerThreshold || rig_->GetButton(names::kZoom);
+  ReadFire();
+  ReadButtons(*rig_);
 }
 
 glm::vec2 InputControl::DeadZoned(glm::vec2 stick) const {
@@ -56,15 +94,40 @@ void InputControl::ReadLook(const engine::TouchInputRig& rig) {
   // Dead zone on the raw stick, then the squared response, then the frame factor, so the feel
   // does not change with the frame rate or in bullet time.
   const glm::vec2 stick = DeadZoned({rig.GetAxis(names::kLookX), rig.GetAxis(names::kLookY)});
-  lookInput = stick * glm::abs(stick) * engine().time().smoothDeltaTime * 60.f;
+  lookInput = {AccelerateInput(stick.x), AccelerateInput(stick.y)};
   lookX = rig.GetAxisRaw(names::kMouseX) + lookInput.x;
   lookY = rig.GetAxisRaw(names::kMouseY) + lookInput.y;
 }
 
+void InputControl::FireHold_Press() {
+  if (!rig_) return;
+  fireHold = rig_->GetAxisRaw(names::kRightTrigger) > kTriggerThreshold || rig_->GetButton(names::kFire);
+  firePress = rig_->GetButtonDown(names::kFire);
+}
+
+void InputControl::ReadFire() {
+  enemyDetected = RestsOnEnemy();
+  if (enemyDetected && autoFire)
+    fireHold = firePress = true; // as if the trigger were held
+  else
+    FireHold_Press();
+  // A stopped game (paused, or its result showing) takes no shot, by hand or by itself.
+  if (GameManager::Instance().GameStoped) fireHold = firePress = false;
+}
+
+// The held weapon's line of sight, from the camera rig, on an enemy's body.
+bool InputControl::RestsOnEnemy() {
+  const auto* world = engine().GetSystem<engine::PhysicsWorld>();
+  const engine::CameraRig* cameraRig = FPSPlayerComponent->CameraControlComponent.Get();
+  const engine::WeaponInventory* weapons = FPSPlayerComponent->PlayerWeaponsComponent.Get();
+  const WeaponBehavior* held = weapons ? weapons->CurrentWeaponBehaviorComponent.Get() : nullptr;
+  if (!world || !cameraRig || !held) return false;
+  if (!world->Raycast(cameraRig->transform().position(), held->weaponLookDirection, hit, rayLength, bulletMask))
+    return false;
+  return hit.object && IsEnemy(*hit.object);
+}
+
 void InputControl::ReadButtons(const engine::TouchInputRig& rig) {
-  zoomHold = rig.GetAxisRaw(names::kLeftTrigger) > kTriggerThreshold || rig.GetButton(names::kZoom);
-  fireHold = rig.GetAxisRaw(names::kRightTrigger) > kTriggerThreshold || rig.GetButton(names::kFire);
-  firePress = rig.GetButtonDown(names::kFire);
   zoomPress = rig.GetButtonDown(names::kZoom);
   reloadPress = rig.GetButtonDown(names::kReload);
   fireModePress = rig.GetButtonDown(names::kFireMode);

@@ -25,8 +25,8 @@ TEST(DesktopBindingsTest, DefaultsCoverTheDesktopKeys) {
   const DesktopBindings b = DesktopBindings::Defaults();
   const struct {
     std::string_view button, key;
-  } cases[] = {{kFire, "Mouse Left"}, {kZoom, "Mouse Right"},  {kReload, "R"},       {kJump, "Space"},
-               {kCrouch, "C"},        {kSprint, "Left Shift"}, {kThrowGrenade, "G"}, {kBackKey, "Escape"}};
+  } cases[] = {{kFire, "Mouse Left"}, {kZoom, "Mouse Right"},  {kReload, "R"},        {kJump, "Space"},
+               {kCrouch, "C"},        {kSprint, "Left Shift"}, {kGrenadeButton, "G"}, {kBackKey, "Escape"}};
   for (const auto& c : cases) {
     const auto* codes = CodesOf(b, c.button);
     ASSERT_TRUE(codes) << c.button;

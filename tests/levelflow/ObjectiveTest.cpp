@@ -50,13 +50,14 @@ size_t Onsets(const engine::AudioClip& heard) {
 }
 
 TEST_F(MissionFlow, ObjectiveTextClicksAtEveryTypingStep) {
-  // A short steady click stands in for the typing clip; the panel's pop-up and the background loop
-  // are made silent, so each click stands alone in the capture.
+  // A short steady click stands in for the typing clip; the panel's pop-up, the background loop and
+  // the button clicks of the input mapping's set-up are made silent, so each click stands alone.
   const auto clip = [](const char* name, float level, int samples) {
     return engine::MakeClip(name, 48000, 1, std::vector<float>(static_cast<size_t>(samples), level));
   };
   audio.clips().Add(clip(engine::clipnames::kTyping, 0.5f, 240));
   audio.clips().Add(clip(engine::clipnames::kUiPopUp, 0, 4800));
+  audio.clips().Add(clip(engine::clipnames::kUiClick, 0, 4800));
   audio.clips().Add(clip(engine::clipnames::kBackground, 0, 48000));
   ASSERT_TRUE(audio.StartCapture(data.path() / "heard.wav"));
   GamePlayHandler& flow = Start(1, 4, false, 6);

@@ -25,16 +25,24 @@ std::vector<InputCode> Codes(std::initializer_list<std::string_view> names) {
 
 using data::Record;
 
-// Key names into codes; false (each unknown name reported as "field[i]") when any is not a key.
-bool ReadCodes(Record group, std::string_view field, std::vector<InputCode>& out) {
+// What a binding names: keyboard keys and mouse buttons, or gamepad buttons.
+struct CodeNames {
+  int (*lookUp)(std::string_view);
+  const char* kind;
+};
+constexpr CodeNames kKeys{DesktopBindings::CodeFromName, "key"};
+constexpr CodeNames kGamepadButtons{DesktopBindings::GamepadButtonFromName, "gamepad button"};
+
+// Names into codes; false (each unknown name reported as "field[i]") when any is not one.
+bool ReadCodes(Record group, std::string_view field, std::vector<InputCode>& out, CodeNames kind = kKeys) {
   std::vector<std::string> names;
   if (!group.Optional(field, names)) return !group.Has(field);
   std::vector<InputCode> codes;
   bool ok = true;
   for (size_t i = 0; i < names.size(); ++i) {
-    const InputCode c = DesktopBindings::CodeFromName(names[i]);
+    const InputCode c = kind.lookUp(names[i]);
     if (c < 0) {
-      group.Problem(fmt::format("{}[{}]", field, i), fmt::format("\"{}\" is not a key name", names[i]));
+      group.Problem(fmt::format("{}[{}]", field, i), fmt::format("\"{}\" is not a {} name", names[i], kind.kind));
       ok = false;
     }
     codes.push_back(c);
@@ -43,15 +51,15 @@ bool ReadCodes(Record group, std::string_view field, std::vector<InputCode>& out
   return ok;
 }
 
-void ReadButtons(Record buttons, DesktopBindings& b) {
+void ReadButtons(Record buttons, std::vector<DesktopBindings::ButtonBinding>& into, CodeNames kind = kKeys) {
   for (const std::string& name : buttons.Fields()) {
     const int index = TouchInputRig::ButtonIndex(name);
     std::vector<InputCode> codes;
     if (index < 0)
       buttons.Problem(name, "no such button");
-    else if (ReadCodes(buttons, name, codes)) {
-      std::erase_if(b.buttons, [&](const auto& e) { return e.button == index; });
-      b.buttons.push_back({index, std::move(codes)});
+    else if (ReadCodes(buttons, name, codes, kind)) {
+      std::erase_if(into, [&](const auto& e) { return e.button == index; });
+      into.push_back({index, std::move(codes)});
     }
   }
 }
@@ -74,6 +82,11 @@ void ReadAxes(Record axes, DesktopBindings& b) {
 
 } // namespace
 
+int DesktopBindings::GamepadButtonFromName(std::string_view name) {
+  const SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(std::string(name).c_str());
+  return b == SDL_CONTROLLER_BUTTON_INVALID ? -1 : static_cast<int>(b);
+}
+
 InputCode DesktopBindings::CodeFromName(std::string_view name) {
   for (const auto& [n, code] : kMouseNames)
     if (n == name) return code;
@@ -92,7 +105,9 @@ DesktopBindings DesktopBindings::Defaults() {
   button(input::kJump, {"Space"});
   button(input::kCrouch, {"C"});
   button(input::kSprint, {"Left Shift", "Right Shift"});
-  button(input::kThrowGrenade, {"G"});
+  button(input::kGrenadeButton, {"G"});
+  button(input::kInjectionButton, {"H"});
+  button(input::kDrinkButton, {"T"});
   button(input::kBackKey, {"Escape"});
   button(input::kSelectNextWeapon, {"Q"});
   button(input::kUse, {"E"});
@@ -102,6 +117,23 @@ DesktopBindings DesktopBindings::Defaults() {
   button(input::kFrameTimeOverlay, {"F3"});
   b.axes.push_back({TouchInputRig::AxisIndex(input::kMoveX), Codes({"D", "Right"}), Codes({"A", "Left"})});
   b.axes.push_back({TouchInputRig::AxisIndex(input::kMoveY), Codes({"W", "Up"}), Codes({"S", "Down"})});
+  auto pad = [&](std::string_view name, std::initializer_list<std::string_view> buttons) {
+    std::vector<InputCode> codes;
+    for (std::string_view n : buttons) codes.push_back(GamepadButtonFromName(n));
+    b.gamepadButtons.push_back({TouchInputRig::ButtonIndex(name), std::move(codes)});
+  };
+  pad(input::kJump, {"a"});
+  pad(input::kCrouch, {"b"});
+  pad(input::kReload, {"x"});
+  pad(input::kSelectNextWeapon, {"y"});
+  pad(input::kGrenadeButton, {"leftshoulder"});
+  pad(input::kFireMode, {"rightshoulder"});
+  pad(input::kSprint, {"leftstick"});
+  pad(input::kInjectionButton, {"dpup"});
+  pad(input::kDrinkButton, {"dpdown"});
+  pad(input::kProne, {"dpleft"});
+  pad(input::kUse, {"dpright"});
+  pad(input::kBackKey, {"start", "back"});
   return b;
 }
 
@@ -111,9 +143,11 @@ DesktopBindings DesktopBindings::Load(const std::filesystem::path& file, std::ve
   if (file.empty() || !std::filesystem::exists(file, ec)) return b; // no file: the defaults
   data::Document doc = data::Document::Open(file);
   Record root = doc.Root();
-  if (Record buttons = root.OptionalObject("buttons")) ReadButtons(buttons, b);
+  if (Record buttons = root.OptionalObject("buttons")) ReadButtons(buttons, b.buttons);
   if (Record axes = root.OptionalObject("axes")) ReadAxes(axes, b);
   root.Optional("mouseSensitivity", b.mouseSensitivity, data::Range{0.001, 100});
+  if (Record pad = root.OptionalObject("gamepad"))
+    if (Record buttons = pad.OptionalObject("buttons")) ReadButtons(buttons, b.gamepadButtons, kGamepadButtons);
   for (std::string& problem : doc.Finish()) {
     log::Warn("input: {}; the default is kept", problem);
     if (problemList) problemList->push_back(std::move(problem));

@@ -7,8 +7,12 @@
 // The data folder's input_bindings.json may replace entries:
 //   { "buttons": { "Fire": ["Mouse Left", "Return"] },
 //     "axes": { "Joystick Move X": { "positive": ["D"], "negative": ["A"] } },
-//     "mouseSensitivity": 0.1 }
-// A bad entry is reported with the file and the entry, and that entry keeps its default.
+//     "mouseSensitivity": 0.1,
+//     "gamepad": { "buttons": { "Jump": ["a"], "Reload": ["x", "rightshoulder"] } } }
+// Gamepad buttons are named as SDL's game-controller layout names them ("a", "b", "x", "y",
+// "back", "start", "leftstick", "rightstick", "leftshoulder", "rightshoulder", "dpup", "dpdown",
+// "dpleft", "dpright"). A bad entry is reported with the file and the entry, and that entry keeps
+// its default.
 
 #include <filesystem>
 #include <string>
@@ -33,17 +37,24 @@ struct DesktopBindings {
   };
   std::vector<ButtonBinding> buttons;
   std::vector<AxisBinding> axes;
-  float mouseSensitivity = 0.1f; // look axis units per pixel of mouse movement
+  float mouseSensitivity = 0.1f;             // look axis units per pixel of mouse movement
+  std::vector<ButtonBinding> gamepadButtons; // codes are gamepad button numbers (GamepadButtonFromName)
 
+  // Gamepad: A jump, B crouch, X reload, Y next weapon, left shoulder the grenade button, right
+  // shoulder fire mode, left stick click sprint, the d-pad up injection, down drink, left prone,
+  // right use, Start and Back the back key (the sticks and triggers are fixed: GamepadInput.h).
   // WASD and arrows move, the mouse looks while captured, left button fires, right button zooms,
-  // R reload, Space jump, C crouch, Shift sprint, G grenade, Escape the back key, F3 the overlay
-  // (and Q next weapon, E use, F fire mode, X prone, V camera).
+  // R reload, Space jump, C crouch, Shift sprint, G the grenade button, H the injection button,
+  // T the drink button, Escape the back key, F3 the overlay (and Q next weapon, E use, F fire
+  // mode, X prone, V camera).
   static DesktopBindings Defaults();
   // The defaults with the file's entries over them; every problem goes to `problems` (and the log).
   static DesktopBindings Load(const std::filesystem::path& file, std::vector<std::string>* problems = nullptr);
 
   // A key or mouse button by name, or -1.
   static InputCode CodeFromName(std::string_view name);
+  // A gamepad button by its layout name, or -1.
+  static int GamepadButtonFromName(std::string_view name);
 };
 
 } // namespace engine

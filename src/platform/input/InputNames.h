@@ -13,8 +13,11 @@ inline constexpr std::string_view kJump = "Jump", kCrouch = "Crouch", kProne = "
 inline constexpr std::string_view kUse = "Use", kToggleCamera = "Toggle Camera", kThrowGrenade = "Throw Grenade";
 inline constexpr std::string_view kDropWeapon = "Drop Weapon", kSelectNextWeapon = "Select Next Weapon";
 inline constexpr std::string_view kSelectNextGrenade = "Select Next Grenade";
-// The device back key (Escape on desktop).
+// The device back key (Escape on desktop, Start on a gamepad).
 inline constexpr std::string_view kBackKey = "Back Key";
+// Keys for the HUD's consumable buttons: they press the button itself, so its lock holds.
+inline constexpr std::string_view kGrenadeButton = "Grenade Button", kInjectionButton = "Injection Button";
+inline constexpr std::string_view kDrinkButton = "Drink Button";
 
 // Axes: the sticks are smoothed, the mouse and triggers are read raw.
 inline constexpr std::string_view kMoveX = "Joystick Move X", kMoveY = "Joystick Move Y";
@@ -22,7 +25,7 @@ inline constexpr std::string_view kLookX = "Joystick Look X", kLookY = "Joystick
 inline constexpr std::string_view kMouseX = "Mouse X", kMouseY = "Mouse Y";
 inline constexpr std::string_view kLeftTrigger = "Xbox L Trigger", kRightTrigger = "Xbox R Trigger";
 
-inline constexpr std::array<std::string_view, 20> kButtonNames = {kLeft,
+inline constexpr std::array<std::string_view, 23> kButtonNames = {kLeft,
                                                                   kRight,
                                                                   kForward,
                                                                   kBack,
@@ -41,7 +44,10 @@ inline constexpr std::array<std::string_view, 20> kButtonNames = {kLeft,
                                                                   kSelectNextWeapon,
                                                                   kSelectNextGrenade,
                                                                   kBackKey,
-                                                                  "Frame Time Overlay"};
+                                                                  "Frame Time Overlay",
+                                                                  kGrenadeButton,
+                                                                  kInjectionButton,
+                                                                  kDrinkButton};
 inline constexpr std::string_view kFrameTimeOverlay = kButtonNames[19];
 
 inline constexpr std::array<std::string_view, 8> kAxisNames = {kMoveX,  kMoveY,  kLookX,       kLookY,

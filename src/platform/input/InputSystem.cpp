@@ -22,6 +22,8 @@ InputSystem::InputSystem(Engine& engine, InputOptions options)
   uiSlots_.fill(kFreeSlot);
   desktop_ = options_.desktop && SDL_WasInit(SDL_INIT_VIDEO) != 0;
   if (options_.desktop && !desktop_) log::Warn("input: no window is open; desktop input is off");
+  if ((options_.gamepads || desktop_) && GamepadInput::Start())
+    gamepads_ = std::make_unique<GamepadInput>(bindings_.gamepadButtons);
   std::vector<OnScreenControl*> existing;
   engine.FindObjectsOfType(existing);
   for (OnScreenControl* c : existing) Register(*c);
@@ -112,6 +114,7 @@ void InputSystem::PointerUp(int pointerId, const glm::vec2& pixel) {
 
 void InputSystem::Input(Engine& engine) {
   if (desktop_) PumpEvents(engine);
+  if (gamepads_) gamepads_->Poll(rig_);
   script_.Apply(scriptFrame_++, rig_);
   RigFrame frame = rig_.Capture();
   if (replay_) {
@@ -124,6 +127,9 @@ void InputSystem::Input(Engine& engine) {
   }
   if (recorder_) recorder_->Write(frame, engine.time().unscaledDeltaTime);
   rig_.Latch(frame, engine.time().unscaledDeltaTime);
+  // The back key from any source (Escape, a gamepad, a script) reaches the UI too.
+  if (rig_.GetButtonDown(input::kBackKey))
+    if (UiSystem* ui = UiSystem::Of(engine)) ui->PressBack();
   if (rig_.GetButtonDown(input::kFrameTimeOverlay))
     if (auto* render = RenderSystem::Of(engine)) render->ToggleFrameTimeOverlay();
   if (desktop_) ApplyCursorLock();
@@ -182,10 +188,7 @@ void InputSystem::PumpEvents(Engine& engine) {
       if (e.key.repeat) break;
       if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_TAB)
         rig_.SetCursorLocked(!rig_.cursorLocked());
-      if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
-        rig_.SetCursorLocked(false);
-        if (UiSystem* ui = UiSystem::Of(engine)) ui->PressBack();
-      }
+      if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) rig_.SetCursorLocked(false);
       KeyChanged(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
       break;
     case SDL_MOUSEMOTION:

@@ -9,6 +9,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/System.h"
 #include "platform/input/DesktopBindings.h"
+#include "platform/input/GamepadInput.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/RigRecording.h"
 #include "platform/input/TouchInputRig.h"
@@ -28,8 +29,10 @@ class Engine;
 class OnScreenControl;
 
 struct InputOptions {
-  bool desktop = false;               // take the SDL window's events (needs an open window)
-  std::filesystem::path bindingsFile; // desktop bindings; missing means the defaults
+  bool desktop = false;                // take the SDL window's events (needs an open window)
+  bool gamepads = false;               // take game controllers (on with desktop)
+  std::filesystem::path bindingsFile;  // desktop and gamepad bindings; missing means the defaults
+  std::filesystem::path hudLayoutFile; // where the on-screen controls' own layout is kept; empty: nowhere
 };
 
 class InputSystem : public System {
@@ -43,6 +46,9 @@ public:
   TouchInputRig& rig() { return rig_; }
   const TouchInputRig& rig() const { return rig_; }
   const DesktopBindings& bindings() const { return bindings_; }
+  const std::filesystem::path& hudLayoutFile() const { return options_.hudLayoutFile; }
+  // Connected gamepads (0 with gamepads off).
+  int gamepads() const { return gamepads_ ? gamepads_->connected() : 0; }
 
   // Scripted input, counted from the next frame.
   void SetScript(InputScript script);
@@ -86,6 +92,7 @@ private:
   uint64_t scriptFrame_ = 0;
   std::unique_ptr<RigRecorder> recorder_;
   std::unique_ptr<RigReplay> replay_;
+  std::unique_ptr<GamepadInput> gamepads_;
   std::vector<Ref<OnScreenControl>> controls_;
   static constexpr int kFreeSlot = INT32_MIN;
   std::array<int, 10> uiSlots_; // pointer ids pressed on the UI, by its pointer slot

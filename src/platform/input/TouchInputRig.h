@@ -16,8 +16,8 @@
 namespace engine {
 
 // Who wrote a value; a button is held while any source holds it, axes add up.
-enum class InputSource : uint8_t { Touch, Keyboard, Mouse, Script, Bot };
-constexpr size_t kInputSourceCount = 5;
+enum class InputSource : uint8_t { Touch, Keyboard, Mouse, Script, Bot, Gamepad };
+constexpr size_t kInputSourceCount = 6;
 
 constexpr size_t kRigButtonCount = input::kButtonNames.size();
 constexpr size_t kRigAxisCount = input::kAxisNames.size();

@@ -1,6 +1,9 @@
 #include "platform/kit/WeaponInventory.h"
 
+#include "audio/SoundManager.h"
 #include "platform/core/Engine.h"
+#include "platform/kit/CameraRig.h"
+#include "platform/kit/ImpactEffects.h"
 #include "player/FPSPlayer.h"
 #include "player/InputControl.h"
 #include "player/WeaponBehavior.h"
@@ -9,6 +12,14 @@
 #include <string>
 
 namespace engine {
+
+namespace {
+constexpr float kUnlockAfterAction = 2; // seconds the buttons stay locked after a drink or injection
+
+void Show(const Ref<SceneObject>& o, bool shown) {
+  if (o && o->activeSelf() != shown) o->SetActive(shown);
+}
+} // namespace
 
 void WeaponInventory::OnCreate() {
   FPSPlayerComponent = object().GetComponentInParent<FPSPlayer>();
@@ -33,14 +44,40 @@ void WeaponInventory::SetUpWeapons() {
       w->weaponNumber = i;
       w->haveWeapon = game.GetGunUnlock(std::to_string(i)) >= 1;
     }
-  int first = WeaponAt(game.selectedWeapon) ? game.selectedWeapon : 1;
-  if (!WeaponAt(first)) return;
-  prevWepToGrenIndex = first;
-  SelectWeapon(first);
+  SetUpGrenade();
+  const int chosen = game.selectedWeapon;
+  const int first = WeaponAt(chosen) && chosen != grenadeWeapon ? chosen : 1;
+  if (WeaponAt(first)) {
+    prevWepToGrenIndex = first;
+    SelectWeapon(first);
+  }
+  // The grenade weapon was loaded from the stored count, so writing it back keeps every grenade
+  // the player had (a daily reward's included).
+  game.SetGrenadesOnce(game.GetGrenades());
+  RefreshGrenadeCount();
 }
 
-void WeaponInventory::SelectWeapon(int index) {
+void WeaponInventory::SetUpGrenade() {
+  grenadeWeapon = !grenadeOrder.empty() && WeaponAt(grenadeOrder.front()) ? grenadeOrder.front() : -1;
+  GrenadeWeaponBehaviorComponent = WeaponAt(grenadeWeapon);
+  if (WeaponBehavior* g = GrenadeWeaponBehaviorComponent.Get()) g->cycleSelect = false; // thrown, never cycled to
+  offhandThrowActive = pullGrenadeState = grenadeThrownState = displayingGrenade = false;
+}
+
+void WeaponInventory::RefreshGrenadeCount() {
+  const int count = GameManager::Instance().GetGrenades();
+  // The grenade in hand has been counted off already but is still the weapon's to throw.
+  if (WeaponBehavior* g = GrenadeWeaponBehaviorComponent.Get()) g->ammo = count + (pullGrenadeState ? 1 : 0);
+  if (FPSPlayer* p = FPSPlayerComponent.Get(); p && p->grenadeAmmoText)
+    p->grenadeAmmoText->text = std::to_string(count);
+}
+
+void WeaponInventory::SelectWeapon(int index) { SelectWeapon(index, false, false); }
+
+void WeaponInventory::SelectWeapon(int index, bool isOffhandThrow, bool endOffhandThrow) {
   if (!WeaponAt(index)) return;
+  if (endOffhandThrow) offhandThrowActive = false;
+  if (isOffhandThrow) offhandThrowActive = true;
   StopSequence("SelectWeapon");
   StartSequence("SelectWeapon", Switch(index));
 }
@@ -63,15 +100,18 @@ void WeaponInventory::Hold(int index) {
   w->haveWeapon = true;
   if (!w->object().activeSelf()) w->object().SetActive(true);
   currentWeapon = index;
+  displayingGrenade = index == grenadeWeapon;
   CurrentWeaponBehaviorComponent = w;
   if (FPSPlayerComponent) FPSPlayerComponent->WeaponBehaviorComponent = w;
   w->InitializeWeapon();
   if (FPSPlayerComponent) FPSPlayerComponent->UpdateCrossHair(w->weaponCrossHair);
 }
 
+bool WeaponInventory::playerAlive() const { return !FPSPlayerComponent || FPSPlayerComponent->hitPoints >= 1; }
+
 void WeaponInventory::OnFrame() {
-  const bool alive = !FPSPlayerComponent || FPSPlayerComponent->hitPoints >= 1;
-  if (input_ && input_->selectNextPress && !switching && alive) CycleWeapon();
+  if (offhandThrowActive && (grenadeThrownState || engine().time().time >= offhandThrowEnd_)) EndOffhandThrow();
+  if (input_ && input_->selectNextPress && !switching && !offhandThrowActive && playerAlive()) CycleWeapon();
 }
 
 // The next carried weapon that takes part in cycling, after the held one.
@@ -84,6 +124,149 @@ void WeaponInventory::CycleWeapon() {
       return;
     }
   }
+}
+
+// ---- The consumable buttons -------------------------------------------------------------------
+
+bool WeaponInventory::ButtonsFree() const {
+  const FPSPlayer* p = FPSPlayerComponent.Get();
+  return !p || ((!p->drinkbtn || p->drinkbtn->interactable()) && (!p->injectionbtn || p->injectionbtn->interactable()));
+}
+
+void WeaponInventory::LockButtons(bool locked) {
+  FPSPlayer* p = FPSPlayerComponent.Get();
+  if (!p) return;
+  for (const auto& b : {p->drinkbtn, p->injectionbtn, p->throwGrenadeBtn})
+    if (b) b->SetInteractable(!locked);
+}
+
+void WeaponInventory::EnableDrinkINjectionButtion() { LockButtons(false); }
+
+void WeaponInventory::ThrowGrenadeManually() {
+  if (!ButtonsFree()) return;
+  LockButtons(true);
+  Schedule("EnableDrinkINjectionButtion", grenadeLockTime, [this] { EnableDrinkINjectionButtion(); });
+  GameManager& game = GameManager::Instance();
+  if (!playerAlive() || !input_ || grenadeWeapon < 0 || game.GetGrenades() < 1 || currentWeapon == grenadeWeapon ||
+      displayingGrenade)
+    return;
+  input_->grenadeHold = true;
+  const CameraRig* rig = FPSPlayerComponent ? FPSPlayerComponent->CameraControlComponent.Get() : nullptr;
+  if (pullGrenadeState || (rig && rig->rotating)) return;
+  prevWepToGrenIndex = currentWeapon;
+  SelectWeapon(grenadeWeapon, true, false);
+  pullGrenadeState = true;
+  grenadeThrownState = false;
+  input_->grenadeHold = false; // lets go of the pull at once: the grenade leaves
+  game.DeductGrenades(1);
+  RefreshGrenadeCount();
+  offhandThrowEnd_ = static_cast<float>(engine().time().time) + offhandThrowTime;
+}
+
+void WeaponInventory::EndOffhandThrow() {
+  pullGrenadeState = grenadeThrownState = false;
+  SelectWeapon(prevWepToGrenIndex, false, true);
+  RefreshGrenadeCount();
+}
+
+void WeaponInventory::PlayInjectionAnimation() {
+  SoundManager::instance().PlayButtonSound(true);
+  FPSPlayer* p = FPSPlayerComponent.Get();
+  GameManager& game = GameManager::Instance();
+  // One action at a time: a second one would take the empty hands for the weapon to go back to.
+  if (IsScheduled("MoveBackFromInjection") || IsScheduled("MoveBackFromDrink") || !playerAlive()) return;
+  if (game.GetInjection() <= 0) {
+    if (p) Show(p->noinjectionPopUP, true), Show(p->noDrinkPopUP, false);
+    return;
+  }
+  prevWepToGrenIndex = currentWeapon;
+  SelectWeapon(0);
+  Show(injectionAnimObj, true);
+  LockButtons(true);
+  if (p) Show(p->injectionFadeObj, true);
+  game.DeductInjection(1);
+  if (p) p->UpdateInjectionText();
+  Schedule("MoveBackFromInjection", injectionTime, [this] { MoveBackFromInjection(); });
+}
+
+void WeaponInventory::MoveBackFromInjection() {
+  CancelScheduled("MoveBackFromInjection");
+  Show(injectionAnimObj, false);
+  if (FPSPlayer* p = FPSPlayerComponent.Get()) {
+    Show(p->injectionFadeObj, false);
+    p->UpdateInjectionText();
+    if (playerAlive()) p->ReHealPlayer(injectionHeal);
+  }
+  PutAway();
+}
+
+void WeaponInventory::PlayDrinkAnimation() {
+  SoundManager::instance().PlayButtonSound(true);
+  FPSPlayer* p = FPSPlayerComponent.Get();
+  GameManager& game = GameManager::Instance();
+  if (IsScheduled("MoveBackFromInjection") || IsScheduled("MoveBackFromDrink") || !playerAlive()) return;
+  if (game.GetDrink() <= 0) {
+    if (p) Show(p->noDrinkPopUP, true), Show(p->noinjectionPopUP, false);
+    return;
+  }
+  LockButtons(true);
+  prevWepToGrenIndex = currentWeapon;
+  SelectWeapon(0);
+  Show(drinkAnimObj, true);
+  game.DeductDrink(1);
+  if (p) p->UpdateDrinkText();
+  Schedule("MoveBackFromDrink", drinkTime, [this] { MoveBackFromDrink(); });
+}
+
+void WeaponInventory::MoveBackFromDrink() {
+  CancelScheduled("MoveBackFromDrink");
+  Show(drinkAnimObj, false);
+  if (FPSPlayer* p = FPSPlayerComponent.Get()) {
+    p->UpdateDrinkText();
+    if (playerAlive()) p->ReHealPlayer(drinkHeal);
+  }
+  PutAway();
+}
+
+// The end of a drink or injection: the weapon and the reticle come back unless the player fell
+// meanwhile (the respawn brings them back then), and the buttons free up a little later.
+void WeaponInventory::PutAway() {
+  if (playerAlive()) {
+    SelectWeapon(prevWepToGrenIndex);
+    if (FPSPlayer* p = FPSPlayerComponent.Get(); p && p->crosshairUiImage) p->crosshairUiImage->SetEnabled(true);
+  }
+  Schedule("EnableDrinkINjectionButtion", kUnlockAfterAction, [this] { EnableDrinkINjectionButtion(); });
+}
+
+// ---- The bomb ---------------------------------------------------------------------------------
+
+void WeaponInventory::PlayBombDiffuseAnimation() {
+  if (IsScheduled("BombDefused")) return; // the defuse is already under way
+  SoundManager::instance().PlayButtonSound(true);
+  prevWepToGrenIndex = currentWeapon;
+  SelectWeapon(0);
+  Show(bombDefuseAnimObj, true);
+  onDefuseBegin.Fire();
+  Schedule("BombDefused", bombDefuseTime, [this] {
+    GameManager::Instance().GameStoped = true;
+    Show(bombDefuseAnimObj, false);
+    onDefuseComplete.Fire();
+  });
+}
+
+void WeaponInventory::BombDiffuseFailed() {
+  BombDiffuseFailed(FPSPlayerComponent ? FPSPlayerComponent->blastPosForBombLevel.Get() : nullptr);
+}
+
+void WeaponInventory::BombDiffuseFailed(SceneObject* bomb) {
+  prevWepToGrenIndex = currentWeapon;
+  SelectWeapon(0);
+  if (bomb) {
+    const glm::vec3 at = bomb->transform.position();
+    if (bomb->activeSelf()) bomb->SetActive(false);
+    if (auto* effects = engine().FindObjectOfType<ImpactEffects>()) effects->Explosion(at);
+  }
+  onBombFailed.Fire();
 }
 
 } // namespace engine

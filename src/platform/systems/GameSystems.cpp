@@ -25,7 +25,10 @@ void InstallSystems(Engine& engine, const SystemsConfig& config) {
   auto& render = engine.AddSystem<RenderSystem>(engine, config.render);
   // Input: the window's events, on-screen controls, script or replay, as one rig frame.
   engine.AddSystem<InputSystem>(engine, InputOptions{.desktop = render.windowed() && !config.render.offscreen,
-                                                     .bindingsFile = BindingsFileIn(config.dataDir)});
+                                                     .bindingsFile = BindingsFileIn(config.dataDir),
+                                                     .hudLayoutFile = config.dataDir.empty()
+                                                                          ? std::filesystem::path{}
+                                                                          : config.dataDir / "hud_layout.json"});
   // Input: lays out the canvases, then delivers the presses the input system handed it.
   engine.AddSystem<UiSystem>(glm::vec2(render.screenSize()));
   // Input: toasts, vibration and reachability.
