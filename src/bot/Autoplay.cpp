@@ -67,7 +67,7 @@ std::string_view OutcomeName(Outcome outcome) {
 }
 
 Outcome Autoplay::outcome() const {
-  if (!flow) return Outcome::Playing;
+  if (!flow) return result ? result() : Outcome::Playing;
   if (Shown(flow->preLevelCompleteInfo) || Shown(flow->LevelComplete) || Shown(flow->LevelCompleteGunUnlockPanel) ||
       Shown(flow->rateUsPanel))
     return Outcome::Won;
@@ -76,7 +76,7 @@ Outcome Autoplay::outcome() const {
   return Outcome::Playing;
 }
 
-FPSPlayer* Autoplay::Player() const { return flow ? flow->fPSComponent.Get() : nullptr; }
+FPSPlayer* Autoplay::Player() const { return flow ? flow->fPSComponent.Get() : player.Get(); }
 
 glm::vec3 Autoplay::Eye() const {
   const FPSPlayer* player = Player();
@@ -89,7 +89,7 @@ void Autoplay::OnFrame() {
   FPSPlayer* player = Player();
   if (!player || !Rig(engine())) return;
   ReleaseAll();
-  if (PressStartWhenAsked() || outcome() != Outcome::Playing || !flow->isGameStarted ||
+  if (PressStartWhenAsked() || outcome() != Outcome::Playing || (flow && !flow->isGameStarted) ||
       GameManager::Instance().GameStoped || player->hitPoints < 1)
     return;
   targets_.clear();
@@ -116,7 +116,7 @@ void Autoplay::ReleaseAll() {
 
 // The objective panel waits for START: the bot reads it a moment, then presses it as a finger would.
 bool Autoplay::PressStartWhenAsked() {
-  if (!Shown(flow->ObjectivePanel)) {
+  if (!flow || !Shown(flow->ObjectivePanel)) {
     objectiveSeen_ = -1;
     return false;
   }
@@ -251,6 +251,15 @@ void Autoplay::Move(glm::vec2 stick) {
 Autoplay& AddAutoplay(FPSPlayer& player, GamePlayHandler& flow, std::function<void(std::vector<BotTarget>&)> enemies) {
   auto* bot = player.object().AddComponent<Autoplay>();
   bot->flow = &flow;
+  bot->enemies = std::move(enemies);
+  return *bot;
+}
+
+Autoplay& AddAutoplay(FPSPlayer& player, std::function<Outcome()> result,
+                      std::function<void(std::vector<BotTarget>&)> enemies) {
+  auto* bot = player.object().AddComponent<Autoplay>();
+  bot->player = &player;
+  bot->result = std::move(result);
   bot->enemies = std::move(enemies);
   return *bot;
 }

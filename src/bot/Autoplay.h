@@ -33,6 +33,9 @@ std::string_view OutcomeName(Outcome outcome);
 class Autoplay final : public engine::Component {
 public:
   engine::Ref<GamePlayHandler> flow;
+  // A level without the mission flow (the checkpoint game): its player and how it has ended.
+  engine::Ref<FPSPlayer> player;
+  std::function<Outcome()> result;
   // The living enemies of the level (the roster); the bot aims only at those it can see.
   std::function<void(std::vector<BotTarget>&)> enemies;
 
@@ -76,5 +79,8 @@ private:
 
 // Puts the bot on the level's player, wired to the flow; the enemies come from `enemies`.
 Autoplay& AddAutoplay(FPSPlayer& player, GamePlayHandler& flow, std::function<void(std::vector<BotTarget>&)> enemies);
+// The same for a level without the mission flow: `result` says when it is won or lost.
+Autoplay& AddAutoplay(FPSPlayer& player, std::function<Outcome()> result,
+                      std::function<void(std::vector<BotTarget>&)> enemies);
 
 } // namespace bot

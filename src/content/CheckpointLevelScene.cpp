@@ -19,6 +19,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputNames.h"
+#include "platform/kit/WeaponInventory.h"
 #include "platform/render/Light.h"
 #include "player/FPSPlayer.h"
 #include "state/GameManager.h"
@@ -310,6 +311,7 @@ void BuildDialogs(engine::SceneObject& panels, GamePlayManager& manager, UIManag
 
 void WirePlayer(GamePlayManager& manager, FPSPlayer& player) {
   manager.Player = &player.object();
+  manager.playerweapon = player.object().GetComponentInChildren<engine::WeaponInventory>(true);
   manager.healthbar = player.healthBar;
   if (player.crosshairUiImage) manager.crosshair = &player.crosshairUiImage->object();
   player.maximumHitPoints = 100;
@@ -376,15 +378,28 @@ CheckpointScene BuildCheckpointLevels(engine::Scene& scene, const CheckpointCont
   return {manager, dialogs};
 }
 
-void BuildCheckpointGamePlay(engine::SceneBuild& build, const EnemyKinds& enemies,
-                             const std::filesystem::path& navCache) {
+bot::Outcome CheckpointOutcome() {
+  const UIManager* dialogs = UIManager::instance.Get();
+  if (!dialogs) return bot::Outcome::Playing;
+  const auto shown = [](const engine::Ref<engine::SceneObject>& o) { return o && o->activeInHierarchy(); };
+  if (shown(dialogs->WinPreDialouge) || shown(dialogs->_winnerwinner) || shown(dialogs->WinDialouge))
+    return bot::Outcome::Won;
+  if (!shown(dialogs->LoseDialouge)) return bot::Outcome::Playing;
+  const GamePlayManager* manager = GamePlayManager::instance.Get();
+  return manager && manager->timeui && manager->timeui->addd ? bot::Outcome::Timeout : bot::Outcome::Lost;
+}
+
+void BuildCheckpointGamePlay(engine::SceneBuild& build, const GamePlaySetup& setup, const EnemyKinds& enemies) {
   auto content = LoadCheckpointContent();
   if (!content) return build.Refuse(std::move(content.problems));
   BuildSoundManager(build.scene());
   const int mode = std::clamp(GameManager::Instance().currentMode, 1, kModes);
-  AddEnvironment(build, content->places[static_cast<size_t>(mode - 1)], navCache);
+  AddEnvironment(build, content->places[static_cast<size_t>(mode - 1)], setup.navCacheFolder);
   HandLightToTimeOfDay(build.scene());
-  BuildCheckpointLevels(build.scene(), *content, enemies);
+  const CheckpointScene built = BuildCheckpointLevels(build.scene(), *content, enemies);
+  if (setup.autoplay)
+    if (FPSPlayer* player = built.manager->Player->GetComponent<FPSPlayer>())
+      bot::AddAutoplay(*player, CheckpointOutcome, {});
 }
 
 } // namespace content

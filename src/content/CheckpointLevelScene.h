@@ -4,7 +4,9 @@
 // its chain of checkpoints, each bringing its enemies when it comes up; the HUD, the consumables,
 // the countdown of mode 3 and the pause, win and lose dialogs belong to the level controller.
 
+#include "bot/Autoplay.h"
 #include "content/EnvironmentData.h"
+#include "content/GamePlayScene.h"
 #include "levelcontrol/CheckpointRecords.h"
 #include "levelflow/LevelRecords.h"
 #include "platform/core/Hooks.h"

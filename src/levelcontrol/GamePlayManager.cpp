@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Singletons.h"
+#include "platform/kit/WeaponInventory.h"
 #include "platform/store/StoreSystem.h"
 #include "player/FPSPlayer.h"
 #include "services/AdsManager.h"
@@ -187,8 +188,13 @@ void GamePlayManager::UseDrink() {
     ShowPanel(drinkinfo);
     return;
   }
-  // One drink a use.
-  Game().DeductDrink(1);
+  // One drink a use: the inventory's drink action takes it; without an inventory, this does.
+  if (playerweapon) {
+    playerweapon->PlayDrinkAnimation();
+    if (Game().GetDrink() == drinkvalue) return; // busy with another action: nothing drunk
+  } else {
+    Game().DeductDrink(1);
+  }
   SetText(playertotalDrink, std::to_string(Game().GetDrink()));
   if (FPSPlayer* p = player()) p->hitPoints = std::min(p->hitPoints + kDrinkHealth, kFullHealth);
   SetFill(drinkbar, 1);

@@ -100,6 +100,7 @@ TEST_F(CheckpointGame, ADrinkUsesExactlyOneAndTopsHealthUpByTwenty) {
     SCOPED_TRACE(testing::Message() << c.drinks << " drinks, health " << c.before);
     game.SetDrink(c.drinks - game.GetDrink());
     GamePlayManager& manager = Start(1, 1);
+    ASSERT_TRUE(manager.playerweapon) << "the drink is the inventory's action";
     FPSPlayer& player = *manager.Player->GetComponent<FPSPlayer>();
     player.hitPoints = c.before;
     manager.drinkbar->fillAmount = 0.2f;
@@ -109,6 +110,8 @@ TEST_F(CheckpointGame, ADrinkUsesExactlyOneAndTopsHealthUpByTwenty) {
     EXPECT_FLOAT_EQ(player.hitPoints, c.after);
     EXPECT_FLOAT_EQ(manager.drinkbar->fillAmount, 1);
     EXPECT_FLOAT_EQ(manager.healthbar->fillAmount, c.after / player.maximumHitPoints) << "the bar shows the health";
+    manager.UseDrink();
+    EXPECT_EQ(game.GetDrink(), c.drinks - 1) << "a second use while the first drink is taken takes none";
   }
   game.SetDrink(-game.GetDrink());
   GamePlayManager& manager = Start(1, 1);
