@@ -2,12 +2,16 @@
 
 #include "audio/SoundManagerRig.h"
 #include "behaviours/AutoDisable.h"
+#include "content/EnemyScene.h"
 #include "content/EnvironmentBuilder.h"
 #include "content/EnvironmentLight.h"
 #include "content/ModelKit.h"
 #include "content/PlayerRig.h"
 #include "content/TouchControls.h"
 #include "content/UiKit.h"
+#include "enemies/AI.h"
+#include "enemies/EnemyRoster.h"
+#include "enemies/EnemySpawn.h"
 #include "levelcontrol/ESpawnerPoints.h"
 #include "levelcontrol/EnemyInstantiatePosition.h"
 #include "levelcontrol/GamePlayManager.h"
@@ -42,7 +46,8 @@ constexpr glm::vec2 kRight{1.f, 0.5f};
 constexpr glm::vec4 kDim{0, 0, 0, 0.7f}, kPlate{0, 0, 0, 0.45f};
 constexpr glm::vec4 kGold{1.f, 0.8f, 0.1f, 1.f};
 constexpr int kModes = 3;
-constexpr float kHintTime = 2; // seconds a "none left" hint stays up
+constexpr float kHintTime = 2;       // seconds a "none left" hint stays up
+constexpr float kChestHeight = 1.3f; // where the bot aims on a standing enemy
 
 glm::quat Yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
 
@@ -55,24 +60,6 @@ engine::SceneObject* At(engine::SceneObject& parent, std::string name, glm::vec3
   engine::SceneObject* o = parent.CreateChild(std::move(name));
   o->transform.SetPositionAndRotation(pos, Yaw(yaw));
   return o;
-}
-
-// A kill tells the level controller: the chain counts it, and so does the HUD.
-void ReportKill() {
-  GamePlayManager* manager = GamePlayManager::instance.Get();
-  if (!manager) return;
-  if (manager->LevelMg) manager->LevelMg->UpdateKillCount();
-  manager->AddEnemy_2();
-}
-
-// The enemy kinds as templates the spawners copy, each reporting its death to the level.
-std::vector<engine::Template> RegisterEnemies(engine::Engine& engine, const EnemyKinds& kinds) {
-  std::vector<engine::Template> templates;
-  for (int kind = 0; kind < 3; ++kind)
-    templates.push_back(engine.templates().Register(fmt::format("LevelEnemy{}", kind), [kinds, kind](engine::Scene& s) {
-      return kinds.build(s, kind, ReportKill);
-    }));
-  return templates;
 }
 
 // ---- The levels -------------------------------------------------------------------------------
@@ -320,6 +307,17 @@ void WirePlayer(GamePlayManager& manager, FPSPlayer& player) {
 }
 
 // The time of day brings its own sun (Environment[env]), so the place's stays dark.
+// What the bot may aim at: the living enemies of the roster, at the chest.
+std::function<void(std::vector<bot::BotTarget>&)> RosterTargets(enemies::EnemyRoster& roster) {
+  return [ref = engine::Ref<enemies::EnemyRoster>(&roster),
+          living = std::vector<enemies::AI*>()](std::vector<bot::BotTarget>& out) mutable {
+    if (!ref) return;
+    ref->Alive(living);
+    for (enemies::AI* ai : living)
+      out.push_back({&ai->object(), ai->transform().position() + glm::vec3(0, kChestHeight, 0)});
+  };
+}
+
 void HandLightToTimeOfDay(engine::Scene& scene) {
   for (const auto& root : scene.roots())
     if (root->name() == "Environment")
@@ -348,6 +346,27 @@ engine::data::Result<CheckpointContent> LoadCheckpointContent() {
   return {std::move(content), {}};
 }
 
+void ReportLevelKill() {
+  GamePlayManager* manager = GamePlayManager::instance.Get();
+  if (!manager) return;
+  if (manager->LevelMg) manager->LevelMg->UpdateKillCount();
+  manager->AddEnemy_2();
+}
+
+EnemyKinds LevelEnemyKinds(engine::Engine& engine) {
+  EnemyKinds kinds;
+  for (std::string_view kind : kEnemyKindNames)
+    kinds.templates.push_back(engine.templates().Register(
+        "LevelEnemy/" + std::string(kind),
+        [&engine, name = enemies::EnemyTemplateName(kind), tag = kinds.tag](engine::Scene& scene) {
+          const engine::Template& enemy = engine.templates().Find(name);
+          engine::SceneObject* root = enemy ? enemy.build(scene) : nullptr;
+          if (root) root->SetTag(tag);
+          return root;
+        }));
+  return kinds;
+}
+
 CheckpointScene BuildCheckpointLevels(engine::Scene& scene, const CheckpointContent& content,
                                       const EnemyKinds& enemies) {
   const GameManager& game = GameManager::Instance();
@@ -362,7 +381,7 @@ CheckpointScene BuildCheckpointLevels(engine::Scene& scene, const CheckpointCont
   auto* dialogs = root->AddComponent<UIManager>();
   auto* elapsed = root->AddComponent<CalculateTime>();
   dialogs->gameTotallLevels = static_cast<int>(content.records[static_cast<size_t>(mode - 1)].levels.size());
-  manager->Enemies = RegisterEnemies(engine, enemies);
+  manager->Enemies = enemies.templates;
   RegisterEnvironments(engine, *manager, *root, place.atmosphere);
   manager->LevelContainer = BuildLevelContainer(scene, content, manager->Enemies, enemies.tag);
 
@@ -389,17 +408,21 @@ bot::Outcome CheckpointOutcome() {
   return manager && manager->timeui && manager->timeui->addd ? bot::Outcome::Timeout : bot::Outcome::Lost;
 }
 
-void BuildCheckpointGamePlay(engine::SceneBuild& build, const GamePlaySetup& setup, const EnemyKinds& enemies) {
+void BuildCheckpointGamePlay(engine::SceneBuild& build, const GamePlaySetup& setup) {
   auto content = LoadCheckpointContent();
   if (!content) return build.Refuse(std::move(content.problems));
-  BuildSoundManager(build.scene());
+  engine::Scene& scene = build.scene();
+  BuildSoundManager(scene);
   const int mode = std::clamp(GameManager::Instance().currentMode, 1, kModes);
   AddEnvironment(build, content->places[static_cast<size_t>(mode - 1)], setup.navCacheFolder);
-  HandLightToTimeOfDay(build.scene());
-  const CheckpointScene built = BuildCheckpointLevels(build.scene(), *content, enemies);
-  if (setup.autoplay)
-    if (FPSPlayer* player = built.manager->Player->GetComponent<FPSPlayer>())
-      bot::AddAutoplay(*player, CheckpointOutcome, {});
+  HandLightToTimeOfDay(scene);
+  const CheckpointScene built = BuildCheckpointLevels(scene, *content, LevelEnemyKinds(scene.engine()));
+  FPSPlayer* player = built.manager->Player->GetComponent<FPSPlayer>();
+  const EnemySceneParts enemyParts = InstallEnemies(build, nullptr, player);
+  if (!enemyParts.roster) return;
+  // Every enemy death counts for the level, whoever caused it.
+  enemyParts.roster->onEnemyKilled.Add(*built.manager, [](enemies::AI&) { ReportLevelKill(); });
+  if (setup.autoplay) bot::AddAutoplay(*player, CheckpointOutcome, RosterTargets(*enemyParts.roster));
 }
 
 } // namespace content

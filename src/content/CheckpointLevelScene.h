@@ -11,23 +11,29 @@
 #include "levelflow/LevelRecords.h"
 #include "platform/core/Hooks.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Template.h"
 
 #include <array>
 #include <filesystem>
-#include <functional>
 #include <string>
+#include <vector>
 
 class GamePlayManager;
 class UIManager;
 
 namespace content {
 
-// How the checkpoint levels make their enemies: `build` makes one of a kind (0 pistol, 1 shotgun,
-// 2 bomber) at the origin and calls `killed` once when it dies; every one carries `tag`.
+// The enemies the checkpoint levels spawn: a template per kind (0 pistol, 1 shotgun, 2 bomber),
+// every copy carrying `tag`. Each death is reported through ReportLevelKill().
 struct EnemyKinds {
-  std::function<engine::SceneObject*(engine::Scene& scene, int kind, std::function<void()> killed)> build;
+  std::vector<engine::Template> templates;
   std::string tag = "Enemy";
 };
+
+// An enemy of the level died: the checkpoint chain and the HUD count it.
+void ReportLevelKill();
+// The kinds of the enemy table, as templates tagged "Enemy" (the enemy templates must be registered).
+EnemyKinds LevelEnemyKinds(engine::Engine& engine);
 
 // What the checkpoint levels are built from.
 struct CheckpointContent {
@@ -46,10 +52,12 @@ struct CheckpointScene {
 // of every file, or the content. Every level needs a chain.
 engine::data::Result<CheckpointContent> LoadCheckpointContent();
 
-// Builds the checkpoint game of GameManager's choice into `build`, its place's navmesh cached in
-// `navCache`; bad data refuses the scene.
-void BuildCheckpointGamePlay(engine::SceneBuild& build, const EnemyKinds& enemies,
-                             const std::filesystem::path& navCache);
+// Builds the checkpoint game of GameManager's choice into `build` with the real enemies (its
+// place's navmesh cached in the setup's folder, the bot on the player when asked); bad data
+// refuses the scene.
+void BuildCheckpointGamePlay(engine::SceneBuild& build, const GamePlaySetup& setup);
+// How the checkpoint game has ended, as its dialogs show it.
+bot::Outcome CheckpointOutcome();
 // The scene's level controller, dialogs, levels and HUD, from content at hand (tests).
 CheckpointScene BuildCheckpointLevels(engine::Scene& scene, const CheckpointContent& content,
                                       const EnemyKinds& enemies);

@@ -6,6 +6,8 @@
 #include "behaviours/ButtonPressHelper.h"
 #include "behaviours/CounnterEffect.h"
 #include "bot/Autoplay.h"
+#include "content/CheckpointLevelScene.h"
+#include "content/EnemyScene.h"
 #include "content/GamePlaySceneLevel.h"
 #include "content/PlayerRig.h"
 #include "content/TestGround.h"
@@ -265,6 +267,8 @@ MissionFlowScene BuildMissionFlow(engine::Scene& scene, const MissionContent& co
 
 void BuildGamePlayScene(engine::SceneBuild& build, const GamePlaySetup& setup) {
   const GameManager& game = GameManager::Instance();
+  // Quick play's levels are checkpoint levels under the level controller, without the mission flow.
+  if (game.quickPlay && !game.TDMMode) return BuildCheckpointGamePlay(build, setup);
   auto content = LoadMissionContent(game.currentMode, game.currentLevelNumber);
   if (!content) return build.Refuse(std::move(content.problems));
   std::optional<LevelContent> level;
@@ -280,6 +284,7 @@ void BuildGamePlayScene(engine::SceneBuild& build, const GamePlaySetup& setup) {
     // A team match until its arena comes: the test ground.
     const engine::SceneObject& start = testground::BuildTestGround(build.scene());
     built.flow->fPSComponent = &SpawnPlayer(build.scene(), start.transform);
+    AddTestGroundEnemies(build, built);
     return;
   }
   const BuiltLevel placed = BuildLevel(build, *level, setup.navCacheFolder);

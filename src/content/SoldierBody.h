@@ -6,6 +6,7 @@
 // GoLimp hands the limbs to physics as a ragdoll joined at the neck, spine, shoulders, hips,
 // elbows and knees; the chest's body is the one named "Chest".
 
+#include "enemies/RagdollBody.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
@@ -40,7 +41,7 @@ constexpr std::string_view kFriendSoldierTemplate = "FriendSoldier";
 constexpr std::string_view kEnemyCorpseTemplate = "EnemyCorpse";
 constexpr std::string_view kFriendCorpseTemplate = "FriendCorpse";
 
-class SoldierBody : public engine::Component {
+class SoldierBody : public engine::Component, public enemies::RagdollBody {
 public:
   // Every rig part with a body, pelvis first.
   struct Limb {
@@ -52,13 +53,13 @@ public:
   // The rig part of this name anywhere below, or null; the body of a limb, or null.
   engine::SceneObject* Part(std::string_view name) const;
   engine::Rigidbody* Body(std::string_view part) const;
-  bool isLimp() const { return limp_; }
+  bool isLimp() const override { return limp_; }
 
   // The limbs leave the animation and fall as one ragdoll from the pose they stand in now; the
   // limb nearest `at` takes a push of `impulse` (newton-seconds) at that world point. The limbs
   // then hang from the model's root, each carrying its own visible parts; they no longer touch
   // one another or the person's other colliders. A second call does nothing.
-  void GoLimp(const glm::vec3& impulse, const glm::vec3& at);
+  void GoLimp(const glm::vec3& impulse, const glm::vec3& at) override;
 
   void OnCreate() override;
 

@@ -90,19 +90,24 @@ protected:
     return c;
   }
 
+  // Stand-in enemies of the three kinds, reporting their deaths as the real ones do.
   content::EnemyKinds Kinds() {
-    return {.build = [this](engine::Scene& scene, int kind, std::function<void()> killed) {
-      engine::SceneObject* o = scene.CreateObject("Enemy");
-      o->SetTag("Enemy");
-      auto* enemy = o->AddComponent<StandInEnemy>();
-      enemy->kind = kind;
-      enemy->killed = [this, killed] {
-        ++kills;
-        killed();
-      };
-      spawned.emplace_back(o);
-      return o;
-    }};
+    content::EnemyKinds kinds;
+    for (int kind = 0; kind < 3; ++kind)
+      kinds.templates.push_back(
+          engine.templates().Register("StandIn" + std::to_string(kind), [this, kind](engine::Scene& scene) {
+            engine::SceneObject* o = scene.CreateObject("Enemy");
+            o->SetTag("Enemy");
+            auto* enemy = o->AddComponent<StandInEnemy>();
+            enemy->kind = kind;
+            enemy->killed = [this] {
+              ++kills;
+              content::ReportLevelKill();
+            };
+            spawned.emplace_back(o);
+            return o;
+          }));
+    return kinds;
   }
 
   // Loads the checkpoint game for a mode, level and time of day and runs its first frame.

@@ -14,13 +14,7 @@ using testing_support::StandInEnemy;
 
 class Spawners : public CheckpointGame {
 protected:
-  std::vector<engine::Template> kinds;
-
-  Spawners() {
-    for (int kind = 0; kind < 3; ++kind)
-      kinds.push_back(engine.templates().Register(
-          "StandIn" + std::to_string(kind), [this, kind](engine::Scene& s) { return Kinds().build(s, kind, [] {}); }));
-  }
+  std::vector<engine::Template> kinds = Kinds().templates;
 
   ESpawnerPoints& PointSpawner(int points, int perWave, int max, bool pointsAreTheCap) {
     engine::SceneObject* o = Make("PointSpawner");

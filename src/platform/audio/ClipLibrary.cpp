@@ -262,6 +262,11 @@ ClipLibrary Synthesise() {
   add(n::kPainLittle, Voice(220, 160, 0.25f, 0.6f));
   add(n::kPainBig, Voice(260, 130, 0.45f, 0.75f));
   add(n::kDeath, Voice(240, 70, 1.1f, 0.8f));
+  // Enemy voices, lower than the player's: a two-syllable shout, a jeering taunt, a dying cry.
+  add(n::kEnemyShout, Sequence({Voice(170, 210, 0.18f, 0.8f), Voice(210, 150, 0.3f, 0.8f)}, 0.05f));
+  add(n::kEnemyTaunt,
+      Sequence({Voice(150, 190, 0.15f, 0.7f), Voice(190, 140, 0.15f, 0.7f), Voice(160, 120, 0.3f, 0.7f)}, 0.06f));
+  add(n::kEnemyDeath, Voice(180, 55, 0.9f, 0.85f));
   add(n::kHeadShot, Sequence({Click(1.f, 500, 21), Blip(1500, 700, 0.2f, 0.06f, 0.5f)}, 0.02f));
   add(n::kHitMarker, Blip(2600, 2400, 0.05f, 0.01f, 0.4f, true));
   add(n::kBulletTimeEnter, Blip(700, 140, 0.7f, 0.3f, 0.5f));
