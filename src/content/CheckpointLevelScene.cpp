@@ -301,8 +301,6 @@ void WirePlayer(GamePlayManager& manager, FPSPlayer& player) {
   manager.playerweapon = player.object().GetComponentInChildren<engine::WeaponInventory>(true);
   manager.healthbar = player.healthBar;
   if (player.crosshairUiImage) manager.crosshair = &player.crosshairUiImage->object();
-  player.maximumHitPoints = 100;
-  player.hitPoints = 100;
   player.onDie.Add(manager, [target = &manager] { target->playerdead(); });
 }
 

@@ -1,0 +1,105 @@
+// The checkpoint game as the shipped GamePlay builder makes it from quick play: never the mission
+// flow beside it, the real enemies of each checkpoint, and the bot winning a level in each place.
+#include "support/HeadlessEngine.h"
+
+#include "content/CheckpointLevelScene.h"
+#include "content/Scenes.h"
+#include "enemies/AI.h"
+#include "enemies/CharacterDamage.h"
+#include "enemies/EnemyRoster.h"
+#include "levelcontrol/GamePlayManager.h"
+#include "levelcontrol/LevelStatistics.h"
+#include "levelflow/GamePlayHandler.h"
+#include "platform/store/StoreSystem.h"
+#include "services/ServicesSetup.h"
+#include "state/GameManager.h"
+
+namespace {
+
+using testing_support::TempFolder;
+
+struct SceneData {
+  TempFolder data;
+};
+
+class QuickPlay : protected SceneData, public testing_support::HeadlessEngine {
+protected:
+  GameManager& game = GameManager::Instance();
+
+  explicit QuickPlay(bool autoplay = false) {
+    InstallGameSystems(engine, {.dataDir = data.path(), .storeFile = engine::PreferenceStore::FileIn(data.path())});
+    content::RegisterScenes(
+        engine, {.navCacheFolder = std::filesystem::temp_directory_path() / "outpost-navmesh", .autoplay = autoplay});
+  }
+
+  bool Load(int mode, int level, bool quickPlay) {
+    game.currentMode = mode;
+    game.currentLevelNumber = level;
+    game.quickPlay = quickPlay;
+    game.TDMMode = false;
+    const bool loaded = engine.LoadScene("GamePlay");
+    Step(2);
+    return loaded;
+  }
+  enemies::EnemyRoster* roster() const { return enemies::FindRoster(const_cast<engine::Engine&>(engine)); }
+};
+
+TEST_F(QuickPlay, TheSceneRunsOneKillPathEitherWay) {
+  for (const bool quickPlay : {true, false})
+    for (int mode = 1; mode <= 3; ++mode) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << (quickPlay ? ", quick play" : ", story"));
+      ASSERT_TRUE(Load(mode, 2, quickPlay)) << (engine.lastRefusal().empty() ? "" : engine.lastRefusal().front());
+      std::vector<LevelStatistics*> chains;
+      engine.FindObjectsOfType(chains, true);
+      EXPECT_EQ(engine.FindObjectOfType<GamePlayHandler>(true) != nullptr, !quickPlay) << "the mission flow";
+      EXPECT_EQ(!chains.empty(), quickPlay) << "the checkpoint chains";
+      if (quickPlay) {
+        EXPECT_EQ(GamePlayManager::instance->LevelMg->object().name(), "L02");
+      }
+    }
+}
+
+TEST_F(QuickPlay, EachCheckpointBringsRealEnemiesWhoseDeathsAdvanceIt) {
+  ASSERT_TRUE(Load(1, 1, true));
+  LevelStatistics& level = *GamePlayManager::instance->LevelMg;
+  StepSeconds(2);
+  ASSERT_NE(roster(), nullptr);
+  EXPECT_EQ(roster()->aliveCount(), level.NumberOfEnemies[0]) << "the first checkpoint's enemies";
+  std::vector<enemies::AI*> living;
+  roster()->Alive(living);
+  for (enemies::AI* ai : living)
+    ai->object().GetComponent<enemies::CharacterDamage>()->ApplyDamage(1000, {0, 0, 1}, ai->transform().position(),
+                                                                       nullptr, true, false, nullptr, nullptr, 0);
+  Step();
+  EXPECT_EQ(level.CurrentCheckpoint, 1) << "every death on the roster counts";
+  StepSeconds(2);
+  EXPECT_EQ(roster()->aliveCount(), level.NumberOfEnemies[1]) << "the second checkpoint's enemies";
+}
+
+// The bot plays a level from its start to the win dialog. The village's checkpoint levels are not
+// yet won by it (it holds its ground behind cover it cannot shoot through); the desert's and the
+// industrial yard's are. Each place in a fresh engine, as a player starts it.
+class QuickPlayBot : public QuickPlay {
+protected:
+  QuickPlayBot() : QuickPlay(true) {}
+
+  void PlaysToTheWinDialog(int mode, int level) {
+    game.currentMode = mode;
+    game.SetLevelNumberUnlockForCurrentChapter(level); // the level is the highest open one
+    ASSERT_TRUE(Load(mode, level, true));
+    bot::Outcome outcome = bot::Outcome::Playing;
+    for (int second = 0; second < 240 && outcome == bot::Outcome::Playing; ++second) {
+      StepSeconds(1);
+      outcome = content::CheckpointOutcome();
+    }
+    EXPECT_EQ(bot::OutcomeName(outcome), bot::OutcomeName(bot::Outcome::Won));
+    StepSeconds(4);
+    EXPECT_TRUE(GamePlayManager::instance->isdialogOpen) << "to the win dialog";
+    EXPECT_EQ(game.GetCurrentChapterLevelUnlock(), level + 1) << "the next level opens";
+  }
+};
+
+TEST_F(QuickPlayBot, WinsADesertCheckpointLevel) { PlaysToTheWinDialog(1, 1); }
+TEST_F(QuickPlayBot, WinsAnIndustrialCheckpointLevel) { PlaysToTheWinDialog(3, 2); }
+
+} // namespace
