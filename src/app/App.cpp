@@ -2,6 +2,9 @@
 
 #include "app/StateHash.h"
 
+#include "bot/Autoplay.h"
+#include "levelflow/GamePlayHandler.h"
+
 #include "content/EnvironmentViewScene.h"
 #include "content/Scenes.h"
 #include "platform/core/Engine.h"
@@ -18,6 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -29,13 +33,17 @@ namespace outpost {
 namespace {
 // Headless runs without a frame budget stop after this much game time.
 constexpr int kDefaultHeadlessSeconds = 10;
+// A headless bot run stops at its result; this caps a run that never gets there.
+constexpr int kBotHeadlessSeconds = 900;
 
 struct RunResult {
   int frames = 0;
+  std::vector<float> frameMilliseconds; // wall time of each frame
   double simulatedSeconds = 0;
   std::string scene; // the scene running at the end
   double wallMilliseconds = 0;
   uint64_t stateHash = 0;
+  std::optional<nlohmann::json> bot; // what the bot's level came to
 };
 
 bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
@@ -84,6 +92,13 @@ private:
   std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
+// A headless bot run ends a few seconds after the level's result, so the result panel is seen.
+constexpr float kSecondsAfterResult = 2;
+bool BotFinished(engine::Engine& engine) {
+  const auto* bot = engine.FindObjectOfType<bot::Autoplay>();
+  return bot && bot->secondsSinceOutcome() >= kSecondsAfterResult;
+}
+
 bool ReplayDone(const engine::InputSystem& input) { return input.replay() && input.replay()->finished(); }
 
 // UI space is the window's pixels, so a resized window lays its canvases out anew.
@@ -97,19 +112,48 @@ void FollowWindowSize(engine::Engine& engine) {
 // data was refused, since no one is there to read the message.
 RunResult RunFrames(engine::Engine& engine, engine::InputSystem& input, const engine::FramePacing& pacing,
                     std::optional<int> budget, FrameClock clock, bool headless) {
-  const auto start = std::chrono::steady_clock::now();
   RunResult r;
+  r.frameMilliseconds.reserve(budget ? static_cast<size_t>(*budget) : 0);
+  const auto start = std::chrono::steady_clock::now();
   // A replay stops after its last recorded frame, not one frame later.
   while ((!budget || r.frames < *budget) && !engine.quitRequested() && !ReplayDone(input) &&
          !(headless && !engine.lastRefusal().empty())) {
     FollowWindowSize(engine);
+    const auto frameStart = std::chrono::steady_clock::now();
     engine.RunFrame(clock.Next(input, pacing)); // closing the window asks to quit
+    r.frameMilliseconds.push_back(
+        std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
     ++r.frames;
+    if (headless && BotFinished(engine)) break;
   }
   r.simulatedSeconds = engine.time().realtimeSinceStartup;
   r.scene = engine.activeScene().name();
   r.wallMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   return r;
+}
+
+float Percentile(std::vector<float> values, float p) {
+  if (values.empty()) return 0;
+  const auto at = static_cast<size_t>(p * static_cast<float>(values.size() - 1));
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
+  return values[at];
+}
+
+// The bot's level: its result, the kills, the seconds the countdown ran and the frame times.
+std::optional<nlohmann::json> BotReport(engine::Engine& engine, const RunResult& r) {
+  const auto* bot = engine.FindObjectOfType<bot::Autoplay>();
+  if (!bot) return std::nullopt;
+  const GameManager& game = GameManager::Instance();
+  const GamePlayHandler* flow = bot->flow.Get();
+  return nlohmann::json{{"mode", game.currentMode},
+                        {"level", game.currentLevelNumber},
+                        {"outcome", bot::OutcomeName(bot->outcome())},
+                        {"kills", game.enemiesDied},
+                        {"head_shots", game.headShot},
+                        {"enemies", game.totalEnemies},
+                        {"time_s", flow ? flow->totallTime - std::max(0.f, flow->CurrentTime) : 0.f},
+                        {"frame_ms_p50", Percentile(r.frameMilliseconds, 0.5f)},
+                        {"frame_ms_p99", Percentile(r.frameMilliseconds, 0.99f)}};
 }
 
 void PrintReport(const RunResult& r, const std::filesystem::path& storePath) {
@@ -122,11 +166,32 @@ void PrintReport(const RunResult& r, const std::filesystem::path& storePath) {
       {"store", storePath.empty() ? nlohmann::json(nullptr) : nlohmann::json(storePath.string())},
       {"assets", engine::Assets().folder.string()},
   };
+  if (r.bot) report["bot"] = *r.bot;
   std::cout << report.dump() << std::endl;
 }
 
-// Opens --replay before the engine exists: the recorded seed is the run's seed.
-bool OpenReplay(const Options& options, std::unique_ptr<engine::RigReplay>& replay, uint32_t& seed) {
+std::optional<int> TagNumber(const engine::RigReplay& replay, std::string_view key) {
+  const std::string& text = replay.Tag(key);
+  int value = 0;
+  if (text.empty() || std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc{})
+    return std::nullopt;
+  return value;
+}
+
+// What a recording must carry to start where it started: the seed, the level and the bot.
+std::vector<std::pair<std::string, std::string>> RecordingTags(const Options& o, uint32_t seed) {
+  std::vector<std::pair<std::string, std::string>> tags{{"seed", std::to_string(seed)}};
+  if (o.mode) tags.emplace_back("mode", std::to_string(*o.mode));
+  if (o.level) tags.emplace_back("level", std::to_string(*o.level));
+  if (o.weapon) tags.emplace_back("weapon", std::to_string(*o.weapon));
+  if (o.autoplay) tags.emplace_back("autoplay", "1");
+  return tags;
+}
+
+// Opens --replay before the engine exists: the recorded seed is the run's seed, and a recording of
+// a level starts that level (a bot's recording runs the bot too, so that it presses START on the
+// same frame; the input it gives is the recorded one).
+bool OpenReplay(Options& options, std::unique_ptr<engine::RigReplay>& replay, uint32_t& seed) {
   if (!options.replay) return true;
   std::string error;
   replay = engine::RigReplay::Open(*options.replay, OUTPOST_BUILD, error);
@@ -136,6 +201,10 @@ bool OpenReplay(const Options& options, std::unique_ptr<engine::RigReplay>& repl
   }
   const std::string& recorded = replay->Tag("seed");
   std::from_chars(recorded.data(), recorded.data() + recorded.size(), seed);
+  if (const auto mode = TagNumber(*replay, "mode")) options.mode = mode;
+  if (const auto level = TagNumber(*replay, "level")) options.level = level;
+  if (const auto weapon = TagNumber(*replay, "weapon")) options.weapon = weapon;
+  if (TagNumber(*replay, "autoplay")) options.autoplay = true;
   return true;
 }
 
@@ -197,25 +266,27 @@ int RunGame(const Options& given) {
 
     if (options.record) {
       std::string error;
-      if (!input.StartRecording(*options.record, OUTPOST_BUILD, {{"seed", std::to_string(seed)}}, error)) {
+      if (!input.StartRecording(*options.record, OUTPOST_BUILD, RecordingTags(options, seed), error)) {
         engine::log::Error("{}", error);
         return 1;
       }
     }
     if (replay) input.StartReplay(std::move(replay));
 
-    content::RegisterScenes(engine);
+    const std::filesystem::path navCache = dataDir.empty() ? std::filesystem::temp_directory_path() : dataDir;
+    content::RegisterScenes(engine, {.navCacheFolder = navCache, .autoplay = options.autoplay});
     if (options.environment) {
-      const std::filesystem::path cache = dataDir.empty() ? std::filesystem::temp_directory_path() : dataDir;
-      content::RegisterEnvironmentView(engine, *options.environment, cache);
+      content::RegisterEnvironmentView(engine, *options.environment, navCache);
       engine.LoadScene(content::kEnvironmentViewScene);
     } else {
       LoadFirstScene(engine, options);
     }
     std::optional<int> budget = options.frames;
-    if (!budget && options.headless && !input.replay()) budget = kDefaultHeadlessSeconds * options.fps;
+    if (!budget && options.headless && !input.replay())
+      budget = (options.autoplay ? kBotHeadlessSeconds : kDefaultHeadlessSeconds) * options.fps;
     result = RunFrames(engine, input, pacing, budget, FrameClock(options, windowed), options.headless);
     result.stateHash = StateHash(engine, store.prefs());
+    result.bot = BotReport(engine, result);
     if (options.screenshot && !render.Screenshot(*options.screenshot)) ok = false;
     if (!engine.lastRefusal().empty()) ok = false; // a scene's data was bad
   }                                                // the engine drains the store as it goes

@@ -17,7 +17,7 @@ constexpr const char* kUsage =
     "usage: outpost [--headless] [--data-dir DIR] [--assets DIR] [--seed N] [--frames N] [--fps N] [--report json]\n"
     "               [--capture-audio FILE] [--window WxH] [--fullscreen] [--screenshot FILE]\n"
     "               [--record FILE | --replay FILE] [--mode 1-4] [--level 1-24] [--weapon 0-18]\n"
-    "               [--environment NAME]\n";
+    "               [--autoplay] [--environment NAME]\n";
 
 constexpr int64_t kMaxFrames = 100'000'000; // about 19 days of game at 60 frames a second
 
@@ -66,6 +66,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
   cli.add_option("--level", o.level, "Start this level at once (1 to 24)")->check(WholeNumber(1, 24));
   cli.add_option("--weapon", o.weapon, "Start a level at once holding this weapon number (0 to 18)")
       ->check(WholeNumber(0, 18));
+  cli.add_flag("--autoplay", o.autoplay, "The bot plays the level through the touch controls (watch it in the window)");
   const std::vector<std::string> places(std::begin(content::kEnvironmentNames), std::end(content::kEnvironmentNames));
   cli.add_option("--environment", o.environment,
                  "Show a place (desert, village, industrial, arena) from its viewpoints")

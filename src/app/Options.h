@@ -27,7 +27,8 @@ struct Options {
   std::optional<int> mode;   // 1, 2 story episodes, 3 bomb defuse, 4 team deathmatch
   std::optional<int> level;  // 1..24
   std::optional<int> weapon; // weapon number 0..18
-  bool startsLevel() const { return mode || level || weapon; }
+  bool autoplay = false;     // the bot plays the level (mode 1 level 1 unless chosen)
+  bool startsLevel() const { return mode || level || weapon || autoplay; }
   std::optional<std::string> environment; // show this place with a camera tour instead of the game
 };
 

@@ -76,6 +76,8 @@ Outcome Autoplay::outcome() const {
   return Outcome::Playing;
 }
 
+double Autoplay::secondsSinceOutcome() const { return decidedAt_ < 0 ? -1 : engine().time().time - decidedAt_; }
+
 FPSPlayer* Autoplay::Player() const { return flow ? flow->fPSComponent.Get() : player.Get(); }
 
 glm::vec3 Autoplay::Eye() const {
@@ -89,6 +91,7 @@ void Autoplay::OnFrame() {
   FPSPlayer* player = Player();
   if (!player || !Rig(engine())) return;
   ReleaseAll();
+  if (decidedAt_ < 0 && outcome() != Outcome::Playing) decidedAt_ = engine().time().time;
   if (PressStartWhenAsked() || outcome() != Outcome::Playing || (flow && !flow->isGameStarted) ||
       GameManager::Instance().GameStoped || player->hitPoints < 1)
     return;

@@ -50,6 +50,8 @@ public:
   void OnDeactivate() override;
 
   Outcome outcome() const;
+  // Game seconds since the level's result was decided; negative while it plays.
+  double secondsSinceOutcome() const;
 
 private:
   FPSPlayer* Player() const;
@@ -75,6 +77,7 @@ private:
   float sidestepUntil_ = 0;
   float sidestep_ = 1;
   bool fireHeld_ = false;
+  double decidedAt_ = -1;
 };
 
 // Puts the bot on the level's player, wired to the flow; the enemies come from `enemies`.

@@ -253,6 +253,7 @@ MissionFlowScene BuildMissionFlow(engine::Scene& scene, const MissionContent& co
   built.flow = flow;
 
   auto* hud = ui::Canvas(scene, "HUD", 0);
+  built.hud = hud;
   BuildHud(*hud, *flow);
   BuildRadio(*hud, *flow);
   auto* panels = ui::Canvas(scene, "Panels", 1);
@@ -291,8 +292,15 @@ void BuildGamePlayScene(engine::SceneBuild& build, const GamePlaySetup& setup) {
   FPSPlayer& player = SpawnPlayer(build.scene(), placed.placement->GetPlayerStandPos()->transform);
   placed.placement->player = &player.object();
   built.flow->fPSComponent = &player;
+  const EnemySceneParts enemies = InstallEnemies(build, built.flow, &player);
+  if (!enemies.roster) return; // the enemy table was refused
+  placed.placement->enemies = WaveTemplates(build.scene().engine(), level->record().waveKinds);
   WireLevel(built, *placed.placement, level->record());
-  if (setup.autoplay) bot::AddAutoplay(player, *built.flow, {});
+  if (setup.autoplay) {
+    bot::AddAutoplay(player, *built.flow, RosterTargets(*enemies.roster));
+    // Whoever watches should know that no one is at the controls.
+    Label(*built.hud, "AutoplayBadge", "AUTOPLAY", kTopLeft, {120, -90}, {220, 36}, 24)->color = {1, 0.8f, 0.2f, 1};
+  }
 }
 
 } // namespace content

@@ -32,6 +32,7 @@ struct MissionFlowScene {
   GamePlayHandler* flow = nullptr;
   ObjectiveHandler* objective = nullptr; // its onInit fires before the objective text is chosen
   engine::Button* startButton = nullptr; // START: StartGame, then SetInverrtControleGP
+  engine::SceneObject* hud = nullptr;    // the HUD canvas
 };
 
 // Reads gameplay.json, shop.json and the level records of `mode`, and takes the record of

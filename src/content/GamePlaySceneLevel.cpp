@@ -2,6 +2,10 @@
 
 #include "content/EnvironmentBuilder.h"
 #include "content/Parts.h"
+#include "enemies/AI.h"
+#include "enemies/AiChargeHelper.h"
+#include "enemies/EnemyRoster.h"
+#include "enemies/EnemySpawn.h"
 #include "levelflow/Player_EnemyPosMode_LevelWise.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/BoxCollider.h"
@@ -15,7 +19,8 @@ namespace content {
 
 namespace {
 constexpr int kRecordModes = 3;
-constexpr int kTriggerLayer = 12; // pickups and triggers
+constexpr int kTriggerLayer = 12;             // pickups and triggers
+constexpr glm::vec3 kChestHeight{0, 1.3f, 0}; // where the bot aims on a soldier standing
 
 void SetPose(engine::SceneObject& o, const LevelPoint& p) {
   o.transform.SetLocalPosition(p.pos);
@@ -82,6 +87,11 @@ void BuildChargeTriggers(engine::SceneObject& level, const LevelRecord& record) 
     auto* volume = o->AddComponent<engine::BoxCollider>();
     volume->SetSize(t.size);
     volume->SetTrigger(true);
+    auto* charge = o->AddComponent<enemies::AiChargeHelper>();
+    charge->huntPlayer = t.huntPlayer;
+    charge->walkOnPatrol = t.walkOnPatrol;
+    charge->StandWatch = t.StandWatch;
+    charge->listenRange = t.listenRange;
   }
 }
 
@@ -131,14 +141,25 @@ ModeWiseStates BuildChosenMode(engine::SceneObject& container, const LevelConten
   return states;
 }
 
-// The enemies of a wave come from the templates registered for their kinds.
+} // namespace
+
 std::vector<engine::Template> WaveTemplates(engine::Engine& engine, const std::vector<std::string>& kinds) {
   std::vector<engine::Template> templates;
   for (const std::string& kind : kinds)
-    if (const engine::Template& t = engine.templates().Find("Enemy_" + kind)) templates.push_back(t);
+    if (const engine::Template& t = engine.templates().Find(enemies::EnemyTemplateName(kind))) templates.push_back(t);
   return templates;
 }
-} // namespace
+
+std::function<void(std::vector<bot::BotTarget>&)> RosterTargets(enemies::EnemyRoster& roster) {
+  auto alive = std::make_shared<std::vector<enemies::AI*>>(); // kept between frames, so a frame allocates nothing
+  return [list = engine::Ref<enemies::EnemyRoster>(&roster), alive](std::vector<bot::BotTarget>& out) {
+    if (!list) return;
+    alive->clear();
+    list->Alive(*alive);
+    for (enemies::AI* ai : *alive)
+      out.push_back({engine::Ref<engine::SceneObject>(&ai->object()), ai->transform().position() + kChestHeight});
+  };
+}
 
 engine::data::Result<LevelContent> LoadLevelContent(int mode, int level) {
   LevelContent content;

@@ -11,17 +11,23 @@
 // Only the chosen mode's containers carry its records; the other modes keep a level-1 start point,
 // which the placement looks up to throw them away.
 
+#include "bot/Autoplay.h"
 #include "content/EnvironmentData.h"
 #include "levelflow/LevelRecords.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Template.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 class Player_EnemyPosMode_LevelWise;
 namespace engine {
 struct NavBakeJob;
+}
+namespace enemies {
+class EnemyRoster;
 }
 
 namespace content {
@@ -45,6 +51,11 @@ struct BuiltLevel {
 
 // Builds the place (its navmesh read from `navCache` or baked there), the level containers and
 // the placement; the caller gives the placement its player.
+// The templates a wave draws from: one per kind the record names, as the enemy table registered them.
+std::vector<engine::Template> WaveTemplates(engine::Engine& engine, const std::vector<std::string>& kinds);
+// What the bot sees of the roster: every living enemy, aimed at the chest.
+std::function<void(std::vector<bot::BotTarget>&)> RosterTargets(enemies::EnemyRoster& roster);
+
 BuiltLevel BuildLevel(engine::SceneBuild& build, const LevelContent& content, const std::filesystem::path& navCache);
 
 } // namespace content

@@ -13,11 +13,17 @@ void ApplyTryOut(bool IsGamPLay, int levelNumber, int modeNumber) {
   game.currentMode = modeNumber;
 }
 
-bool WaveGateOpen(bool spawnNextWave, int spawnCounter, int totaltoSspawn) {
+bool Holding() {
   GameManager& game = GameManager::Instance();
   // A stopped or decided level spawns no one more: a wave after the result would only stand there.
-  if (game.GameStoped) return false;
-  if (const GamePlayHandler* flow = game.gamePlayHandler(); flow && flow->isComleted) return false;
+  if (game.GameStoped) return true;
+  const GamePlayHandler* flow = game.gamePlayHandler();
+  return flow && flow->isComleted;
+}
+
+bool WaveGateOpen(bool spawnNextWave, int spawnCounter, int totaltoSspawn) {
+  if (Holding()) return false;
+  const GameManager& game = GameManager::Instance();
   if (spawnNextWave) return spawnCounter < totaltoSspawn;
   return game.enemiesDied == spawnCounter && game.enemiesDied < totaltoSspawn;
 }

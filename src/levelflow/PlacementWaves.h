@@ -14,6 +14,8 @@ void ApplyTryOut(bool IsGamPLay, int levelNumber, int modeNumber);
 // Whether the next wave may start: at once after AskForSpawn, otherwise once everyone spawned so
 // far is dead and some are left to spawn. Never while the game is stopped or its result decided.
 bool WaveGateOpen(bool spawnNextWave, int spawnCounter, int totaltoSspawn);
+// Paused or decided: a wave under way holds its next spawn.
+bool Holding();
 // Spawns a uniformly chosen entry of `enemies` at the point's position with its rotation.
 engine::SceneObject* SpawnEnemyAt(engine::Engine& engine, const std::vector<engine::Template>& enemies,
                                   const engine::SceneObject& point);

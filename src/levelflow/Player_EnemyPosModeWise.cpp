@@ -83,6 +83,7 @@ engine::Sequence Player_EnemyPosModeWise::AiSpawner() {
     // The counter moves before each spawn, even when there is no one to spawn.
     for (size_t i = 0; i < std::max<size_t>(enemies.size(), 1); ++i) {
       co_await engine::Wait(spawndelay);
+      while (self && placement::Holding()) co_await engine::NextPhysicsStep();
       if (!self) co_return;
       ++spawnCounter;
       if (enemies.empty())

@@ -165,6 +165,7 @@ engine::Sequence Player_EnemyPosMode_LevelWise::AiSpawner() {
     }
     for (size_t i = 0; i < std::max<size_t>(enemies.size(), 1); ++i) {
       co_await engine::Wait(spawndelay);
+      while (self && placement::Holding()) co_await engine::NextPhysicsStep();
       if (!self) co_return;
       if (enemies.empty()) {
         engine::log::Warn("Enemy not found to init");

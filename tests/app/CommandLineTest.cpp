@@ -144,6 +144,25 @@ TEST(CommandLine, ARecordingReplaysTheSameFramesToTheSameState) {
   EXPECT_NE(StateHashOf("--frames 600 --seed 12"), a["state_hash"]) << "another seed";
 }
 
+// A bot's run: the recording carries the level and the bot, and its replay comes to the same
+// state, kills and result, frame for frame.
+TEST(CommandLine, ABotRunReplaysToTheSameState) {
+  testing_support::TempFolder dir;
+  const std::string recording = (dir.path() / "bot.rec").string();
+  const RunResult recorded = Outpost("--headless --autoplay --mode 1 --level 2 --frames 1800 --seed 5 --record " +
+                                     recording + " --data-dir " + (dir.path() / "a").string());
+  ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+  const RunResult replayed = Outpost("--headless --replay " + recording + " --data-dir " + (dir.path() / "b").string());
+  ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+  const auto a = Report(recorded), b = Report(replayed);
+  ASSERT_TRUE(a.contains("bot")) << recorded.out;
+  ASSERT_TRUE(b.contains("bot")) << "the replay plays the recorded level: " << replayed.out;
+  EXPECT_EQ(b["frames"], a["frames"]);
+  EXPECT_EQ(b["state_hash"], a["state_hash"]);
+  for (const char* field : {"mode", "level", "outcome", "kills", "head_shots", "time_s"})
+    EXPECT_EQ(b["bot"][field], a["bot"][field]) << field;
+}
+
 // PNG width and height from the header.
 glm::ivec2 PngSize(const std::filesystem::path& file) {
   const std::string bytes = ReadFile(file);
