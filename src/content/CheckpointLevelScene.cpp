@@ -5,6 +5,7 @@
 #include "content/EnemyScene.h"
 #include "content/EnvironmentBuilder.h"
 #include "content/EnvironmentLight.h"
+#include "content/GamePlaySceneLevel.h"
 #include "content/ModelKit.h"
 #include "content/PlayerRig.h"
 #include "content/TouchControls.h"
@@ -12,6 +13,7 @@
 #include "enemies/AI.h"
 #include "enemies/EnemyRoster.h"
 #include "enemies/EnemySpawn.h"
+#include "levelcontrol/CheckpointPickup.h"
 #include "levelcontrol/ESpawnerPoints.h"
 #include "levelcontrol/EnemyInstantiatePosition.h"
 #include "levelcontrol/GamePlayManager.h"
@@ -24,6 +26,7 @@
 #include "platform/core/Engine.h"
 #include "platform/input/InputNames.h"
 #include "platform/kit/WeaponInventory.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/render/Light.h"
 #include "player/FPSPlayer.h"
 #include "state/GameManager.h"
@@ -46,8 +49,9 @@ constexpr glm::vec2 kRight{1.f, 0.5f};
 constexpr glm::vec4 kDim{0, 0, 0, 0.7f}, kPlate{0, 0, 0, 0.45f};
 constexpr glm::vec4 kGold{1.f, 0.8f, 0.1f, 1.f};
 constexpr int kModes = 3;
-constexpr float kHintTime = 2;       // seconds a "none left" hint stays up
-constexpr float kChestHeight = 1.3f; // where the bot aims on a standing enemy
+// Pickups lie on the layer rays ignore, so shots pass them; the trigger layer 12 would not do, as
+// the player's capsule (layer 11) ignores it.
+constexpr int kPickupLayer = 2;
 
 glm::quat Yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
 
@@ -118,6 +122,22 @@ engine::SceneObject* BuildCheckpoint(engine::SceneObject& level, const Checkpoin
   return checkpoint;
 }
 
+// The level's pickups, each a small box on a trigger that hands it to the level controller.
+void BuildPickups(engine::SceneObject& level, const LevelRecord& record) {
+  static constexpr ModelPart kBox[] = {
+      {.name = "Box", .size = {0.3f, 0.3f, 0.3f}, .at = {0, 0.15f, 0}, .paint = Paint::Uniform}};
+  static constexpr Paint kPaints[] = {Paint::Glass, Paint::BlueGrey, Paint::Olive};
+  for (const LevelPickup& p : record.pickups) {
+    engine::SceneObject* o = At(level, "Pickup", p.pos);
+    o->SetLayer(kPickupLayer);
+    BuildModel(*o, "Model", kBox, {.uniform = kPaints[static_cast<size_t>(p.kind)]});
+    auto* volume = o->AddComponent<engine::BoxCollider>();
+    volume->SetSize({1, 1.5f, 1});
+    volume->SetTrigger(true);
+    o->AddComponent<::CheckpointPickup>()->kind = static_cast<::CheckpointPickup::Kind>(p.kind);
+  }
+}
+
 void BuildLevel(engine::SceneObject& mode, const LevelRecord& record, const LevelCheckpoints& chain,
                 const std::vector<engine::Template>& kinds, const std::string& tag) {
   engine::SceneObject* level = Hidden(mode.CreateChild(fmt::format("L{:02}", record.level)));
@@ -130,6 +150,7 @@ void BuildLevel(engine::SceneObject& mode, const LevelRecord& record, const Leve
   stats->NumberOfCheckpoints = static_cast<int>(chain.checkpoints.size());
   stats->NumberOfenemies = chain.enemies();
   stats->TimeTarget = static_cast<int>(record.timeLimit);
+  BuildPickups(*level, record);
 }
 
 // LevelContainer: child k the levels of mode k + 1; in each, child n is level n (child 0 is none).
@@ -182,12 +203,6 @@ void RegisterEnvironments(engine::Engine& engine, GamePlayManager& manager, engi
 
 // ---- HUD ------------------------------------------------------------------------------------
 
-engine::Ref<engine::SceneObject> Hint(engine::SceneObject& hud, const char* name, const char* text) {
-  engine::Text* label = Label(hud, name, text, kCentre, {0, 160}, {700, 60}, 34);
-  label->object().AddComponent<AutoDisable>()->disableDelay = kHintTime;
-  return Hidden(&label->object());
-}
-
 engine::Text* Counter(engine::SceneObject& parent, const char* name, const char* caption, glm::vec2 at) {
   Label(parent, std::string(name) + "Caption", caption, kTopLeft, at, {120, 30}, 18);
   return Label(parent, name, "0", kTopLeft, at + glm::vec2(0, -28), {120, 36}, 28);
@@ -213,20 +228,24 @@ void BuildTimers(engine::SceneObject& hud, GamePlayManager& manager, CalculateTi
   manager.timeui = timer;
 }
 
-// The consumables on the right edge: injection, drink and grenade counts with their buttons.
-void BuildConsumables(engine::SceneObject& hud, GamePlayManager& manager) {
-  engine::Button* injection =
-      Button(hud, "Injection", "HEAL", kRight, {-70, 120}, manager, &GamePlayManager::UseHealth);
-  manager.playertotalHealth = Label(injection->object(), "Count", "0", {1, 1}, {-10, -10}, {40, 30}, 22);
-  engine::Button* drink = Button(hud, "Drink", "DRINK", kRight, {-70, 50}, manager, &GamePlayManager::UseDrink);
-  manager.playertotalDrink = Label(drink->object(), "Count", "0", {1, 1}, {-10, -10}, {40, 30}, 22);
-  manager.drink = manager.playertotalDrink;
-  manager.drinkbar = ui::FillBar(drink->object(), "DrinkBar", {0.5f, 0.f}, {0, 4}, {120, 6}, {0.3f, 0.7f, 1, 1});
-  engine::SceneObject* grenades = Box(hud, "Grenades", kRight, {-70, -20}, {120, 44}, kPlate);
-  Label(*grenades, "Caption", "GRENADES", kCentre, {-15, 0}, {90, 40}, 16);
-  manager.grenade = Label(*grenades, "Count", "0", kRight, {-18, 0}, {36, 40}, 24);
-  manager.healthinfo = Hint(hud, "NoInjection", "No injections left");
-  manager.drinkinfo = Hint(hud, "NoDrink", "No drinks left");
+// The player's HUD buttons serve the level controller here: the injection and the drink go through
+// it, the grenade stays the inventory's throw; their counts and none-left notices are its own.
+void BuildConsumables(engine::SceneObject& hud, GamePlayManager& manager, FPSPlayer& player) {
+  const auto serve = [&manager](const engine::Ref<engine::Button>& button, void (GamePlayManager::*use)()) {
+    if (!button) return;
+    button->onClick.Clear();
+    ui::Bind(button->onClick, manager, use);
+  };
+  serve(player.injectionbtn, &GamePlayManager::UseHealth);
+  serve(player.drinkbtn, &GamePlayManager::UseDrink);
+  manager.playertotalHealth = player.injectionText;
+  manager.playertotalDrink = manager.drink = player.drinkText;
+  manager.grenade = player.grenadeAmmoText;
+  manager.healthinfo = player.noinjectionPopUP;
+  manager.drinkinfo = player.noDrinkPopUP;
+  if (player.drinkbtn)
+    manager.drinkbar =
+        ui::FillBar(player.drinkbtn->object(), "DrinkBar", {0.5f, 0.f}, {0, -8}, {70, 6}, {0.3f, 0.7f, 1, 1});
   engine::SceneObject* effect = Hidden(Panel(hud, "HealthEffect", {0.3f, 1, 0.4f, 0.18f}));
   effect->GetComponent<engine::Image>()->raycastTarget = false;
   manager.healthEffect = effect;
@@ -305,17 +324,6 @@ void WirePlayer(GamePlayManager& manager, FPSPlayer& player) {
 }
 
 // The time of day brings its own sun (Environment[env]), so the place's stays dark.
-// What the bot may aim at: the living enemies of the roster, at the chest.
-std::function<void(std::vector<bot::BotTarget>&)> RosterTargets(enemies::EnemyRoster& roster) {
-  return [ref = engine::Ref<enemies::EnemyRoster>(&roster),
-          living = std::vector<enemies::AI*>()](std::vector<bot::BotTarget>& out) mutable {
-    if (!ref) return;
-    ref->Alive(living);
-    for (enemies::AI* ai : living)
-      out.push_back({&ai->object(), ai->transform().position() + glm::vec3(0, kChestHeight, 0)});
-  };
-}
-
 void HandLightToTimeOfDay(engine::Scene& scene) {
   for (const auto& root : scene.roots())
     if (root->name() == "Environment")
@@ -388,7 +396,7 @@ CheckpointScene BuildCheckpointLevels(engine::Scene& scene, const CheckpointCont
   engine::SceneObject* hud = ui::Canvas(scene, "LevelHUD", 1);
   BuildStatus(*hud, *manager);
   BuildTimers(*hud, *manager, *elapsed);
-  BuildConsumables(*hud, *manager);
+  BuildConsumables(*hud, *manager, player);
   BuildControls(*hud, *manager, *dialogs);
   BuildDialogs(*ui::Canvas(scene, "LevelDialogs", 2), *manager, *dialogs);
   root->SetActive(true);

@@ -9,6 +9,7 @@
 #include "content/CheckpointLevelScene.h"
 #include "content/EnemyScene.h"
 #include "content/GamePlaySceneLevel.h"
+#include "content/PlayerControls.h"
 #include "content/PlayerRig.h"
 #include "content/TestGround.h"
 #include "content/TouchControls.h"
@@ -284,7 +285,9 @@ void BuildGamePlayScene(engine::SceneBuild& build, const GamePlaySetup& setup) {
   if (!level) {
     // A team match until its arena comes: the test ground.
     const engine::SceneObject& start = testground::BuildTestGround(build.scene());
-    built.flow->fPSComponent = &SpawnPlayer(build.scene(), start.transform);
+    FPSPlayer& player = SpawnPlayer(build.scene(), start.transform);
+    built.flow->fPSComponent = &player;
+    InstallPlayerControls(build.scene(), *built.flow, player);
     AddTestGroundEnemies(build, built);
     return;
   }
@@ -292,6 +295,7 @@ void BuildGamePlayScene(engine::SceneBuild& build, const GamePlaySetup& setup) {
   FPSPlayer& player = SpawnPlayer(build.scene(), placed.placement->GetPlayerStandPos()->transform);
   placed.placement->player = &player.object();
   built.flow->fPSComponent = &player;
+  InstallPlayerControls(build.scene(), *built.flow, player);
   const EnemySceneParts enemies = InstallEnemies(build, built.flow, &player);
   if (!enemies.roster) return; // the enemy table was refused
   placed.placement->enemies = WaveTemplates(build.scene().engine(), level->record().waveKinds);

@@ -174,4 +174,22 @@ engine::SceneObject* BuildLoadingScreen(engine::SceneObject& canvas, const char*
   return screen;
 }
 
+engine::Slider* SettingSlider(engine::SceneObject& parent, const char* name, const char* caption, float y, float min,
+                              float max) {
+  ui::Label(parent, std::string(name) + "Caption", caption, {0, 1}, {110, y}, {180, 40}, 22);
+  engine::SceneObject* track = ui::Box(parent, name, {0, 1}, {360, y}, {300, 16}, {0.25f, 0.25f, 0.25f, 1});
+  auto* slider = track->AddComponent<engine::Slider>();
+  slider->minValue = min;
+  slider->maxValue = max;
+  engine::SceneObject* fill = ui::Box(*track, "Fill", {0, 0.5f}, {0, 0}, {0, 16}, {0.45f, 0.7f, 0.3f, 1});
+  fill->GetComponent<engine::RectTransform>()->Stretch();
+  slider->fillRect = fill->GetComponent<engine::RectTransform>();
+  engine::SceneObject* handle = ui::Box(*track, "Handle", {0, 0.5f}, {0, 0}, {26, 34}, {0.9f, 0.88f, 0.8f, 1});
+  handle->GetComponent<engine::Image>()->sprite = RoundedSprite();
+  slider->handleRect = handle->GetComponent<engine::RectTransform>();
+  return slider;
+}
+
+std::vector<engine::SpritePtr> OnOffSprites() { return {RoundedSprite(), OutlineSprite()}; }
+
 } // namespace content::menu

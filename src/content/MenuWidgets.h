@@ -3,9 +3,11 @@
 // coin counters, and the lock and star icons (procedural sprites, tinted by their image colour).
 
 #include "content/UiKit.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Sprite.h"
 
 #include <string>
+#include <vector>
 
 namespace content::menu {
 
@@ -49,6 +51,12 @@ engine::SpritePtr LockSprite();
 engine::SpritePtr CoinSprite();
 engine::SpritePtr RoundedSprite(); // a rounded card, for buttons and tiles
 engine::SpritePtr OutlineSprite(); // its edge only: a switch that is off
+
+// A settings slider of `min`..`max` with its caption at the left, `y` from the top of `parent`.
+engine::Slider* SettingSlider(engine::SceneObject& parent, const char* name, const char* caption, float y, float min,
+                              float max);
+// Sprites for the toggles: [0 on, 1 off].
+std::vector<engine::SpritePtr> OnOffSprites();
 
 // A coin icon and the balance beside it; the text is returned for the menu's coin list.
 engine::Text* CoinCounter(engine::SceneObject& parent, glm::vec2 anchor, glm::vec2 position);

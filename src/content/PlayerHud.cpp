@@ -1,8 +1,14 @@
 #include "content/PlayerHud.h"
 
+#include "behaviours/AutoDisable.h"
 #include "behaviours/AutoRotate.h"
+#include "content/TouchControls.h"
 #include "content/UiKit.h"
+#include "loadout/HudLayout.h"
+#include "platform/input/ButtonShortcut.h"
+#include "platform/input/InputNames.h"
 #include "platform/kit/ScreenFader.h"
+#include "platform/kit/WeaponInventory.h"
 #include "player/FPSPlayer.h"
 #include "player/PainFade.h"
 
@@ -92,7 +98,58 @@ void BuildHealthAndAmmo(engine::SceneObject& hud, FPSPlayer& player) {
   glow->SetActive(false);
   ui::Label(hud, "HealthLabel", "HEALTH", kBottom, {-200, 40}, {100, 30}, 18);
   player.ammoText = ui::Label(hud, "AmmoText", "", kBottom, {0, 90}, {180, 50}, 36);
-  player.grenadeAmmoText = ui::Label(hud, "GrenadeAmmoText", "", kBottom, {130, 90}, {60, 50}, 24);
+}
+
+// A round action button of the HUD with its caption and, in its top corner, the count left. Its
+// key presses it like a touch; it lights while pressed and greys while locked.
+engine::Button* ActionButton(engine::SceneObject& hud, const char* name, const char* caption, float x,
+                             std::string_view key, engine::WeaponInventory& inventory,
+                             void (engine::WeaponInventory::*action)(), engine::Ref<engine::Text>& count) {
+  constexpr float kSize = 84;
+  engine::SceneObject* o = ui::Box(hud, name, kBottom, {x, 200}, {kSize, kSize}, glm::vec4(1));
+  o->GetComponent<engine::Image>()->sprite = TouchDiscSprite();
+  auto* button = o->AddComponent<engine::Button>();
+  ui::Bind(button->onClick, inventory, action);
+  ui::Label(*o, "Caption", caption, kCentre, {0, -6}, {kSize, 30}, 15);
+  count = ui::Label(*o, "Count", "", kCentre, {0, 18}, {kSize, 30}, 22);
+  o->AddComponent<engine::ButtonShortcut>(std::string(key));
+  ShowPressedLikeTouchControls(*o);
+  MakeMovable(*o, std::string("HUD/") + name);
+  return button;
+}
+
+engine::SceneObject* NoneLeft(engine::SceneObject& hud, const char* name, const char* text) {
+  engine::SceneObject* plate = ui::Box(hud, name, kBottom, {0, 275}, {420, 44}, kPlate);
+  ui::Label(*plate, "Text", text, kCentre, {0, 0}, {420, 44}, 24);
+  plate->AddComponent<AutoDisable>()->disableDelay = 2;
+  plate->SetActive(false);
+  return plate;
+}
+
+// What the hands are busy with while an action runs, in words.
+engine::SceneObject* ActionNotice(engine::SceneObject& hud, const char* name, const char* text) {
+  engine::SceneObject* notice = &ui::Label(hud, name, text, kCentre, {0, -140}, {500, 50}, 32)->object();
+  notice->SetActive(false);
+  return notice;
+}
+
+// The grenade, injection and drink buttons, locked together while one action runs, their counts,
+// the none-left pop-ups and what shows while the hands are busy.
+void BuildConsumables(engine::SceneObject& hud, FPSPlayer& player) {
+  auto* inventory = player.object().GetComponentInChildren<engine::WeaponInventory>(true);
+  if (!inventory) return;
+  namespace names = engine::input;
+  player.throwGrenadeBtn = ActionButton(hud, "Grenade", "GRENADE", -110, names::kGrenadeButton, *inventory,
+                                        &engine::WeaponInventory::ThrowGrenadeManually, player.grenadeAmmoText);
+  player.injectionbtn = ActionButton(hud, "Injection", "INJECT", 0, names::kInjectionButton, *inventory,
+                                     &engine::WeaponInventory::PlayInjectionAnimation, player.injectionText);
+  player.drinkbtn = ActionButton(hud, "Drink", "DRINK", 110, names::kDrinkButton, *inventory,
+                                 &engine::WeaponInventory::PlayDrinkAnimation, player.drinkText);
+  player.noinjectionPopUP = NoneLeft(hud, "NoInjectionPopUp", "NO INJECTIONS LEFT");
+  player.noDrinkPopUP = NoneLeft(hud, "NoDrinkPopUp", "NO DRINKS LEFT");
+  inventory->injectionAnimObj = ActionNotice(hud, "Injecting", "INJECTING...");
+  inventory->drinkAnimObj = ActionNotice(hud, "Drinking", "DRINKING...");
+  inventory->bombDefuseAnimObj = ActionNotice(hud, "Defusing", "DEFUSING THE BOMB...");
 }
 
 engine::SceneObject* Banner(engine::SceneObject& hud, const char* name, float y) {
@@ -132,6 +189,10 @@ void BuildPlayerHud(engine::Scene& scene, FPSPlayer& player) {
   player.PainColor = {0.85f, 0.05f, 0.02f, 0.55f};
   BuildReticle(*hud, player);
   BuildHealthAndAmmo(*hud, player);
+  BuildConsumables(*hud, player);
+  engine::SceneObject* injected = FullScreenImage(*hud, "InjectionFade", {0.3f, 0.9f, 0.4f, 0.18f});
+  injected->GetComponent<engine::Image>()->sprite = VignetteSprite();
+  player.injectionFadeObj = injected;
   BuildKillBanners(*hud, player);
   BuildRainToggle(*hud, player);
   engine::SceneObject* fade = FullScreenImage(*hud, "LevelLoadFade", {0, 0, 0, 1});

@@ -149,4 +149,20 @@ TEST_F(TouchInputRigTest, WidgetsOverAControlTakeThePress) {
   EXPECT_FALSE(rig.GetButton(kFire));
 }
 
+TEST_F(TouchInputRigTest, TwoButtonsOfOneNameHoldItUntilBothLetGo) {
+  auto* right = Make("Fire")->AddComponent<engine::OnScreenButton>(std::string(kFire));
+  right->area = {0.8f, 0, 0.2f, 0.2f};
+  auto* left = Make("SecondFire")->AddComponent<engine::OnScreenButton>(std::string(kFire));
+  left->area = {0, 0.4f, 0.2f, 0.2f};
+  input.PointerDown(1, {1200, 50});
+  input.PointerDown(2, {100, 350});
+  Step();
+  input.PointerUp(1, {1200, 50});
+  Step();
+  EXPECT_TRUE(rig.GetButton(kFire)) << "the other thumb still holds it";
+  input.PointerUp(2, {100, 350});
+  Step();
+  EXPECT_TRUE(rig.GetButtonUp(kFire));
+}
+
 } // namespace

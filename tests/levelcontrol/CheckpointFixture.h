@@ -78,6 +78,8 @@ protected:
         record.level = level;
         record.timeLimit = 60.f + 5.f * level;
         record.start = {{1.f + m, 0, -5}, 90};
+        // In level 1 an injection lies where the player starts, a drink far off.
+        if (level == 1) record.pickups = {{PickupKind::Injection, record.start.pos}, {PickupKind::Drink, {40, 0, 40}}};
         levels += (level > 1 ? "," : "") + std::string(R"({ "level": )") + std::to_string(level) +
                   R"(, "timeLimit": 1, "checkpoints": [)" + kTwoCheckpoints + "] }";
       }

@@ -4,6 +4,7 @@
 #include "CheckpointFixture.h"
 
 #include "content/EnvironmentLight.h"
+#include "levelcontrol/CheckpointPickup.h"
 #include "levelcontrol/TimerUI.h"
 #include "player/FPSPlayer.h"
 #include "state/PrefKeys.h"
@@ -70,7 +71,7 @@ TEST_F(CheckpointGame, TeamMatchPlacesThePlayerWithoutAContainer) {
 
 TEST_F(CheckpointGame, InjectionRestoresFullHealthAndShowsTheHealingAfterASecond) {
   game.SetInjection(2 - game.GetInjection());
-  GamePlayManager& manager = Start(1, 1);
+  GamePlayManager& manager = Start(1, 2);
   FPSPlayer& player = *manager.Player->GetComponent<FPSPlayer>();
   player.hitPoints = 30;
   manager.UseHealth();
@@ -118,6 +119,19 @@ TEST_F(CheckpointGame, ADrinkUsesExactlyOneAndTopsHealthUpByTwenty) {
   manager.UseDrink();
   EXPECT_TRUE(Shown(manager.drinkinfo));
   EXPECT_EQ(game.GetDrink(), 0) << "none used from an empty stock";
+}
+
+TEST_F(CheckpointGame, APickupIsTakenByThePlayerWalkingIntoIt) {
+  const int injections = game.GetInjection(), drinks = game.GetDrink();
+  GamePlayManager& manager = Start(1, 1); // the player starts on an injection
+  StepSeconds(0.3);
+  std::vector<CheckpointPickup*> left;
+  manager.LevelMg->object().GetComponentsInChildren(left);
+  ASSERT_EQ(left.size(), 1u) << "the injection is taken and gone";
+  EXPECT_EQ(left[0]->kind, CheckpointPickup::Kind::Drink);
+  EXPECT_EQ(game.GetInjection(), injections + 1);
+  EXPECT_EQ(game.GetDrink(), drinks) << "the drink far off stays";
+  EXPECT_EQ(TextOf(manager.playertotalHealth), std::to_string(injections + 1));
 }
 
 TEST_F(CheckpointGame, PickupsAddOneToTheStoreAndTheHud) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/input/OnScreenButton.h"
 #include "platform/input/OnScreenControl.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/UiSystem.h"
@@ -60,6 +61,13 @@ void InputSystem::Register(OnScreenControl& control) {
 
 void InputSystem::Unregister(OnScreenControl& control) {
   std::erase_if(controls_, [&](const Ref<OnScreenControl>& r) { return r.Id() == control.Id(); });
+}
+
+bool InputSystem::ButtonHeldByAnother(std::string_view name, const OnScreenControl& except) const {
+  return std::any_of(controls_.begin(), controls_.end(), [&](const Ref<OnScreenControl>& r) {
+    const auto* b = dynamic_cast<const OnScreenButton*>(r.Get());
+    return b && b != &except && b->held() && b->button == name;
+  });
 }
 
 OnScreenControl* InputSystem::Holder(int pointerId) const {

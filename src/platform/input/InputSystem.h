@@ -71,6 +71,8 @@ public:
 
   // On-screen controls register while active.
   void Register(OnScreenControl& control);
+  // Whether an on-screen button other than `except` holds the rig button `name`.
+  bool ButtonHeldByAnother(std::string_view name, const OnScreenControl& except) const;
   void Unregister(OnScreenControl& control);
 
   void Input(Engine& engine) override;

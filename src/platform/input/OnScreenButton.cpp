@@ -1,5 +1,6 @@
 #include "platform/input/OnScreenButton.h"
 
+#include "platform/input/InputSystem.h"
 #include "platform/input/TouchInputRig.h"
 
 namespace engine {
@@ -9,6 +10,10 @@ void OnScreenButton::OnPointerDown(const glm::vec2&) {
 }
 
 void OnScreenButton::OnRelease() {
+  // Two controls may feed one name (a fire button on each side): the name stays held while the
+  // other one is.
+  const InputSystem* input = InputSystem::Of(engine());
+  if (input && input->ButtonHeldByAnother(button, *this)) return;
   if (TouchInputRig* r = rig()) r->SetButton(button, InputSource::Touch, false);
 }
 

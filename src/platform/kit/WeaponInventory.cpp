@@ -169,20 +169,42 @@ void WeaponInventory::EndOffhandThrow() {
   RefreshGrenadeCount();
 }
 
-void WeaponInventory::PlayInjectionAnimation() {
+// The shared start of an injection or a drink: false, with the none-left notice, when none is left.
+bool WeaponInventory::StartConsumable(int left, const Ref<SceneObject>& noneLeft, const Ref<SceneObject>& otherNotice,
+                                      const Ref<SceneObject>& shown) {
   SoundManager::instance().PlayButtonSound(true);
-  FPSPlayer* p = FPSPlayerComponent.Get();
-  GameManager& game = GameManager::Instance();
   // One action at a time: a second one would take the empty hands for the weapon to go back to.
-  if (IsScheduled("MoveBackFromInjection") || IsScheduled("MoveBackFromDrink") || !playerAlive()) return;
-  if (game.GetInjection() <= 0) {
-    if (p) Show(p->noinjectionPopUP, true), Show(p->noDrinkPopUP, false);
-    return;
+  if (IsScheduled("MoveBackFromInjection") || IsScheduled("MoveBackFromDrink") || !playerAlive()) return false;
+  if (left <= 0) {
+    Show(noneLeft, true);
+    Show(otherNotice, false);
+    return false;
   }
+  LockButtons(true);
   prevWepToGrenIndex = currentWeapon;
   SelectWeapon(0);
-  Show(injectionAnimObj, true);
-  LockButtons(true);
+  Show(shown, true);
+  return true;
+}
+
+// The end of an injection or a drink: healing, the weapon and the reticle back, unless the player
+// fell meanwhile (the respawn brings them back then); the buttons free up a little later.
+void WeaponInventory::FinishConsumable(const Ref<SceneObject>& shown, float heal) {
+  Show(shown, false);
+  if (FPSPlayer* p = FPSPlayerComponent.Get(); p && playerAlive()) {
+    p->ReHealPlayer(heal);
+    SelectWeapon(prevWepToGrenIndex);
+    if (p->crosshairUiImage) p->crosshairUiImage->SetEnabled(true);
+  }
+  Schedule("EnableDrinkINjectionButtion", kUnlockAfterAction, [this] { EnableDrinkINjectionButtion(); });
+}
+
+void WeaponInventory::PlayInjectionAnimation() {
+  FPSPlayer* p = FPSPlayerComponent.Get();
+  GameManager& game = GameManager::Instance();
+  if (!StartConsumable(game.GetInjection(), p ? p->noinjectionPopUP : nullptr, p ? p->noDrinkPopUP : nullptr,
+                       injectionAnimObj))
+    return;
   if (p) Show(p->injectionFadeObj, true);
   game.DeductInjection(1);
   if (p) p->UpdateInjectionText();
@@ -191,28 +213,18 @@ void WeaponInventory::PlayInjectionAnimation() {
 
 void WeaponInventory::MoveBackFromInjection() {
   CancelScheduled("MoveBackFromInjection");
-  Show(injectionAnimObj, false);
   if (FPSPlayer* p = FPSPlayerComponent.Get()) {
     Show(p->injectionFadeObj, false);
     p->UpdateInjectionText();
-    if (playerAlive()) p->ReHealPlayer(injectionHeal);
   }
-  PutAway();
+  FinishConsumable(injectionAnimObj, injectionHeal);
 }
 
 void WeaponInventory::PlayDrinkAnimation() {
-  SoundManager::instance().PlayButtonSound(true);
   FPSPlayer* p = FPSPlayerComponent.Get();
   GameManager& game = GameManager::Instance();
-  if (IsScheduled("MoveBackFromInjection") || IsScheduled("MoveBackFromDrink") || !playerAlive()) return;
-  if (game.GetDrink() <= 0) {
-    if (p) Show(p->noDrinkPopUP, true), Show(p->noinjectionPopUP, false);
+  if (!StartConsumable(game.GetDrink(), p ? p->noDrinkPopUP : nullptr, p ? p->noinjectionPopUP : nullptr, drinkAnimObj))
     return;
-  }
-  LockButtons(true);
-  prevWepToGrenIndex = currentWeapon;
-  SelectWeapon(0);
-  Show(drinkAnimObj, true);
   game.DeductDrink(1);
   if (p) p->UpdateDrinkText();
   Schedule("MoveBackFromDrink", drinkTime, [this] { MoveBackFromDrink(); });
@@ -220,22 +232,8 @@ void WeaponInventory::PlayDrinkAnimation() {
 
 void WeaponInventory::MoveBackFromDrink() {
   CancelScheduled("MoveBackFromDrink");
-  Show(drinkAnimObj, false);
-  if (FPSPlayer* p = FPSPlayerComponent.Get()) {
-    p->UpdateDrinkText();
-    if (playerAlive()) p->ReHealPlayer(drinkHeal);
-  }
-  PutAway();
-}
-
-// The end of a drink or injection: the weapon and the reticle come back unless the player fell
-// meanwhile (the respawn brings them back then), and the buttons free up a little later.
-void WeaponInventory::PutAway() {
-  if (playerAlive()) {
-    SelectWeapon(prevWepToGrenIndex);
-    if (FPSPlayer* p = FPSPlayerComponent.Get(); p && p->crosshairUiImage) p->crosshairUiImage->SetEnabled(true);
-  }
-  Schedule("EnableDrinkINjectionButtion", kUnlockAfterAction, [this] { EnableDrinkINjectionButtion(); });
+  if (FPSPlayer* p = FPSPlayerComponent.Get()) p->UpdateDrinkText();
+  FinishConsumable(drinkAnimObj, drinkHeal);
 }
 
 // ---- The bomb ---------------------------------------------------------------------------------

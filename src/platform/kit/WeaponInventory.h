@@ -97,7 +97,9 @@ private:
   bool ButtonsFree() const;
   bool playerAlive() const;
   void EndOffhandThrow();
-  void PutAway();
+  bool StartConsumable(int left, const Ref<SceneObject>& noneLeft, const Ref<SceneObject>& otherNotice,
+                       const Ref<SceneObject>& shown);
+  void FinishConsumable(const Ref<SceneObject>& shown, float heal);
 
   Ref<InputControl> input_;
   float offhandThrowEnd_ = 0; // when an offhand throw gives up waiting for the grenade to leave
