@@ -209,7 +209,7 @@ engine::Text* Counter(engine::SceneObject& parent, const char* name, const char*
 }
 
 void BuildStatus(engine::SceneObject& hud, GamePlayManager& manager) {
-  engine::SceneObject* plate = Box(hud, "Status", kTopLeft, {190, -60}, {360, 100}, kPlate);
+  engine::SceneObject* plate = Box(hud, "Status", kTop, {-330, -55}, {360, 100}, kPlate); // clear of the rain switch
   manager.levelnotext = Label(*plate, "LevelNo", "", kTopLeft, {70, -20}, {140, 30}, 22);
   manager.Enemycounter = Counter(*plate, "Kills", "KILLS", {200, -20});
   manager.EnemyTotalSpawn = Counter(*plate, "Enemies", "OF", {300, -20});
