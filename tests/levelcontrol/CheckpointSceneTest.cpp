@@ -7,6 +7,7 @@
 #include "enemies/AI.h"
 #include "enemies/CharacterDamage.h"
 #include "enemies/EnemyRoster.h"
+#include "levelcontrol/EnemyLink.h"
 #include "levelcontrol/GamePlayManager.h"
 #include "levelcontrol/LevelStatistics.h"
 #include "levelflow/GamePlayHandler.h"
@@ -74,6 +75,21 @@ TEST_F(QuickPlay, EachCheckpointBringsRealEnemiesWhoseDeathsAdvanceIt) {
   EXPECT_EQ(level.CurrentCheckpoint, 1) << "every death on the roster counts";
   StepSeconds(2);
   EXPECT_EQ(roster()->aliveCount(), level.NumberOfEnemies[1]) << "the second checkpoint's enemies";
+}
+
+TEST_F(QuickPlay, AFallenEnemyNoLongerCountsAsAlive) {
+  ASSERT_TRUE(Load(1, 1, true));
+  StepSeconds(2);
+  std::vector<enemies::AI*> living;
+  roster()->Alive(living);
+  ASSERT_FALSE(living.empty());
+  const engine::Ref<engine::SceneObject> enemy(&living[0]->object());
+  EXPECT_TRUE(levelcontrol::IsAlive(*enemy));
+  living[0]->object().GetComponent<enemies::CharacterDamage>()->ApplyDamage(
+      1000, {0, 0, 1}, living[0]->transform().position(), nullptr, true, false, nullptr, nullptr, 0);
+  Step();
+  ASSERT_TRUE(enemy && enemy->activeInHierarchy()) << "the body lies where it fell";
+  EXPECT_FALSE(levelcontrol::IsAlive(*enemy)) << "a corpse is not alive";
 }
 
 // The bot plays a level from its start to the win dialog, in a fresh engine as a player starts it.
