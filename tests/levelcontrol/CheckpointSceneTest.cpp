@@ -7,6 +7,7 @@
 #include "enemies/AI.h"
 #include "enemies/CharacterDamage.h"
 #include "enemies/EnemyRoster.h"
+#include "levelcontrol/ESpawnerPoints.h"
 #include "levelcontrol/EnemyLink.h"
 #include "levelcontrol/GamePlayManager.h"
 #include "levelcontrol/LevelStatistics.h"
@@ -90,6 +91,37 @@ TEST_F(QuickPlay, AFallenEnemyNoLongerCountsAsAlive) {
   Step();
   ASSERT_TRUE(enemy && enemy->activeInHierarchy()) << "the body lies where it fell";
   EXPECT_FALSE(levelcontrol::IsAlive(*enemy)) << "a corpse is not alive";
+}
+
+TEST_F(QuickPlay, APointSpawnerHandsItsOrdersToTheEnemiesItMakes) {
+  ASSERT_TRUE(Load(1, 1, true));
+  engine::SceneObject* o = engine.CreateObject("Waves");
+  o->SetActive(false);
+  auto* spawner = o->AddComponent<ESpawnerPoints>();
+  spawner->ObjectsToSpawn = {GamePlayManager::instance->GetEnemyWithID(0)};
+  for (const bool hunt : {true, false}) {
+    engine::SceneObject* point = o->CreateChild("Point");
+    point->transform.SetPosition({hunt ? 3.f : -3.f, 0, -40});
+    spawner->SpawnPoints.emplace_back(point);
+    spawner->enemyInitValues.push_back({.waypointGroup = {}, .firstWaypoint = 1, .huntPlayer = hunt});
+  }
+  spawner->positionBasedInst = true;
+  spawner->useSpawnInOneWave = true;
+  spawner->spawnInOneWave = 2;
+  spawner->maxtoSpawn = 2;
+  spawner->spawndelay = 0.1f;
+  o->SetActive(true);
+  StepSeconds(0.5);
+  ASSERT_EQ(spawner->spawnedEnemies.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    const auto* ai = spawner->spawnedEnemies[i]->GetComponent<enemies::AI>();
+    ASSERT_NE(ai, nullptr);
+    EXPECT_TRUE(ai->spawned);
+    EXPECT_EQ(ai->huntPlayer, i == 0) << "the point's orders win over the enemy's own draw";
+    if (i == 1) {
+      EXPECT_TRUE(ai->standWatch) << "no path: it stands watch";
+    }
+  }
 }
 
 // The bot plays a level from its start to the win dialog, in a fresh engine as a player starts it.
