@@ -72,8 +72,8 @@ std::string_view OutcomeName(Outcome outcome) {
 }
 
 Outcome Autoplay::outcome() const {
-  if (modeOutcome)
-    if (const Outcome o = modeOutcome(); o != Outcome::Playing) return o;
+  if (result)
+    if (const Outcome o = result(); o != Outcome::Playing || !flow) return o;
   if (!flow) return Outcome::Playing;
   if (Shown(flow->preLevelCompleteInfo) || Shown(flow->LevelComplete) || Shown(flow->LevelCompleteGunUnlockPanel) ||
       Shown(flow->rateUsPanel))
@@ -85,7 +85,7 @@ Outcome Autoplay::outcome() const {
 
 double Autoplay::secondsSinceOutcome() const { return decidedAt_ < 0 ? -1 : engine().time().time - decidedAt_; }
 
-FPSPlayer* Autoplay::Player() const { return flow ? flow->fPSComponent.Get() : nullptr; }
+FPSPlayer* Autoplay::Player() const { return flow ? flow->fPSComponent.Get() : player.Get(); }
 
 glm::vec3 Autoplay::Eye() const {
   const FPSPlayer* player = Player();
@@ -101,7 +101,7 @@ void Autoplay::OnFrame() {
   // The bot aims and fires by itself; the auto-fire helper would hold its trigger down.
   if (InputControl* input = player->InputComponent.Get()) input->autoFire = false;
   if (decidedAt_ < 0 && outcome() != Outcome::Playing) decidedAt_ = engine().time().time;
-  if (PressStartWhenAsked() || outcome() != Outcome::Playing || !flow->isGameStarted ||
+  if (PressStartWhenAsked() || outcome() != Outcome::Playing || (flow && !flow->isGameStarted) ||
       GameManager::Instance().GameStoped || player->hitPoints < 1)
     return;
   targets_.clear();
@@ -172,7 +172,7 @@ void Autoplay::ReleaseAll() {
 
 // The objective panel waits for START: the bot reads it a moment, then presses it as a finger would.
 bool Autoplay::PressStartWhenAsked() {
-  if (!Shown(flow->ObjectivePanel)) {
+  if (!flow || !Shown(flow->ObjectivePanel)) {
     objectiveSeen_ = -1;
     return false;
   }
@@ -309,6 +309,15 @@ void Autoplay::Move(glm::vec2 stick) {
 Autoplay& AddAutoplay(FPSPlayer& player, GamePlayHandler& flow, std::function<void(std::vector<BotTarget>&)> enemies) {
   auto* bot = player.object().AddComponent<Autoplay>();
   bot->flow = &flow;
+  bot->enemies = std::move(enemies);
+  return *bot;
+}
+
+Autoplay& AddAutoplay(FPSPlayer& player, std::function<Outcome()> result,
+                      std::function<void(std::vector<BotTarget>&)> enemies) {
+  auto* bot = player.object().AddComponent<Autoplay>();
+  bot->player = &player;
+  bot->result = std::move(result);
   bot->enemies = std::move(enemies);
   return *bot;
 }

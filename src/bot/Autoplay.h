@@ -39,14 +39,17 @@ std::string_view OutcomeName(Outcome outcome);
 class Autoplay final : public engine::Component {
 public:
   engine::Ref<GamePlayHandler> flow;
+  // A level without the mission flow (the checkpoint game): its player.
+  engine::Ref<FPSPlayer> player;
+  // How the level has ended, read before the mission flow's: the checkpoint game's dialogs or a
+  // mode's own result (a team match's panel).
+  std::function<Outcome()> result;
   // The living enemies of the level (the roster); the bot aims only at those it can see.
   std::function<void(std::vector<BotTarget>&)> enemies;
   // A mode's errand once no enemy is left: where to walk (null: nowhere), and the button it
   // presses as soon as that shows (the bomb and its defuse button).
   std::function<const engine::SceneObject*()> errand;
   engine::Ref<engine::Button> errandButton;
-  // A mode's own result (a team match's panel), read before the mission flow's.
-  std::function<Outcome()> modeOutcome;
 
   float startDelay = 0.4f;     // seconds it "reads" the objective before START
   float fireAngle = 2.5f;      // degrees off the aim point inside which it shoots
@@ -97,5 +100,8 @@ private:
 
 // Puts the bot on the level's player, wired to the flow; the enemies come from `enemies`.
 Autoplay& AddAutoplay(FPSPlayer& player, GamePlayHandler& flow, std::function<void(std::vector<BotTarget>&)> enemies);
+// The same for a level without the mission flow: `result` says when it is won or lost.
+Autoplay& AddAutoplay(FPSPlayer& player, std::function<Outcome()> result,
+                      std::function<void(std::vector<BotTarget>&)> enemies);
 
 } // namespace bot

@@ -8,6 +8,7 @@
 #include "behaviours/CounnterEffect.h"
 #include "bot/Autoplay.h"
 #include "content/BombSite.h"
+#include "content/CheckpointLevelScene.h"
 #include "content/EnemyScene.h"
 #include "content/GamePlaySceneLevel.h"
 #include "content/PlayerControls.h"
@@ -298,6 +299,8 @@ MissionFlowScene BuildMissionFlow(engine::Scene& scene, const MissionContent& co
 
 void BuildGamePlayScene(engine::SceneBuild& build, const GamePlaySetup& setup) {
   const GameManager& game = GameManager::Instance();
+  // Quick play's levels are checkpoint levels under the level controller, without the mission flow.
+  if (game.quickPlay && !game.TDMMode) return BuildCheckpointGamePlay(build, setup);
   auto content = LoadMissionContent(game.currentMode, game.currentLevelNumber);
   if (!content) return build.Refuse(std::move(content.problems));
   std::optional<LevelContent> level;

@@ -9,6 +9,7 @@
 #include "menus/MenuStyle.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
+#include "state/GameManager.h"
 
 namespace content {
 
@@ -135,6 +136,7 @@ void BuildDialogs(engine::SceneObject& canvas, Alt& alt, MenuStyle& style) {
 } // namespace
 
 void BuildMainMenuAltScene(engine::SceneBuild& build) {
+  GameManager::Instance().quickPlay = false; // every menu choice starts afresh
   engine::data::Result<menus::MenuTable> table = menus::LoadMenuTable();
   if (!table) return build.Refuse(std::move(table.problems));
   engine::Scene& scene = build.scene();

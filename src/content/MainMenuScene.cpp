@@ -17,6 +17,7 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
+#include "state/GameManager.h"
 
 namespace content {
 
@@ -161,6 +162,7 @@ void BuildSettingPanel(engine::SceneObject& canvas, Menu& menu) {
 } // namespace
 
 void BuildMainMenuScene(engine::SceneBuild& build) {
+  GameManager::Instance().quickPlay = false; // every menu choice starts afresh
   engine::data::Result<menus::MenuTable> table = menus::LoadMenuTable();
   engine::data::Result<menus::GunShopTable> shop = menus::LoadGunShopTable();
   engine::data::Result<std::vector<menus::RewardDayRecord>> days =

@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "services/ServicesSetup.h"
 #include "services/WatchVideoHelper.h"
+#include "state/GameManager.h"
 
 namespace content {
 
@@ -44,6 +45,8 @@ void BuildQuickPlayPanel(engine::SceneObject& canvas, GameMainMenu& menu, const 
     BindWith(*button, *screen, &ModeSelectionNormal::SelectEnvironemnt, env);
   }
   screen->playBtn = MenuButton(*panel, "Play", "PLAY", kBottomRight, {-120, 44}, {200, 56}, menu, &Menu::loadGamePlay);
+  // Quick play runs the chosen mode's levels as checkpoint levels.
+  screen->playBtn->onClick.Add(*screen, [] { GameManager::Instance().quickPlay = true; });
   screen->playBtn->SetInteractable(false);
   BackToMenu(*MenuButton(*panel, "Back", "BACK", kBottomLeft, {110, 44}, {170, 52}, Look::Secondary), menu);
   menu.otherPanels.emplace_back(panel);

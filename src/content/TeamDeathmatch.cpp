@@ -253,7 +253,7 @@ void AddMatchBot(FPSPlayer& player, const MissionFlowScene& flow, enemies::Enemy
           if (enemies::EnemyRoster::Hostile(1, ai->factionNum))
             out.push_back({&ai->object(), ai->transform().position() + glm::vec3(0, 1.2f, 0)});
       });
-  bot.modeOutcome = [m = engine::Ref<const GamePlayHandlerTMD>(&match)] {
+  bot.result = [m = engine::Ref<const GamePlayHandlerTMD>(&match)] {
     if (!m || !m->isCalled) return bot::Outcome::Playing;
     if (m->levelCompleteTDMWin && m->levelCompleteTDMWin->activeSelf()) return bot::Outcome::Won;
     if (m->levelCompleteTDMLose && m->levelCompleteTDMLose->activeSelf()) return bot::Outcome::Lost;

@@ -30,6 +30,7 @@ public:
   bool TDMMode = false;                 // team deathmatch chosen or running
   int currentLevelNumber = 1;           // chosen level inside the mode, from 1
   int currentEnv = 1;                   // chosen environment of the level controller
+  bool quickPlay = false;               // quick play chose the level: the checkpoint game runs it
   int totalEnemies = 0;                 // enemies to kill in the running level
   int enemiesDied = 0;                  // enemies killed in the running level
   int headShot = 0;                     // head-shot kills in the running level

@@ -1,0 +1,89 @@
+// The countdown of mode 3 and the dialogs' buttons, pressed as a player presses them.
+#include "CheckpointFixture.h"
+
+#include "levelcontrol/TimerUI.h"
+#include "platform/audio/AudioListener.h"
+
+namespace {
+
+using testing_support::CheckpointGame;
+
+TEST_F(CheckpointGame, CountdownRunsFromTheTimeTargetToALoss) {
+  GamePlayManager& manager = Start(3, 1); // 65 s
+  TimerUI& timer = *manager.timeui;
+  EXPECT_EQ(TextOf(timer.timertxt), "01 : 05");
+  const glm::vec4 white = timer.timertxt->color;
+  StepSeconds(35.5);
+  EXPECT_EQ(TextOf(timer.timertxt), "00 : 29");
+  EXPECT_NE(timer.timertxt->color, white) << "red in the last 30 s";
+  dialogs().Pause();
+  StepSeconds(5);
+  EXPECT_EQ(TextOf(timer.timertxt), "00 : 29") << "a frozen clock holds it";
+  dialogs().Resume();
+  StepSeconds(30);
+  EXPECT_EQ(TextOf(timer.timertxt), "00 : 00");
+  EXPECT_TRUE(Shown(dialogs().LoseDialouge));
+  EXPECT_EQ(engine.time().timeScale, 0);
+  EXPECT_EQ(engine::AudioListener::volume(), 0);
+  EXPECT_TRUE(timer.addd);
+}
+
+TEST_F(CheckpointGame, ACountdownEndingAfterTheWinLosesNothing) {
+  GamePlayManager& manager = Start(3, 1);
+  manager.WinLevelPreEffect();
+  StepSeconds(70);
+  EXPECT_TRUE(Shown(dialogs().WinDialouge));
+  EXPECT_FALSE(Shown(dialogs().LoseDialouge));
+  EXPECT_NE(TextOf(manager.timeui->timertxt), "00 : 00") << "the clock stops at the win";
+}
+
+TEST_F(CheckpointGame, PauseFreezesTheLevelAndResumeBringsItBack) {
+  GamePlayManager& manager = Start(1, 1);
+  Tap(ButtonIn(manager.FPSController[0], "Pause"));
+  EXPECT_TRUE(Shown(dialogs().PauseDialouge));
+  EXPECT_TRUE(dialogs().isdialogOpen);
+  EXPECT_EQ(engine.time().timeScale, 0);
+  EXPECT_EQ(engine::AudioListener::volume(), 0);
+  EXPECT_FALSE(Shown(manager.FPSController[0]));
+  EXPECT_FALSE(Shown(manager.crosshair));
+  StepSeconds(3);
+  EXPECT_TRUE(spawned.empty()) << "nothing spawns while paused";
+  Tap(ButtonIn(dialogs().PauseDialouge, "Resume"));
+  EXPECT_FALSE(Shown(dialogs().PauseDialouge));
+  EXPECT_EQ(engine.time().timeScale, 1);
+  EXPECT_EQ(engine::AudioListener::volume(), 1);
+  EXPECT_TRUE(Shown(manager.FPSController[0]));
+  EXPECT_TRUE(Shown(manager.crosshair));
+  StepSeconds(2);
+  EXPECT_EQ(spawned.size(), 3u);
+}
+
+TEST_F(CheckpointGame, LeavingButtonsLoadTheirScene) {
+  struct Case {
+    const char* dialog;
+    const char* button;
+    int level;
+    const char* scene;
+    int levelAfter;
+  };
+  for (const Case c : {Case{"lose", "Restart", 2, "GamePlay", 2}, Case{"lose", "Menu", 2, "MainMenu", 2},
+                       Case{"win", "NextLevel", 2, "GamePlay", 3}, Case{"win", "NextLevel", 3, "MainMenu", 4},
+                       Case{"win", "Menu", 1, "MainMenu", 1}}) {
+    SCOPED_TRACE(testing::Message() << c.dialog << " " << c.button << " on level " << c.level);
+    GamePlayManager& manager = Start(1, c.level);
+    if (std::string_view(c.dialog) == "lose")
+      manager.LoseLevel();
+    else
+      manager.WinLevelDialogue();
+    const auto& dialog = std::string_view(c.dialog) == "lose" ? dialogs().LoseDialouge : dialogs().WinDialouge;
+    engine::Button* button = ButtonIn(dialog, c.button);
+    Tap(button);
+    button->Press(); // a second press changes nothing
+    StepSeconds(1);
+    EXPECT_EQ(engine.activeScene().name(), c.scene);
+    EXPECT_EQ(game.currentLevelNumber, c.levelAfter) << "past the last level, the menu";
+    engine.time().timeScale = 1;
+  }
+}
+
+} // namespace
