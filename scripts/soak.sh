@@ -3,8 +3,8 @@
 # each level's peak memory, frame-time p99 and store size to a CSV.
 #   scripts/soak.sh HOURS [--rounds N] [--frames K] [--build DIR] [--csv FILE]
 # Whole rounds run until HOURS (a decimal, e.g. 0.5) have passed, or N rounds are done. A level is
-# played by the bot (outpost --autoplay) where the build has it, else as a plain headless run of K
-# frames (default 600). One data folder serves the whole soak, as one player's would.
+# played by the bot (outpost --autoplay) to its end where the build has it (at most K frames when
+# --frames is given), else as a plain headless run of K frames (default 600). One data folder serves the whole soak, as one player's would.
 # Fails (exit 1) on a crash or a failing run, a sanitizer report (use --build build-asan), or a
 # level whose peak memory grew more than 20% over its first round. Progress goes to stderr.
 set -euo pipefail
@@ -17,12 +17,12 @@ usage() {
 hours=$1
 shift
 [[ $hours =~ ^[0-9]+([.][0-9]+)?$ ]] || { echo "soak.sh: HOURS must be a number of hours, not \"$hours\"" >&2; usage; }
-rounds=0 frames=600 build="$root/build" csv=""
+rounds=0 frames=600 capped="" build="$root/build" csv=""
 while (($#)); do
   (($# >= 2)) || { echo "soak.sh: $1 needs a value" >&2; usage; }
   case $1 in
   --rounds) rounds=$2 ;;
-  --frames) frames=$2 ;;
+  --frames) frames=$2 capped=1 ;;
   --build) build=$(cd "$2" && pwd) ;;
   --csv) csv=$2 ;;
   *) echo "soak.sh: unknown option $1" >&2 && usage ;;
@@ -48,8 +48,8 @@ done
 plays+=("4 1")
 
 if "$outpost" --help | grep -q -- --autoplay; then
-  how() { echo --autoplay --headless --mode "$1" --level "$2"; }
-  echo "soak: the bot plays ${#plays[@]} levels a round" >&2
+  how() { echo --autoplay --headless --mode "$1" --level "$2" ${capped:+--frames "$frames"}; }
+  echo "soak: the bot plays ${#plays[@]} levels a round${capped:+, at most $frames frames each}" >&2
 else
   how() { echo --headless --mode "$1" --level "$2" --frames "$frames"; }
   echo "soak: no --autoplay in this build; ${#plays[@]} levels a round as plain headless runs of $frames frames" >&2
