@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/FramePacing.h"
 #include "platform/core/Log.h"
+#include "platform/core/MainLoop.h"
 #include "platform/data/Assets.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
@@ -38,7 +39,14 @@ struct RunResult {
   uint64_t stateHash = 0;
 };
 
-bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+// A browser page always has its canvas.
+bool HasDisplay() {
+#ifdef __EMSCRIPTEN__
+  return true;
+#else
+  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+#endif
+}
 
 engine::AudioOptions AudioFor(const Options& options) {
   engine::AudioOptions audio;
@@ -93,23 +101,31 @@ void FollowWindowSize(engine::Engine& engine) {
     ui->SetScreenSize(glm::vec2(render->screenSize()));
 }
 
-// Runs until the budget is spent or the game quits; a headless run also stops at a scene whose
-// data was refused, since no one is there to read the message.
-RunResult RunFrames(engine::Engine& engine, engine::InputSystem& input, const engine::FramePacing& pacing,
-                    std::optional<int> budget, FrameClock clock, bool headless) {
+// Runs until the budget is spent or the game quits, then hands the run's figures to `done`; a
+// headless run also stops at a scene whose data was refused, since no one is there to read the
+// message. In a browser the page runs the frames and this returns at once (engine::RunMainLoop).
+void RunFrames(engine::Engine& engine, engine::InputSystem& input, const engine::FramePacing& pacing,
+               std::optional<int> budget, FrameClock clock, bool headless, std::function<void(RunResult&)> done) {
   const auto start = std::chrono::steady_clock::now();
-  RunResult r;
-  // A replay stops after its last recorded frame, not one frame later.
-  while ((!budget || r.frames < *budget) && !engine.quitRequested() && !ReplayDone(input) &&
-         !(headless && !engine.lastRefusal().empty())) {
-    FollowWindowSize(engine);
-    engine.RunFrame(clock.Next(input, pacing)); // closing the window asks to quit
-    ++r.frames;
-  }
-  r.simulatedSeconds = engine.time().realtimeSinceStartup;
-  r.scene = engine.activeScene().name();
-  r.wallMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  return r;
+  auto r = std::make_shared<RunResult>();
+  engine::RunMainLoop(
+      [&engine, &input, &pacing, budget, clock, headless, r]() mutable {
+        // A replay stops after its last recorded frame, not one frame later.
+        if ((budget && r->frames >= *budget) || engine.quitRequested() || ReplayDone(input) ||
+            (headless && !engine.lastRefusal().empty()))
+          return false;
+        FollowWindowSize(engine);
+        engine.RunFrame(clock.Next(input, pacing)); // closing the window asks to quit
+        ++r->frames;
+        return true;
+      },
+      [&engine, start, r, done = std::move(done)] {
+        r->simulatedSeconds = engine.time().realtimeSinceStartup;
+        r->scene = engine.activeScene().name();
+        r->wallMilliseconds =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        done(*r);
+      });
 }
 
 void PrintReport(const RunResult& r, const std::filesystem::path& storePath) {
@@ -179,10 +195,16 @@ int RunGame(const Options& given) {
   const std::filesystem::path storePath = engine::PreferenceStore::FileIn(dataDir);
 
   std::filesystem::path reportedStore;
-  RunResult result;
-  bool ok = true;
+  // The run's figures, and the engine, on the heap: in a browser the page keeps running frames
+  // after this call has given the loop away, over a stack that is no longer ours.
+  struct Outcome {
+    RunResult result;
+    bool ok = true;
+  };
+  auto outcome = std::make_shared<Outcome>();
   {
-    engine::Engine engine({.seed = seed});
+    auto owned = std::make_unique<engine::Engine>(engine::EngineOptions{.seed = seed});
+    engine::Engine& engine = *owned;
     InstallGameSystems(engine, SystemsFor(options, dataDir, storePath)); // with the device and ads of ads.json
     auto& store = engine.RequireSystem<engine::StoreSystem>();
     reportedStore = store.prefs().persistent() ? store.prefs().path() : std::filesystem::path{};
@@ -214,13 +236,16 @@ int RunGame(const Options& given) {
     }
     std::optional<int> budget = options.frames;
     if (!budget && options.headless && !input.replay()) budget = kDefaultHeadlessSeconds * options.fps;
-    result = RunFrames(engine, input, pacing, budget, FrameClock(options, windowed), options.headless);
-    result.stateHash = StateHash(engine, store.prefs());
-    if (options.screenshot && !render.Screenshot(*options.screenshot)) ok = false;
-    if (!engine.lastRefusal().empty()) ok = false; // a scene's data was bad
-  }                                                // the engine drains the store as it goes
-  if (options.headless || options.report == "json") PrintReport(result, reportedStore);
-  return ok ? 0 : 1;
+    RunFrames(engine, input, pacing, budget, FrameClock(options, windowed), options.headless,
+              [outcome, &engine, &store, &render, screenshot = options.screenshot](RunResult& r) {
+                outcome->result = r;
+                outcome->result.stateHash = StateHash(engine, store.prefs());
+                if (screenshot && !render.Screenshot(*screenshot)) outcome->ok = false;
+                if (!engine.lastRefusal().empty()) outcome->ok = false; // a scene's data was bad
+              });
+  } // the engine drains the store as it goes
+  if (options.headless || options.report == "json") PrintReport(outcome->result, reportedStore);
+  return outcome->ok ? 0 : 1;
 }
 
 } // namespace outpost
