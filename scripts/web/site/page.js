@@ -12,9 +12,9 @@
   // One IDBFS copy at a time; asks that arrive meanwhile are served by one more copy after it.
   function persist() {
     if (syncing) { again = true; return; }
-    syncing = true;
+    syncing = window.outpostSyncing = true;
     FS.syncfs(false, (err) => {
-      syncing = false;
+      syncing = window.outpostSyncing = false;
       if (err) console.warn('outpost: saving the data folder to the browser failed', err);
       window.outpostPersisted = (window.outpostPersisted || 0) + 1;
       if (again) { again = false; persist(); }
