@@ -133,6 +133,16 @@ class WebTest:
         self.b.tap(*self.at(place))
         self.b.pump(settle)
 
+    def tap_until_changed(self, place, box, name, tries=4):
+        """Taps `place` until the screen inside `box` changes: a slow software-rendered frame may
+        still be showing the button's fade-in when the first tap lands."""
+        before = png_pixels(self.b.screenshot(os.path.join(self.shots, "before.png")))
+        for _ in range(tries):
+            self.tap(place, 3)
+            if changed(before, png_pixels(self.b.screenshot(os.path.join(self.shots, "before.png"))), box):
+                return
+        raise StepFailed(f"{name}: {tries} taps changed nothing on the screen")
+
     def step(self, name, fn):
         started = time.time()
         fn()
@@ -232,7 +242,8 @@ class WebTest:
             b.wait_for_log("Episode1 Level No1", 120, mark)
             b.pump(4)
             self.shot("level-1")
-            self.tap("start", 4)
+            self.tap_until_changed("start", (0.35, 0.70, 0.65, 0.85), "start")
+            b.pump(1)
             state["playing"] = self.shot("playing")
 
         def move():
