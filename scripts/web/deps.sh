@@ -105,6 +105,25 @@ EOF
   done_stamp stb
 fi
 
+# Recast/Detour: built like the others when Debian's source can be had; without it the web build
+# has no navigation (docs/web.md) and this is tried again on the next run.
+if ! stamp recast; then
+  if (cd "$cache/src" && apt-get source --download-only recastnavigation >>"$log" 2>&1); then
+    echo "Building Recast/Detour for the web" >&2
+    src=$(fetch recastnavigation)
+    rm -f "$prefix/include/recastnavigation" # the stand-in link to Debian's headers, not a folder to install into
+    run emcmake cmake -S "$src" -B "$cache/build/recast" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+      -DBUILD_SHARED_LIBS=OFF -DRECASTNAVIGATION_DEMO=OFF -DRECASTNAVIGATION_TESTS=OFF -DRECASTNAVIGATION_EXAMPLES=OFF
+    run cmake --build "$cache/build/recast" -j "$jobs"
+    run cmake --install "$cache/build/recast"
+    done_stamp recast
+  else
+    # Debian's headers let the navigation code compile; its bakes are refused at run time.
+    ln -sfn /usr/include/recastnavigation "$prefix/include/recastnavigation"
+    echo "  Recast/Detour: no source package to be had; the web build has no navigation (docs/web.md)" >&2
+  fi
+fi
+
 # Header-only libraries: their headers from Debian's packages, one small package file each so the
 # build's find_package calls find them inside the web prefix.
 header_package() {

@@ -4,8 +4,9 @@
 // its own first lines.
 
 #ifdef __EMSCRIPTEN__
-#include <GLES2/gl2ext.h> // GL_TEXTURE_MAX_ANISOTROPY_EXT
 #include <GLES3/gl3.h>
+// After the core header, whose types it uses.
+#include <GLES2/gl2ext.h> // GL_TEXTURE_MAX_ANISOTROPY_EXT
 
 #include <cstring>
 #else
