@@ -45,26 +45,28 @@ EOF
 stamp() { [[ -f "$prefix/.built-$1" ]]; }
 done_stamp() { touch "$prefix/.built-$1"; echo "  $1 built" >&2; }
 
+# A CMake project built with emscripten and installed into the prefix: cmake_library NAME SOURCE ARGS...
+cmake_library() {
+  local name=$1 src=$2
+  shift 2
+  run emcmake cmake -S "$src" -B "$cache/build/$name" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@"
+  run cmake --build "$cache/build/$name" -j "$jobs"
+  run cmake --install "$cache/build/$name"
+  done_stamp "$name"
+}
+
 if ! stamp sdl2; then
   echo "Building SDL2 for the web (its configure takes a few minutes, once)" >&2
-  src=$(fetch libsdl2)
-  run emcmake cmake -S "$src" -B "$cache/build/sdl2" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
-  run cmake --build "$cache/build/sdl2" -j "$jobs"
-  run cmake --install "$cache/build/sdl2"
-  done_stamp sdl2
+  src=$(fetch libsdl2) # on its own line, so a failed download stops the script
+  cmake_library sdl2 "$src" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
 fi
 
 if ! stamp bullet; then
   echo "Building Bullet for the web" >&2
   src=$(fetch bullet)
-  run emcmake cmake -S "$src" -B "$cache/build/bullet" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DBUILD_SHARED_LIBS=OFF -DINSTALL_LIBS=ON -DBUILD_BULLET3=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF \
-    -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_PYBULLET=OFF \
-    -DUSE_GRAPHICAL_BENCHMARK=OFF -DUSE_DOUBLE_PRECISION=OFF
-  run cmake --build "$cache/build/bullet" -j "$jobs"
-  run cmake --install "$cache/build/bullet"
-  done_stamp bullet
+  cmake_library bullet "$src" -DBUILD_SHARED_LIBS=OFF -DINSTALL_LIBS=ON -DBUILD_BULLET3=OFF \
+    -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF \
+    -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_PYBULLET=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF -DUSE_DOUBLE_PRECISION=OFF
 fi
 
 if ! stamp sqlite; then
@@ -110,13 +112,10 @@ fi
 if ! stamp recast; then
   if (cd "$cache/src" && apt-get source --download-only recastnavigation >>"$log" 2>&1); then
     echo "Building Recast/Detour for the web" >&2
-    src=$(fetch recastnavigation)
     rm -f "$prefix/include/recastnavigation" # the stand-in link to Debian's headers, not a folder to install into
-    run emcmake cmake -S "$src" -B "$cache/build/recast" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-      -DBUILD_SHARED_LIBS=OFF -DRECASTNAVIGATION_DEMO=OFF -DRECASTNAVIGATION_TESTS=OFF -DRECASTNAVIGATION_EXAMPLES=OFF
-    run cmake --build "$cache/build/recast" -j "$jobs"
-    run cmake --install "$cache/build/recast"
-    done_stamp recast
+    src=$(fetch recastnavigation)
+    cmake_library recast "$src" -DBUILD_SHARED_LIBS=OFF -DRECASTNAVIGATION_DEMO=OFF \
+      -DRECASTNAVIGATION_TESTS=OFF -DRECASTNAVIGATION_EXAMPLES=OFF
   else
     # Debian's headers let the navigation code compile; its bakes are refused at run time.
     ln -sfn /usr/include/recastnavigation "$prefix/include/recastnavigation"

@@ -167,10 +167,15 @@ class WebTest:
             with sqlite3.connect(os.path.join(folder, "prefs.sqlite3")) as db:
                 return dict(db.execute("SELECT key, value FROM prefs"))
 
-    def wait_persisted(self):
-        """Waits until the page has copied the data folder to IndexedDB since now."""
-        seen = self.b.evaluate("window.outpostPersisted || 0")
-        self.b.evaluate("Module.outpostPersist()")
+    def persisted(self):
+        """How many copies of the data folder the page has made to IndexedDB so far."""
+        return self.b.evaluate("window.outpostPersisted || 0")
+
+    def wait_persisted(self, seen, ask=False):
+        """Waits for a copy to IndexedDB after the `seen`-th to finish, none pending. The game asks
+        for one after each commit; `ask` asks as well (for files the test wrote itself)."""
+        if ask:
+            self.b.evaluate("Module.outpostPersist()")
         self.b.wait_for(f"(window.outpostPersisted || 0) > {seen} && !window.outpostSyncing", 30,
                         "the data folder to reach IndexedDB")
 
@@ -207,6 +212,7 @@ class WebTest:
 
         def earn_coins():
             before = self.store_values().get("Coins")
+            state["copies"] = self.persisted()
             self.tap("menu daily reward", 4)
             self.shot("daily-reward")
             self.tap("reward day 1", 3)
@@ -218,7 +224,7 @@ class WebTest:
             self.tap("reward close", 2)
 
         def reload_keeps_coins():
-            self.wait_persisted()
+            self.wait_persisted(state["copies"])
             self.load_page(first=False)
             b.pump(3)
             self.shot("reloaded")
@@ -280,7 +286,7 @@ class WebTest:
                   if (name.startsWith('prefs.sqlite3')) FS.unlink('/data/' + name);
                 FS.writeFile('{STORE}', 'this is not a database, it is a note left by a test '.repeat(40));
               }})()""")
-            self.wait_persisted()
+            self.wait_persisted(self.persisted(), ask=True)
             mark = len(b.messages)
             self.load_page(first=False)
             line = b.wait_for_log("is not a readable store", 60, mark)
