@@ -35,10 +35,14 @@ class Browser:
         self.ws = websocket.create_connection(self._page_socket(), timeout=120, suppress_origin=True)
         self.call("Page.enable")
         self.call("Runtime.enable")
-        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=scale,
-                  mobile=True, screenOrientation={"type": "landscapePrimary", "angle": 90})
+        self.set_screen(width, height, scale)
         self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         self.width, self.height = width, height
+
+    def set_screen(self, width, height, scale):
+        """The emulated phone's screen, held sideways: CSS pixels and device pixel ratio."""
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=scale,
+                  mobile=True, screenOrientation={"type": "landscapePrimary", "angle": 90})
 
     def _page_socket(self):
         deadline = time.time() + 30

@@ -210,6 +210,20 @@ class WebTest:
             if not changed(state["consent"], state["menu"]):
                 raise StepFailed("consent: YES left the consent screen as it was")
 
+        def resize():
+            # A smaller screen at a higher pixel ratio: the canvas follows in device pixels and the
+            # menu is laid out anew; then back to the phone.
+            b.set_screen(640, 360, 1.5)
+            b.pump(4)
+            size = b.evaluate("[Module.canvas.width, Module.canvas.height]")
+            self.shot("resized")
+            b.set_screen(b.width, b.height, 1)
+            b.pump(4)
+            if size != [960, 540]:
+                raise StepFailed(f"resize: the canvas is {size[0]}x{size[1]}, not 960x540 (640x360 at ratio 1.5)")
+            if changed(state["menu"], self.shot("menu-again"), threshold=0.3):
+                raise StepFailed("resize: the menu did not come back as it was at the phone's size")
+
         def earn_coins():
             before = self.store_values().get("Coins")
             state["copies"] = self.persisted()
@@ -277,6 +291,11 @@ class WebTest:
             after = self.shot("fired")
             if not changed(before, after, box=ammo_box, threshold=0.01):
                 raise StepFailed("fire: the ammunition count did not change")
+            # The game runs one frame per animation frame: count them for a while (a figure, no test).
+            b.evaluate("window.outpostFrames = 0; (function count() { window.outpostFrames++; "
+                       "requestAnimationFrame(count); })()")
+            b.pump(5)
+            state["level fps"] = b.evaluate("window.outpostFrames") / 5
 
         def quarantine():
             # Damage the saved file under the game, copy it to IndexedDB, and reload: the game must
@@ -296,7 +315,8 @@ class WebTest:
             if not any(".corrupt-" in n for n in names):
                 raise StepFailed(f"quarantine: no file set aside in /data ({names}); log: {line}")
 
-        for name, fn in (("open the page", open_page), ("consent", consent), ("earn coins", earn_coins),
+        for name, fn in (("open the page", open_page), ("consent", consent), ("resize", resize),
+                         ("earn coins", earn_coins),
                          ("reload keeps the coins", reload_keeps_coins), ("menu to level 1", to_level),
                          ("move with the stick", move), ("turn with the look area", turn), ("fire", fire),
                          ("a damaged store is set aside", quarantine)):
@@ -334,8 +354,8 @@ def main():
         test = WebTest(browser, f"http://127.0.0.1:{port}/", shots)
         state = test.run()
         raw, packed = site_size(args.site)
-        print(f"page load to first frame: {state['load']:.1f} s; site {raw / 1e6:.1f} MB, "
-              f"{packed / 1e6:.1f} MB compressed (gzip)")
+        print(f"page load to first frame: {state['load']:.1f} s; level 1 at {state['level fps']:.1f} frames/s "
+              f"(software rendering); site {raw / 1e6:.1f} MB, {packed / 1e6:.1f} MB compressed (gzip)")
         print(f"{test.passed} passed, 0 failed")
         return 0
     except (StepFailed, BrowserError) as e:
