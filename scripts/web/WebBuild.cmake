@@ -12,11 +12,11 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 # Firefox 121, Safari 18.2 and later).
 add_compile_options(-mtail-call)
 add_link_options(-mtail-call)
-# Data loaders report bad files through exceptions. Emscripten's JavaScript exceptions, not wasm's:
-# wasm's catch the browser's hand-over of the main loop too and run the destructors of the objects
-# the loop still uses (docs/web.md).
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# Data loaders report bad files through exceptions: wasm's own, the fast ones. They also run the
+# destructors up the stack when the main loop is handed to the browser, so nothing the loop uses
+# lives there (engine::RunMainLoop, docs/web.md).
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 
 # The page's module: WebGL 2 only, memory that grows with the level, the data folder on IndexedDB
 # (IDBFS, mounted by the page before main), the assets and the UI font preloaded into the virtual

@@ -236,6 +236,8 @@ int RunGame(const Options& given) {
     }
     std::optional<int> budget = options.frames;
     if (!budget && options.headless && !input.replay()) budget = kDefaultHeadlessSeconds * options.fps;
+    // In a browser the frames outlive this call, and the engine with them (until the tab closes).
+    if constexpr (!engine::kMainLoopReturns) owned.release();
     RunFrames(engine, input, pacing, budget, FrameClock(options, windowed), options.headless,
               [outcome, &engine, &store, &render, screenshot = options.screenshot](RunResult& r) {
                 outcome->result = r;

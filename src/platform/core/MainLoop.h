@@ -9,6 +9,12 @@
 
 namespace engine {
 
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kMainLoopReturns = false;
+#else
+inline constexpr bool kMainLoopReturns = true;
+#endif
+
 void RunMainLoop(std::function<bool()> frame, std::function<void()> finish);
 
 } // namespace engine
