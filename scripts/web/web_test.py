@@ -35,6 +35,7 @@ PLACES = {
     "level 1": (0.306, 0.375),
     "continue": (0.923, 0.938),  # the level list's CONTINUE and the gun shop's PLAY
     "start": (0.500, 0.777),
+    "ad close": (0.968, 0.069),  # the X of a full-screen ad
     "stick": (0.073, 0.841),
     "look": (0.600, 0.450),
     "fire": (0.945, 0.880),
@@ -132,6 +133,16 @@ class WebTest:
     def tap(self, place, settle):
         self.b.tap(*self.at(place))
         self.b.pump(settle)
+
+    def close_ads(self):
+        """Closes full-screen ads that opened and are still open, with their X, as a player would."""
+        for _ in range(3):
+            opened = sum(1 for m in self.b.messages if "interstitial" in m and m.endswith(": opening"))
+            closed = sum(1 for m in self.b.messages if "interstitial" in m and m.endswith(": closed"))
+            if opened <= closed:
+                return
+            self.tap("ad close", 2)
+        raise StepFailed("an ad stayed open after three taps on its X")
 
     def tap_until_changed(self, place, box, name, tries=4):
         """Taps `place` until the screen inside `box` changes: a slow software-rendered frame may
@@ -256,11 +267,13 @@ class WebTest:
                 raise StepFailed("episode: tapping episode 1 did not open its levels")
             self.tap("level 1", 2)
             self.tap("continue", 6)
+            self.close_ads()  # online, the gun shop may open with one
             self.shot("gun-shop")
             mark = len(b.messages)
             self.tap("continue", 0)
             b.wait_for_log("Episode1 Level No1", 120, mark)
             b.pump(4)
+            self.close_ads()
             self.shot("level-1")
             self.tap_until_changed("start", (0.35, 0.70, 0.65, 0.85), "start")
             b.pump(1)
