@@ -9,19 +9,12 @@ jobs=${OUTPOST_JOBS:-4}
 source "$root/scripts/web/env.sh"
 prefix=$("$root/scripts/web/deps.sh" | tail -1)
 
-if [[ ! -f "$build/CMakeCache.txt" ]]; then
-  echo "Configuring $build" >&2
-  configured=$(cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/scripts/web/Toolchain.cmake" -DOUTPOST_WEB_PREFIX="$prefix" \
-    ${OUTPOST_CMAKE_ARGS:-} 2>&1) || { echo "$configured" >&2; exit 1; }
-fi
+# The same configure-and-build as the desktop's (scripts/setup.sh: progress on one line, the
+# compiler's messages on a failure), with the web toolchain; Release, without debug information.
+OUTPOST_BUILD=$build OUTPOST_JOBS=$jobs OUTPOST_PACKAGES=/dev/null \
+  OUTPOST_CMAKE_ARGS="-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=$root/scripts/web/Toolchain.cmake -DOUTPOST_WEB_PREFIX=$prefix ${OUTPOST_CMAKE_ARGS:-}" \
+  "$root/scripts/setup.sh" outpost
 log=$build/build.log
-echo "Building the web version" >&2
-if ! cmake --build "$build" -j "$jobs" --target outpost >"$log" 2>&1; then
-  echo "Build failed ($log):" >&2
-  grep -vE '^\[ *[0-9]+%\]' "$log" | tail -60 >&2
-  exit 1
-fi
 # Navigation's Recast/Detour are the only library left unresolved on the web (docs/web.md); any
 # other missing symbol is a build fault.
 if grep -E 'undefined symbol' "$log" | grep -vE 'undefined symbol: _ZN?K?[0-9]+(rc|dt)[A-Z]' >&2; then
