@@ -11,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/FramePacing.h"
 #include "platform/core/Log.h"
+#include "platform/core/MainLoop.h"
 #include "platform/data/Assets.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
@@ -46,7 +47,14 @@ struct RunResult {
   std::optional<nlohmann::json> bot; // what the bot's level came to
 };
 
-bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+// A browser page always has its canvas.
+bool HasDisplay() {
+#ifdef __EMSCRIPTEN__
+  return true;
+#else
+  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+#endif
+}
 
 engine::AudioOptions AudioFor(const Options& options) {
   engine::AudioOptions audio;
@@ -110,25 +118,34 @@ void FollowWindowSize(engine::Engine& engine) {
     ui->SetScreenSize(glm::vec2(render->screenSize()));
 }
 
-// Runs until the budget is spent or the game quits; a headless run also stops at a scene whose
-// data was refused, since no one is there to read the message.
-RunResult RunFrames(engine::Engine& engine, engine::InputSystem& input, const engine::FramePacing& pacing,
-                    std::optional<int> budget, FrameClock clock, bool headless, FrameTimes* timed) {
+// Runs until the budget is spent or the game quits, then hands the run's figures to `done`; a
+// headless run also stops at a scene whose data was refused, since no one is there to read the
+// message, and a bot's run when its level is over. In a browser the page runs the frames and this
+// returns at once (engine::RunMainLoop).
+void RunFrames(engine::Engine& engine, engine::InputSystem& input, const engine::FramePacing& pacing,
+               std::optional<int> budget, FrameClock clock, bool headless, FrameTimes* timed,
+               std::function<void(RunResult&)> done) {
   const auto start = std::chrono::steady_clock::now();
-  RunResult r;
-  // A replay stops after its last recorded frame, not one frame later.
-  while ((!budget || r.frames < *budget) && !engine.quitRequested() && !ReplayDone(input) &&
-         !(headless && !engine.lastRefusal().empty())) {
-    FollowWindowSize(engine);
-    engine.RunFrame(clock.Next(input, pacing)); // closing the window asks to quit
-    if (timed) timed->Add(engine.frameTiming());
-    ++r.frames;
-    if (headless && BotFinished(engine)) break;
-  }
-  r.simulatedSeconds = engine.time().realtimeSinceStartup;
-  r.scene = engine.activeScene().name();
-  r.wallMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  return r;
+  auto r = std::make_shared<RunResult>();
+  engine::RunMainLoop(
+      [&engine, &input, &pacing, budget, clock, headless, timed, r]() mutable {
+        // A replay stops after its last recorded frame, not one frame later.
+        if ((budget && r->frames >= *budget) || engine.quitRequested() || ReplayDone(input) ||
+            (headless && !engine.lastRefusal().empty()))
+          return false;
+        FollowWindowSize(engine);
+        engine.RunFrame(clock.Next(input, pacing)); // closing the window asks to quit
+        if (timed) timed->Add(engine.frameTiming());
+        ++r->frames;
+        return !(headless && BotFinished(engine));
+      },
+      [&engine, start, r, done = std::move(done)] {
+        r->simulatedSeconds = engine.time().realtimeSinceStartup;
+        r->scene = engine.activeScene().name();
+        r->wallMilliseconds =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        done(*r);
+      });
 }
 
 // The bot's level: its result, the kills, the seconds the countdown ran and the frame times.
@@ -285,11 +302,17 @@ int RunGame(const Options& given) {
   const std::filesystem::path storePath = engine::PreferenceStore::FileIn(dataDir);
 
   std::filesystem::path reportedStore;
-  RunResult result;
-  std::optional<FrameTimes> times;
-  bool ok = true;
+  // The run's figures, and the engine, on the heap: in a browser the page keeps running frames
+  // after this call has given the loop away, over a stack that is no longer ours.
+  struct Outcome {
+    RunResult result;
+    std::optional<FrameTimes> times;
+    bool ok = true;
+  };
+  auto outcome = std::make_shared<Outcome>();
   {
-    engine::Engine engine({.seed = seed});
+    auto owned = std::make_unique<engine::Engine>(engine::EngineOptions{.seed = seed});
+    engine::Engine& engine = *owned;
     InstallGameSystems(engine, SystemsFor(options, dataDir, storePath)); // with the device and ads of ads.json
     auto& store = engine.RequireSystem<engine::StoreSystem>();
     reportedStore = store.prefs().persistent() ? store.prefs().path() : std::filesystem::path{};
@@ -326,20 +349,25 @@ int RunGame(const Options& given) {
       budget = (options.autoplay ? kBotHeadlessSeconds : kDefaultHeadlessSeconds) * options.fps;
     // Frame times are kept for a report only: a long windowed session keeps none.
     const bool reports = options.headless || options.report == "json" || options.benchmark;
-    times.emplace(static_cast<size_t>(budget.value_or(0)) + recordedFrames);
-    result = RunFrames(engine, input, pacing, budget, FrameClock(options, windowed), options.headless,
-                       reports ? &*times : nullptr);
-    result.stateHash = StateHash(engine, store.prefs());
-    result.bot = BotReport(engine, times ? &*times : nullptr);
-    if (options.benchmark &&
-        !ReportBenchmark(options, result, *times, recordedFrames, recordedBuild, render.windowed()))
-      ok = false;
-    if (options.screenshot && !render.Screenshot(*options.screenshot)) ok = false;
-    if (!engine.lastRefusal().empty()) ok = false; // a scene's data was bad
-  }                                                // the engine drains the store as it goes
-  if (!options.benchmark && times && (options.headless || options.report == "json"))
-    PrintReport(result, *times, reportedStore);
-  return ok ? 0 : 1;
+    outcome->times.emplace(static_cast<size_t>(budget.value_or(0)) + recordedFrames);
+    // In a browser the frames outlive this call, and the engine with them (until the tab closes).
+    if constexpr (!engine::kMainLoopReturns) owned.release();
+    RunFrames(engine, input, pacing, budget, FrameClock(options, windowed), options.headless,
+              reports ? &*outcome->times : nullptr,
+              [outcome, &engine, &store, &render, options, recordedFrames, recordedBuild](RunResult& r) {
+                outcome->result = r;
+                outcome->result.stateHash = StateHash(engine, store.prefs());
+                outcome->result.bot = BotReport(engine, &*outcome->times);
+                if (options.benchmark && !ReportBenchmark(options, outcome->result, *outcome->times, recordedFrames,
+                                                          recordedBuild, render.windowed()))
+                  outcome->ok = false;
+                if (options.screenshot && !render.Screenshot(*options.screenshot)) outcome->ok = false;
+                if (!engine.lastRefusal().empty()) outcome->ok = false; // a scene's data was bad
+              });
+  } // the engine drains the store as it goes
+  if (!options.benchmark && (options.headless || options.report == "json"))
+    PrintReport(outcome->result, *outcome->times, reportedStore);
+  return outcome->ok ? 0 : 1;
 }
 
 } // namespace outpost

@@ -6,7 +6,9 @@
 #include "platform/core/Log.h"
 
 #include <SDL.h>
+#ifndef __EMSCRIPTEN__ // the browser plays through Web Audio
 #include <alsa/asoundlib.h>
+#endif
 
 #include <algorithm>
 #include <cstdarg>
@@ -38,6 +40,7 @@ private:
   SDL_AudioDeviceID device_;
 };
 
+#ifndef __EMSCRIPTEN__
 // libasound prints every step of a failed probe (no card, no "default" device) to stderr; the
 // game says it once in its own warning, so ALSA's lines go to the debug log instead.
 void AlsaToDebugLog(const char* file, int line, const char* function, int err, const char* format, ...) {
@@ -49,11 +52,14 @@ void AlsaToDebugLog(const char* file, int line, const char* function, int err, c
   log::Debug("audio: ALSA {}:{} ({}): {}{}{}", file ? file : "?", line, function ? function : "?", message,
              err ? ": " : "", err ? snd_strerror(err) : "");
 }
+#endif
 
 } // namespace
 
 std::unique_ptr<AudioOutput> MakeDeviceOutput(int sampleRate) {
+#ifndef __EMSCRIPTEN__
   snd_lib_error_set_handler(AlsaToDebugLog);
+#endif
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log::Warn("audio: no audio subsystem ({}); playing silently", SDL_GetError());
     return nullptr;

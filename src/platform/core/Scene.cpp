@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Threads.h"
 
 #include <algorithm>
 #include <chrono>
@@ -60,8 +61,11 @@ bool SceneLoad::Advance() {
     if (worker_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
     worker_.get();
   } else if (steps[next_].worker) {
-    worker_ = std::async(std::launch::async, steps[next_].worker);
-    return false;
+    if constexpr (kThreadsAvailable) {
+      worker_ = std::async(std::launch::async, steps[next_].worker);
+      return false;
+    }
+    steps[next_].worker(); // no threads: the step has this frame to itself
   }
   // Copy: the builder's step adds more steps and may grow the vector under us.
   auto main = steps[next_].main;

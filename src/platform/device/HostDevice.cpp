@@ -1,14 +1,53 @@
 #include "platform/device/HostDevice.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <array>
+#include <cstdlib>
+#else
 #include <fstream>
 
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sys/utsname.h>
+#endif
 
 namespace engine {
 
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// The browser's own word on the device: 0 the browser and system (its user agent), 1 the platform,
+// 2 the memory in gigabytes (Chrome's rounded figure; "0" where it is not told).
+EM_JS(void, BrowserFact, (int which, char* out, int size), {
+  const facts = [ navigator.userAgent || "", navigator.platform || "", String(navigator.deviceMemory || 0) ];
+  stringToUTF8(facts[which] || "", out, size);
+});
+
+std::string Fact(int which) {
+  std::array<char, 512> text{};
+  BrowserFact(which, text.data(), static_cast<int>(text.size()));
+  return text.data();
+}
+
+} // namespace
+
+DeviceFacts ReadHostDeviceFacts() {
+  DeviceFacts facts;
+  facts.name = "browser";
+  facts.systemDescription = Fact(0);
+  facts.model = Fact(1);
+  facts.memoryMB = std::strtof(Fact(2).c_str(), nullptr) * 1024.f;
+  return facts;
+}
+
+bool HostHasNetworkInterfaceUp() {
+  return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0;
+}
+
+#else
 namespace {
 
 std::string FirstLineOf(const char* path) {
@@ -57,5 +96,6 @@ bool HostHasNetworkInterfaceUp() {
   freeifaddrs(list);
   return up;
 }
+#endif
 
 } // namespace engine

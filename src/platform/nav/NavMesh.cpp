@@ -231,6 +231,17 @@ TriangleMesh FiniteTriangles(const TriangleMesh& g) {
   return kept;
 }
 
+// A build without Recast/Detour (the web build while their source cannot be had, docs/web.md)
+// bakes no mesh: agents stay where they stand, as on a level without one. Said once.
+bool NavigationBuilt() {
+#ifdef OUTPOST_NAV_UNAVAILABLE
+  static const bool said = (log::Warn("navigation: this build has no Recast/Detour; levels have no navmesh"), true);
+  return !said;
+#else
+  return true;
+#endif
+}
+
 // The bake with its input checked and its failure logged; empty on failure.
 std::vector<unsigned char> CheckedBake(const TriangleMesh& given, const NavBakeSettings& s,
                                        std::atomic<float>* progress) {
@@ -255,6 +266,7 @@ std::vector<unsigned char> CheckedBake(const TriangleMesh& given, const NavBakeS
 
 std::shared_ptr<NavMesh> NavMesh::Bake(const TriangleMesh& geometry, const NavBakeSettings& settings,
                                        std::atomic<float>* progress) {
+  if (!NavigationBuilt()) return nullptr;
   std::vector<unsigned char> data = CheckedBake(geometry, settings, progress);
   std::shared_ptr<NavMesh> mesh = data.empty() ? nullptr : FromData(std::move(data), settings);
   if (progress) progress->store(1);
@@ -268,6 +280,7 @@ std::filesystem::path NavMesh::CachePath(const TriangleMesh& geometry, const Nav
 
 std::shared_ptr<NavMesh> NavMesh::LoadOrBake(const TriangleMesh& geometry, const NavBakeSettings& settings,
                                              const std::filesystem::path& cacheFolder, std::atomic<float>* progress) {
+  if (!NavigationBuilt()) return nullptr;
   const uint64_t key = KeyOf(geometry, settings);
   const std::filesystem::path file = CachePath(geometry, settings, cacheFolder);
   std::error_code ec;

@@ -4,13 +4,13 @@
 // screen-space pass.
 
 #include "platform/render/FrameData.h"
+#include "platform/render/GlApi.h"
 #include "platform/render/GlShaders.h"
 #include "platform/render/Sky.h"
 #include "platform/render/Window.h"
 
 #include "platform/core/Log.h"
 
-#include <epoxy/gl.h>
 #include <fmt/format.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -38,7 +38,9 @@ enum FlatMode { kFlat = 0, kRound = 1, kText = 2, kTextured = 3 };
 
 GLuint Compile(GLenum stage, const char* source, std::string& error) {
   GLuint shader = glCreateShader(stage);
-  glShaderSource(shader, 1, &source, nullptr);
+  const std::string text = gl::ShaderSource(source);
+  const char* lines = text.c_str();
+  glShaderSource(shader, 1, &lines, nullptr);
   glCompileShader(shader);
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -244,8 +246,8 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Init(std::string& error) {
-  if (epoxy_gl_version() < 33) {
-    error = fmt::format("OpenGL {}.{} is below 3.3", epoxy_gl_version() / 10, epoxy_gl_version() % 10);
+  if (gl::ContextVersion() < 33) {
+    error = fmt::format("OpenGL {}.{} is below 3.3", gl::ContextVersion() / 10, gl::ContextVersion() % 10);
     return false;
   }
   meshProgram_.id = Link(gl::kMeshVertex, gl::kMeshFragment, error);
@@ -261,7 +263,7 @@ bool GlRenderer::Init(std::string& error) {
   // a software rasteriser (llvmpipe under Xvfb), where it stays off.
   const std::string_view renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const bool software = renderer.find("llvmpipe") != renderer.npos || renderer.find("softpipe") != renderer.npos;
-  if (!software && (epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))) {
+  if (!software && (gl::ContextVersion() >= 46 || gl::HasExtension("GL_EXT_texture_filter_anisotropic"))) {
     GLfloat most = 1;
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
     anisotropy_ = std::min(most, 8.f);
@@ -366,7 +368,7 @@ void GlRenderer::ResizeShadowMap(int size) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_.framebuffer);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_.depth, 0);
-  glDrawBuffer(GL_NONE);
+  gl::DrawNoColour();
   glReadBuffer(GL_NONE);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   shadowMap_.size = size;

@@ -1,9 +1,9 @@
 #include "platform/render/Window.h"
 
 #include "platform/render/FramePacer.h"
+#include "platform/render/GlApi.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 #include <fmt/format.h>
 
 #include <charconv>
@@ -54,9 +54,11 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
   }
   std::unique_ptr<Window> w(new Window());
   w->impl_ = std::make_unique<Impl>();
+  // The browser's WebGL 2 is OpenGL ES 3.0.
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gl::kEmbedded ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      gl::kEmbedded ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -75,8 +77,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
   }
   SDL_GL_MakeCurrent(w->impl_->window, w->impl_->context);
   // Held to the display's rate by the swap where the driver does it, else by the pacer; a window
-  // asked not to wait (benchmarks) and an offscreen one run free.
-  const bool hold = options.vsync && !options.offscreen;
+  // asked not to wait (benchmarks) and an offscreen one run free. In a browser the page's
+  // animation frames hold it.
+  const bool hold = options.vsync && !options.offscreen && !gl::kEmbedded;
   const bool swapWaits = hold && SDL_GL_SetSwapInterval(1) == 0;
   if (!swapWaits) SDL_GL_SetSwapInterval(0);
   if (hold) w->impl_->pacer = std::make_unique<FramePacer>(DisplayRate(w->impl_->window), swapWaits);

@@ -1,6 +1,8 @@
 #include "platform/store/PreferenceStore.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Threads.h"
+#include "platform/store/BrowserStorage.h"
 #include "platform/store/PrefsDatabase.h"
 
 #include <pthread.h>
@@ -80,6 +82,13 @@ struct PreferenceStore::Worker {
   void RecycleFinished();
   // Sleeps until a flush arrives, a retry is due or the store stops. False: stopped, nothing left.
   bool WaitForWork();
+  // Under `mu`: whether there is something to commit or retry now.
+  bool WorkReady() const;
+  // Under `mu`: takes what was handed over, for TakeQueued.
+  void TakeHandedOver();
+  // Without threads: one round of Serve on the frame thread, never waiting. Commits what was handed
+  // over, or retries what failed once its backoff has passed. False as Serve ends: given up.
+  bool ServeRound();
   // Moves what was queued into the batch in hand, folded into one transaction.
   void TakeQueued();
   // Opens the file for writing if that has not worked yet, then commits the batch in hand.
@@ -187,11 +196,19 @@ void PreferenceStore::Worker::RecycleFinished() {
   finished.clear(); // whatever did not fit in `spare`, freed outside the lock
 }
 
+bool PreferenceStore::Worker::WorkReady() const {
+  return inflight ? (kick || Clock::now() >= retryAt) : !queue.empty();
+}
+
+void PreferenceStore::Worker::TakeHandedOver() {
+  kick = false;
+  stopping = stop;
+  taken.swap(queue);
+}
+
 bool PreferenceStore::Worker::WaitForWork() {
   std::unique_lock lock(mu);
-  for (;;) {
-    const bool ready = inflight ? (kick || Clock::now() >= retryAt) : (!queue.empty() || stop);
-    if (ready) break;
+  while (!WorkReady() && (inflight || !stop)) {
     idle = !inflight;
     if (inflight)
       workCv.wait_until(lock, retryAt);
@@ -200,9 +217,22 @@ bool PreferenceStore::Worker::WaitForWork() {
     idle = false;
   }
   if (!inflight && queue.empty()) return false; // stopped, nothing left
-  kick = false;
-  stopping = stop;
-  taken.swap(queue);
+  TakeHandedOver();
+  return true;
+}
+
+bool PreferenceStore::Worker::ServeRound() {
+  RecycleFinished();
+  {
+    std::lock_guard lock(mu);
+    if (!WorkReady()) return true;
+    TakeHandedOver();
+  }
+  TakeQueued();
+  const int rc = Attempt();
+  if (rc != SQLITE_OK) return Failed(rc);
+  Committed();
+  PersistBrowserStorage(); // the committed file reaches the browser's storage too
   return true;
 }
 
@@ -339,15 +369,19 @@ PreferenceStore::PreferenceStore(fs::path file) : path_(std::move(file)) {
   if (path_.empty()) return;
   auto worker = std::make_unique<Worker>(path_);
   Worker& w = *worker;
-  w.thread = std::thread([&w, this] { w.Run(cache_); });
   bool serving = false;
-  {
+  if constexpr (kThreadsAvailable) {
+    w.thread = std::thread([&w, this] { w.Run(cache_); });
     std::unique_lock lock(w.mu);
     w.doneCv.wait(lock, [&] { return w.opened; });
     serving = w.serving;
+  } else {
+    serving = w.OpenAtStart(cache_); // the frame thread serves the store itself, at each frame's end
+    if (!serving) w.db.Close();
+    PersistBrowserStorage(); // a damaged file set aside on opening stays aside after a reload
   }
   if (!serving) {
-    w.thread.join(); // it has already closed the file; this session lives in memory
+    if (w.thread.joinable()) w.thread.join(); // it has already closed the file; this session lives in memory
     return;
   }
   pending_ = WarmBatch();
@@ -363,6 +397,11 @@ PreferenceStore::~PreferenceStore() {
     std::lock_guard lock(worker_->mu);
     worker_->stop = true;
     worker_->kick = true; // a last attempt now, even when it had given up
+  }
+  if constexpr (!kThreadsAvailable) {
+    if (worker_->ServeRound() && worker_->inflight) worker_->LogUnsaved();
+    worker_->db.Close();
+    return;
   }
   worker_->workCv.notify_one();
   worker_->thread.join();
@@ -491,6 +530,7 @@ void PreferenceStore::EndFrame() {
   w.handovers.fetch_add(1, std::memory_order_release);
   // Only when every spare is still out with the store thread.
   if (!frame_) frame_ = WarmBatch();
+  if constexpr (!kThreadsAvailable) w.ServeRound();
   if (wake) w.workCv.notify_one();
 }
 
@@ -499,6 +539,14 @@ void PreferenceStore::WaitDurable() {
   EndFrame();
   Worker& w = *worker_;
   const uint64_t target = issued_;
+  if constexpr (!kThreadsAvailable) {
+    // EndFrame has made its attempt; one more now for what is still failing, with its outcome.
+    if (w.durable.load(std::memory_order_relaxed) < target) {
+      w.kick = true;
+      w.ServeRound();
+    }
+    return;
+  }
   std::unique_lock lock(w.mu);
   if (w.durable.load(std::memory_order_relaxed) >= target) return;
   ++w.waiters;
