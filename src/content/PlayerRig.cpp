@@ -331,6 +331,7 @@ engine::SceneObject* BuildPlayerRig(engine::Scene& scene) {
     WeaponBehavior& grenade = TableWeapon(*weapons, table->grenade, pool);
     grenade.cycleSelect = false; // thrown with its own button, never cycled to
     order.push_back(&grenade);
+    inventory->grenadeOrder = {static_cast<int>(order.size()) - 1};
   }
   for (WeaponBehavior* w : order) {
     w->object().SetActive(false); // the inventory shows the one held

@@ -171,7 +171,7 @@ void WeaponBehavior::OnFrame() {
   if (movement && !doReload && !nonReloadWeapon && !unarmed && ammo < 1) movement->hideWeapon = true;
   UpdateAmmoText();
   const InputControl* input = player_ ? player_->InputComponent.Get() : nullptr;
-  const bool fireHeld = input && input->fireHold;
+  const bool fireHeld = (input && input->fireHold) || OffhandPullHeld(t);
   const bool alive = player_ && player_->hitPoints >= 1;
   if (clock.timeScale > 0 && clock.deltaTime > 0 && !unarmed && alive) {
     lastReload = t < reloadLastStartTime + reloadLastTime;
@@ -412,6 +412,21 @@ void WeaponBehavior::Fire() {
   shootStartTime = t;
   shooting = true;
   doReleaseFire = false;
+  // The grenade button's throw is out: the inventory may go back to the gun it came from.
+  if (engine::WeaponInventory* inventory = offhandInventory()) inventory->grenadeThrownState = true;
+}
+
+// The inventory throwing this weapon from the grenade button, while it does.
+engine::WeaponInventory* WeaponBehavior::offhandInventory() const {
+  engine::WeaponInventory* inventory = player_ ? player_->PlayerWeaponsComponent.Get() : nullptr;
+  if (!fireOnRelease || !inventory || !inventory->pullGrenadeState) return nullptr;
+  return inventory->CurrentWeaponBehaviorComponent.Get() == this ? inventory : nullptr;
+}
+
+// A throw from the grenade button pulls by itself until the grenade is drawn and the pull is
+// whole, then lets go, as a finger holding and releasing fire would.
+bool WeaponBehavior::OffhandPullHeld(float t) const {
+  return offhandInventory() && t < startTime + readyTimeAmt_ + pullTime + engine().time().deltaTime;
 }
 
 // Fast weapons count their cadence on the audio clock, so it keeps exactly `fireRate` whatever

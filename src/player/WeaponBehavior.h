@@ -33,6 +33,7 @@ class ObjectPool;
 class Light;
 class MeshRenderer;
 class ParticleSystem;
+class WeaponInventory;
 class ThirdPersonBody;
 } // namespace engine
 
@@ -255,6 +256,8 @@ private:
   void ContinueBurst();
   bool ReloadGatePasses(float now) const;
   bool OnCadence();
+  engine::WeaponInventory* offhandInventory() const;
+  bool OffhandPullHeld(float t) const;
   void PlayerAltAutoFireSources(double playTime);
   bool wholeMagazine() const { return bulletsToReload >= bulletsPerClip; }
   void Reload();

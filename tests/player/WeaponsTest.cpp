@@ -455,6 +455,23 @@ INSTANTIATE_TEST_SUITE_P(Draws, Throws,
                                            ThrowCase{"FullyDrawn", 4, 1, 0.2f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The grenade button: the grenade comes out, pulls and leaves by itself, one is counted off, and
+// the gun it came from is back in hand.
+TEST_F(Weapons, TheGrenadeButtonThrowsOneAndTheGunComesBack) {
+  game.SetGrenadesOnce(3);
+  Holding(kRifle);
+  inventory().ThrowGrenadeManually();
+  EXPECT_EQ(inventory().currentWeapon, kGrenade);
+  StepSeconds(inventory().offhandThrowTime + 0.2);
+  const WeaponBehavior& grenade = *inventory().WeaponAt(kGrenade);
+  ASSERT_TRUE(grenade.projectile) << "the grenade left the hand";
+  EXPECT_NE(grenade.projectile->GetComponent<engine::GrenadeProjectile>(), nullptr);
+  EXPECT_EQ(game.GetGrenades(), 2);
+  EXPECT_FALSE(inventory().offhandThrowActive);
+  StepSeconds(1);
+  EXPECT_EQ(inventory().currentWeapon, kRifle);
+}
+
 TEST_F(Weapons, AnEmptyGrenadeIsPutAwayAndTheNextGunComesOutAgain) {
   game.SetGrenadesOnce(0);
   Holding(kGrenade);
