@@ -111,7 +111,9 @@ void WeaponBehavior::SetUp() {
   bulletsLeft = std::clamp(bulletsLeft, 0, std::max(bulletsPerClip, 0));
   muzzleFlashReduction = projectileCount >= 2 ? 2.f : semiAuto ? 3.5f : 6.5f;
   liquidMask = bulletMask & ~(1u << kLiquidLayer);
-  shootStartTime = -1;
+  // No shot yet: long enough ago that nothing (an enemy's ear, the muzzle light, the cadence) takes it
+  // for one fired at the start.
+  shootStartTime = -16;
   shotSpreadAmt = shotSpread;
   transform().SetLocalEulerAngles(gunAngles = gunAnglesTarget);
   if (weaponMesh) initialRollAngle = weaponMesh->transform.localEulerAngles().z;

@@ -64,10 +64,7 @@ void WeaponBehavior::FireOneShot() {
     StartSequence("FireOneShot", SwingThenStrike(delay));
     return;
   }
-  if (useWeaponKick) {
-    WeaponKick();
-    TriggerWeaponAnim("Fire");
-  }
+  if (useWeaponKick) TriggerWeaponAnim("Fire");
   if (doReload)
     --bulletsLeft;
   else
@@ -84,6 +81,8 @@ void WeaponBehavior::FireOneShot() {
     engine::ThirdPersonBody::Trigger(body->tpPistolAnim, "Fire");
   }
   CastPellets();
+  // The recoil follows the shot: the rounds leave along the aim, then the view kicks.
+  if (useWeaponKick) WeaponKick();
 }
 
 engine::Sequence WeaponBehavior::SwingThenStrike(float delay) {

@@ -9,6 +9,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/kit/BodyPartCollider.h"
 #include "platform/kit/Explosion.h"
+#include "platform/kit/LookController.h"
 #include "platform/kit/PositionalAudio.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Image.h"
@@ -343,8 +344,12 @@ namespace {
 TEST_F(Death, ThePlayersPistolHurtsAnEnemyThroughItsBodyAndKillsIt) {
   LoadCounting();
   const int coins = game.GetCoins();
-  // Looking away, 5 m ahead: the view's line meets its back.
+  // Looking away, 5 m ahead: the view's line, lowered 1.5 degrees, meets the middle of its back
+  // (level, it would pass a few centimetres under the head, within the hip spread).
   enemies::AI& ai = Spawn("pistol", kPlayerStart + glm::vec3(0, 0, 5), 0);
+  engine::LookController& look = *thePlayer().MouseLookComponent;
+  look.inputY = -1.5f;
+  look.transform().SetLocalEulerAngles({1.5f, 0, 0});
   StepSeconds(1); // the pistol is drawn
   WeaponBehavior& pistol = *thePlayer().PlayerWeaponsComponent->CurrentWeaponBehaviorComponent;
   Tap("Fire");
