@@ -82,6 +82,7 @@ public:
                    bool isPlayer, bool isExplosion, const engine::AudioClipPtr& headShot, engine::Rigidbody* hitBody,
                    float bodyForce) override;
   bool behaviourEnabled() const override;
+  bool teamMate() const override;
   void ApplyExplosionDamage(float damage, const glm::vec3& blastPos, engine::Transform& source) override;
 
   void EnemyHitReaction();
@@ -107,7 +108,6 @@ private:
   void PlayDieSound();
   void PushCorpse();
   void LinkBodyParts();
-  bool teamMate() const;
   // One of the drop items, drawn uniformly (null when the list is empty or names no template).
   const engine::Template* DrawItem();
   double hitReactionEndsAt_ = -1; // the pending ExitEnemyHitReaction, -1 for none

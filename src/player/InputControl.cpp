@@ -3,7 +3,9 @@
 #include "audio/SoundManager.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
+#include "platform/kit/BodyPartCollider.h"
 #include "platform/kit/CameraRig.h"
+#include "platform/kit/DamageReceivers.h"
 #include "platform/kit/WeaponInventory.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "player/FPSPlayer.h"
@@ -20,9 +22,21 @@ float ButtonAxis(bool negative, bool positive) { return negative == positive ? 0
 constexpr float kTriggerThreshold = 0.1f;
 constexpr int kEnemyLayer = 13;
 
-// An enemy's body part: on the enemies' layer, or tagged as flesh or a head.
+// The damage a person on or above `o` takes: its own, or that of the body part's owner.
+const engine::CharacterDamageReceiver* DamageOf(const engine::SceneObject& o) {
+  for (const engine::SceneObject* at = &o; at; at = at->parent()) {
+    if (const auto* part = at->GetComponent<engine::BodyPartCollider>(); part && part->enemy()) return part->enemy();
+    for (const auto& c : at->components())
+      if (const auto* receiver = dynamic_cast<const engine::CharacterDamageReceiver*>(c.get())) return receiver;
+  }
+  return nullptr;
+}
+
+// An enemy's body part: on the enemies' layer, or tagged as flesh or a head; a team mate's is not.
 bool IsEnemy(const engine::SceneObject& o) {
-  return o.layer() == kEnemyLayer || o.CompareTag("Flesh") || o.CompareTag("HeadShot");
+  if (o.layer() != kEnemyLayer && !o.CompareTag("Flesh") && !o.CompareTag("HeadShot")) return false;
+  const engine::CharacterDamageReceiver* damage = DamageOf(o);
+  return !damage || !damage->teamMate();
 }
 } // namespace
 

@@ -18,6 +18,8 @@ public:
                            float bodyForce) = 0;
   // Whether the enemy's behaviour controller runs (a dead or dormant enemy's does not).
   virtual bool behaviourEnabled() const = 0;
+  // Whether the person fights on the player's side (the player's own fire leaves them alone).
+  virtual bool teamMate() const { return false; }
 
 protected:
   ~CharacterDamageReceiver() = default;
