@@ -36,7 +36,8 @@ engine::Template ShellTemplate(const std::string& name);
 engine::Template LauncherRoundTemplate(const std::string& name);
 // A hand grenade that bounces and bursts at the end of its fuse.
 engine::Template GrenadeTemplate(const std::string& name);
-// The layer of shells and grenades: off the bullet layers, clear of the player's capsule.
-inline constexpr int kDebrisLayer = 2;
+// The layer of shells and grenades: a layer of their own, off the bullet layers and clear of the
+// player's capsule (the ignore-raycast layer is shared with triggers the player walks into).
+inline constexpr int kDebrisLayer = 21;
 
 } // namespace content
