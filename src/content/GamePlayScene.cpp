@@ -322,7 +322,6 @@ void BuildGamePlayScene(engine::SceneBuild& build, const GamePlaySetup& setup) {
   if (!enemies.roster) return; // the enemy table was refused
   placed.placement->enemies = WaveTemplates(build.scene().engine(), level->record().waveKinds);
   WireLevel(built, *placed.placement, level->record());
-  InstallPlayerControls(build.scene(), *built.flow, player);
   if (setup.autoplay) {
     bot::AddAutoplay(player, *built.flow, RosterTargets(*enemies.roster));
     // Whoever watches should know that no one is at the controls.
