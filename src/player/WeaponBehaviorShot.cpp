@@ -64,10 +64,6 @@ void WeaponBehavior::FireOneShot() {
     StartSequence("FireOneShot", SwingThenStrike(delay));
     return;
   }
-  if (useWeaponKick) {
-    WeaponKick();
-    TriggerWeaponAnim("Fire");
-  }
   if (doReload)
     --bulletsLeft;
   else
@@ -83,7 +79,12 @@ void WeaponBehavior::FireOneShot() {
     if (tpUseShotgunAnims) engine::ThirdPersonBody::Trigger(body->tpShotgunAnim, "Pump");
     engine::ThirdPersonBody::Trigger(body->tpPistolAnim, "Fire");
   }
+  // The shot leaves where the player aimed; the recoil kicks the view after it.
   CastPellets();
+  if (useWeaponKick) {
+    WeaponKick();
+    TriggerWeaponAnim("Fire");
+  }
 }
 
 engine::Sequence WeaponBehavior::SwingThenStrike(float delay) {
