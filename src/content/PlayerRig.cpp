@@ -107,9 +107,9 @@ WeaponBehavior& Hands(engine::SceneObject& weapons) {
   return *w;
 }
 
-// Shots pass the player's own body and the held weapon's model.
+// Shots pass the player's own body, the held weapon's model and the spent shells.
 constexpr uint32_t kBulletMask =
-    engine::kDefaultRaycastLayers & ~(1u << kPlayerLayer) & ~(1u << engine::kFirstPersonLayer);
+    engine::kDefaultRaycastLayers & ~(1u << kPlayerLayer) & ~(1u << engine::kFirstPersonLayer) & ~(1u << kDebrisLayer);
 
 // The weapons table of the running game; none without the mixer, whose clips it names.
 std::optional<WeaponTable> ShippedWeapons(const engine::Engine& engine) {

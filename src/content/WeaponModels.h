@@ -36,7 +36,8 @@ engine::Template ShellTemplate(const std::string& name);
 engine::Template LauncherRoundTemplate(const std::string& name);
 // A hand grenade that bounces and bursts at the end of its fuse.
 engine::Template GrenadeTemplate(const std::string& name);
-// The layer of shells and grenades: off the bullet layers, clear of the player's capsule.
-inline constexpr int kDebrisLayer = 2;
+// The layer of shells and grenades: off the bullet layers, clear of the player's capsule. Its own
+// layer: the ignore-raycast one holds triggers the player must still walk into (the bomb, pickups).
+inline constexpr int kDebrisLayer = 14;
 
 } // namespace content
