@@ -29,6 +29,7 @@ constexpr uint32_t kSightMask = engine::LayerBit(0) | engine::LayerBit(1) | engi
 constexpr float kCornerReached = 0.7f; // metres: a path corner this close is passed
 constexpr float kProgress = 0.5f;      // metres the bot must cover in stuckSeconds
 constexpr float kHeadDiameter = 0.25f;
+constexpr float kBodyWidth = 0.5f;
 
 float Degrees(float radians) { return radians * 180.f / 3.14159265f; }
 float Radians(float degrees) { return degrees * 3.14159265f / 180.f; }
@@ -138,11 +139,15 @@ void Autoplay::Fight(const BotTarget& enemy, float distance) {
   engine::TouchInputRig& rig = *Rig(engine());
   // Down the sights the shots spread a third as wide; too close, the wide view keeps up better.
   if (distance > closeRange) rig.SetButton(names::kZoom, engine::InputSource::Bot, true);
-  const float hitAngle = std::max(0.4f, Degrees(std::atan2(kHeadDiameter * 0.5f, distance)) * 2.f);
-  Shoot(off <= std::min(fireAngle, hitAngle));
   const WeaponBehavior* weapon = Player()->WeaponBehaviorComponent.Get();
+  // The shots scatter over a square that grows with the distance: the bot shoots only from where
+  // it covers little more than the head (a load of pellets, the body), and walks closer until then.
+  const float mark = weapon && weapon->projectileCount > 1 ? kBodyWidth : kHeadDiameter;
+  const bool inReach = distance <= closeRange || !weapon || distance * weapon->spreadNow() <= mark;
+  const float hitAngle = std::max(0.2f, Degrees(std::atan2(kHeadDiameter * 0.5f, distance)));
+  Shoot(inReach && off <= std::min(fireAngle, hitAngle));
   const bool reloading = weapon && weapon->reloading();
-  if (distance > standRange && !reloading)
+  if ((distance > standRange || !inReach) && !reloading)
     WalkToward(enemy.body->transform.position(), false);
   else if (distance < backOffRange || reloading)
     Move({0.3f * sidestep_, -1});
@@ -268,6 +273,12 @@ void Autoplay::AimAt(const glm::vec3& point, float& offDegrees) {
   const float pitchError = PitchOf(want) - PitchOf(forward);
   offDegrees = std::hypot(yawError, pitchError);
   Look(yawError * 0.6f, pitchError * 0.6f);
+  // The shots follow the gun's own line (the reticle's), which trails the view as the gun comes
+  // up, swings into the sights or recovers from a kick: both must rest on the mark.
+  if (const WeaponBehavior* weapon = player.WeaponBehaviorComponent.Get()) {
+    const glm::vec3& gun = weapon->weaponLookDirection;
+    offDegrees = std::max(offDegrees, std::hypot(Wrap(YawOf(want) - YawOf(gun)), PitchOf(want) - PitchOf(gun)));
+  }
 }
 
 // A look drag that turns the view by these degrees at the player's own sensitivity.

@@ -107,9 +107,12 @@ WeaponBehavior& Hands(engine::SceneObject& weapons) {
   return *w;
 }
 
-// Shots pass the player's own body, the held weapon's model and the shells and grenades.
-constexpr uint32_t kBulletMask =
-    engine::kDefaultRaycastLayers & ~(1u << kPlayerLayer) & ~(1u << engine::kFirstPersonLayer) & ~(1u << kDebrisLayer);
+// Shots pass the player's own body, the held weapon's model, the spent shells and the level's
+// pickup and charge volumes (triggers that stand in the line of fire, not targets).
+constexpr int kLevelTriggerLayer = 12;
+constexpr uint32_t kBulletMask = engine::kDefaultRaycastLayers & ~(1u << kPlayerLayer) &
+                                 ~(1u << engine::kFirstPersonLayer) & ~(1u << kDebrisLayer) &
+                                 ~(1u << kLevelTriggerLayer);
 
 // The weapons table of the running game; none without the mixer, whose clips it names.
 std::optional<WeaponTable> ShippedWeapons(const engine::Engine& engine) {

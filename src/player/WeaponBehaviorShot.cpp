@@ -80,6 +80,7 @@ void WeaponBehavior::FireOneShot() {
     if (tpUseShotgunAnims) engine::ThirdPersonBody::Trigger(body->tpShotgunAnim, "Pump");
     engine::ThirdPersonBody::Trigger(body->tpPistolAnim, "Fire");
   }
+  // The shot leaves where the player aimed; the recoil kicks the view after it.
   CastPellets();
   // The recoil follows the shot: the rounds leave along the aim, then the view kicks.
   if (useWeaponKick) WeaponKick();
