@@ -77,8 +77,10 @@ TEST_F(CheckpointGame, LeavingButtonsLoadTheirScene) {
       manager.WinLevelDialogue();
     const auto& dialog = std::string_view(c.dialog) == "lose" ? dialogs().LoseDialouge : dialogs().WinDialouge;
     engine::Button* button = ButtonIn(dialog, c.button);
+    // Two presses before the next frame, the second through the screen: it changes nothing. (Once
+    // the frame has run, the scene it loads may have taken the button away.)
+    button->Press();
     Tap(button);
-    button->Press(); // a second press changes nothing
     StepSeconds(1);
     EXPECT_EQ(engine.activeScene().name(), c.scene);
     EXPECT_EQ(game.currentLevelNumber, c.levelAfter) << "past the last level, the menu";
