@@ -44,8 +44,11 @@ using ui::Button;
 using ui::Label;
 using ui::Panel;
 
-constexpr glm::vec2 kTop{0.5f, 1.f}, kCentre{0.5f, 0.5f}, kTopLeft{0.f, 1.f}, kTopRight{1.f, 1.f};
-constexpr glm::vec2 kRight{1.f, 0.5f};
+using ui::kCentre;
+using ui::kRight;
+using ui::kTop;
+using ui::kTopLeft;
+using ui::kTopRight;
 constexpr glm::vec4 kDim{0, 0, 0, 0.7f}, kPlate{0, 0, 0, 0.45f};
 constexpr glm::vec4 kGold{1.f, 0.8f, 0.1f, 1.f};
 constexpr int kModes = 3;

@@ -41,7 +41,10 @@ using ui::Button;
 using ui::Label;
 using ui::Panel;
 
-constexpr glm::vec2 kTop{0.5f, 1.f}, kCentre{0.5f, 0.5f}, kTopLeft{0.f, 1.f}, kTopRight{1.f, 1.f};
+using ui::kCentre;
+using ui::kTop;
+using ui::kTopLeft;
+using ui::kTopRight;
 constexpr glm::vec4 kDim{0, 0, 0, 0.7f};
 constexpr glm::vec4 kStarColour{1.f, 0.8f, 0.1f, 1.f};
 

@@ -7,10 +7,16 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
+#include <glm/glm.hpp>
+
 #include <functional>
 #include <string>
 
 namespace content::ui {
+
+// Where a widget hangs on its parent (x from the left, y from the bottom).
+inline constexpr glm::vec2 kTop{0.5f, 1.f}, kBottom{0.5f, 0.f}, kCentre{0.5f, 0.5f}, kRight{1.f, 0.5f};
+inline constexpr glm::vec2 kTopLeft{0.f, 1.f}, kTopRight{1.f, 1.f}, kBottomLeft{0.f, 0.f};
 
 // A screen-covering canvas as a root of `scene`.
 engine::SceneObject* Canvas(engine::Scene& scene, std::string name, int sortOrder = 0);
