@@ -6,9 +6,11 @@
 #include "levelflow/GamePlayHandler.h"
 #include "levelflow/LevelRecords.h"
 #include "nav/NavFixture.h"
+#include "platform/input/InputSystem.h"
 #include "platform/kit/CameraRig.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Text.h"
 #include "player/FPSPlayer.h"
 #include "services/ServicesSetup.h"
 #include "state/GameManager.h"
@@ -70,6 +72,53 @@ TEST_F(GamePlayScene, TheIntroFliesOverTheLevelFromItsPointWithTheHudAwayThenOpe
   EXPECT_NE(engine.Find("HUD"), nullptr);
   EXPECT_NE(engine.Find("PlayerHUD"), nullptr);
   EXPECT_TRUE(flow->ObjectivePanel->activeSelf());
+}
+
+// The level's pickups are the loadout's: the player walking over one takes it into the stock and
+// the HUD's count, and it is gone while the others still lie.
+TEST_F(GamePlayScene, WalkingOverALevelsPickupsTakesEachIntoTheStockAndTheHud) {
+  GameManager& game = GameManager::Instance();
+  game.currentMode = 1;
+  game.currentLevelNumber = 2; // no intro; an injection, a grenade and a drink
+  game.TDMMode = false;
+  engine.LoadScene("GamePlay");
+  Step(2);
+  GamePlayHandler* flow = game.gamePlayHandler();
+  ASSERT_NE(flow, nullptr);
+  FPSPlayer& player = *flow->fPSComponent;
+  flow->StartGame();
+  engine::SceneObject* pickups = engine.Find("Pickups");
+  ASSERT_NE(pickups, nullptr);
+  ASSERT_EQ(pickups->transform.childCount(), 3);
+  struct Kind {
+    const char* name;
+    int (GameManager::*count)() const;
+    engine::Ref<engine::Text> text;
+  };
+  const Kind kinds[] = {{"Injection", &GameManager::GetInjection, player.injectionText},
+                        {"Grenade", &GameManager::GetGrenades, player.grenadeAmmoText},
+                        {"Drink", &GameManager::GetDrink, player.drinkText}};
+  engine::TouchInputRig& rig = engine.GetSystem<engine::InputSystem>()->rig();
+  int left = 3;
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    engine::Transform* lying = pickups->transform.Find(kind.name);
+    ASSERT_NE(lying, nullptr);
+    engine::Ref<engine::SceneObject> pickup(&lying->object());
+    const int before = (game.*kind.count)();
+    // From two metres short of it, facing it, a second's walk.
+    player.transform().SetPositionAndRotation(pickup->transform.position() - glm::vec3(0, 0, 2), glm::quat(1, 0, 0, 0));
+    Step();
+    rig.SetAxis(engine::input::kMoveY, engine::InputSource::Script, 1);
+    StepSeconds(1.2);
+    rig.SetAxis(engine::input::kMoveY, engine::InputSource::Script, 0);
+    StepSeconds(0.3);
+    EXPECT_EQ((game.*kind.count)(), before + 1);
+    ASSERT_TRUE(kind.text);
+    EXPECT_EQ(kind.text->text, std::to_string(before + 1));
+    EXPECT_FALSE(pickup) << "taken and gone";
+    EXPECT_EQ(pickups->transform.childCount(), --left) << "the others still lie";
+  }
 }
 
 // A story level's navmesh, as the scene loads it: baked into the cache the first time, read from it
