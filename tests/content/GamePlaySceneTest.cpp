@@ -121,6 +121,33 @@ TEST_F(GamePlayScene, WalkingOverALevelsPickupsTakesEachIntoTheStockAndTheHud) {
   }
 }
 
+// A bomb-defuse level holds one bomb: at the record's point, hidden until the last kill.
+TEST_F(GamePlayScene, ABombLevelHoldsOneBombHiddenAtItsPoint) {
+  GameManager& game = GameManager::Instance();
+  game.currentMode = 3;
+  game.currentLevelNumber = 2;
+  game.TDMMode = false;
+  engine.LoadScene("GamePlay");
+  Step(2);
+  engine::SceneObject* container = engine.Find("LevelContainer");
+  ASSERT_NE(container, nullptr);
+  engine::Transform* bomb = container->transform.Find("Mode3/L02/Bomb");
+  ASSERT_NE(bomb, nullptr);
+  EXPECT_FALSE(bomb->object().activeSelf());
+  const auto records = LoadLevelTable(3);
+  ASSERT_TRUE(records && records->Find(2)->bomb);
+  EXPECT_NEAR(glm::distance(bomb->position(), records->Find(2)->bomb->pos), 0, 0.01f);
+  int lamps = 0;
+  std::vector<engine::Transform*> open{bomb};
+  while (!open.empty()) {
+    engine::Transform* t = open.back();
+    open.pop_back();
+    lamps += t->object().name() == "Lamp";
+    for (int i = 0; i < t->childCount(); ++i) open.push_back(t->GetChild(i));
+  }
+  EXPECT_EQ(lamps, 1) << "one bomb, one blinking lamp";
+}
+
 // A story level's navmesh, as the scene loads it: baked into the cache the first time, read from it
 // the next (the file is not written again), and baked again over a damaged file.
 TEST(GamePlaySceneNavmesh, ALevelReadsItsCachedMeshAndRebakesADamagedOne) {
