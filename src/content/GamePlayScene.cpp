@@ -31,6 +31,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 
 namespace content {
@@ -70,7 +72,7 @@ void BuildHud(engine::SceneObject& hud, GamePlayHandler& flow) {
   for (const bool inverted : {false, true}) {
     auto* controls = Panel(hud, inverted ? "InvertedControls" : "NormalControls");
     BuildTouchControls(*controls, inverted);
-    Button(*controls, "Pause", "II", kTopRight, {-60, -150}, flow, &GamePlayHandler::Pause);
+    Button(*controls, "Pause", "II", kTopRight, {-130, -150}, flow, &GamePlayHandler::Pause); // under the coins
     flow.GamePLayControles.emplace_back(controls);
   }
   flow.preTimeOverInfo = Banner(hud, "PreTimeOverInfo", "MISSION FAILED");
@@ -79,7 +81,7 @@ void BuildHud(engine::SceneObject& hud, GamePlayHandler& flow) {
 }
 
 void BuildRadio(engine::SceneObject& hud, GamePlayHandler& flow) {
-  auto* radio = Hidden(Box(hud, "RadioPopUp", kTopLeft, {260, -200}, {480, 120}, kDim));
+  auto* radio = Hidden(Box(hud, "RadioPopUp", kTopLeft, {260, -220}, {480, 120}, kDim)); // clear of the rain switch
   auto* popUp = radio->AddComponent<AutoEnableRandomeObject>();
   for (const char* message : {"Good job, half of them are down!", "Keep moving soldier, halfway there.",
                               "Command here: the enemy is thinning out."})
@@ -151,7 +153,10 @@ void BuildGunAward(engine::SceneObject& panels, GamePlayHandler& flow, const std
   auto* helper = award->AddComponent<GunUnlokHelper>();
   for (const GunAward& a : awards) {
     // Until the sprites come, the picture names the gun.
-    engine::Text* picture = Label(*award, a.image, "GUN " + std::to_string(a.weapon), kCentre, {0, 40}, {400, 160}, 44);
+    std::string caption = a.name;
+    std::ranges::transform(caption, caption.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    engine::Text* picture = Label(*award, a.image, caption, kCentre, {0, 40}, {400, 160}, 44);
     helper->gunImages.push_back({&picture->object(), a.weapon, a.level});
   }
   Button(*award, "Continue", "CONTINUE", kCentre, {0, -200}, flow, &GamePlayHandler::HideGunUnlockPanel);
