@@ -57,7 +57,7 @@ void PlaceLevelProps(const LevelRecord& record, const std::string& file, Environ
 }
 
 // The pickups as a player spots them across a yard: an olive first-aid case with a red cross, a
-// blue drink can, a hand grenade; each half again as large as life and turning slowly where it lies.
+// blue drink can, a hand grenade; larger than life (the grenade twice) and turning slowly where it lies.
 constexpr ModelPart kInjectionCase[] = {
     {.name = "Case",
      .shape = ModelShape::Chamfer,
@@ -90,23 +90,23 @@ constexpr ModelPart kDrinkCan[] = {
 constexpr ModelPart kHandGrenade[] = {
     {.name = "Body",
      .shape = ModelShape::Sphere,
-     .size = {0.14f, 0.17f, 0.14f},
-     .at = {0, 0.085f, 0},
+     .size = {0.2f, 0.24f, 0.2f},
+     .at = {0, 0.12f, 0},
      .paint = Paint::Olive},
     {.name = "Fuse",
      .shape = ModelShape::Cylinder,
-     .size = {0.05f, 0.05f, 0.05f},
-     .at = {0, 0.19f, 0},
+     .size = {0.07f, 0.07f, 0.07f},
+     .at = {0, 0.27f, 0},
      .paint = Paint::Gunmetal},
     {.name = "Lever",
-     .size = {0.025f, 0.13f, 0.02f},
-     .at = {0.035f, 0.15f, 0},
+     .size = {0.035f, 0.18f, 0.03f},
+     .at = {0.05f, 0.21f, 0},
      .turn = {0, 0, -12},
      .paint = Paint::Gunmetal},
     {.name = "Ring",
      .shape = ModelShape::Cylinder,
-     .size = {0.05f, 0.008f, 0.05f},
-     .at = {-0.04f, 0.2f, 0},
+     .size = {0.07f, 0.012f, 0.07f},
+     .at = {-0.055f, 0.28f, 0},
      .turn = {0, 0, 90},
      .paint = Paint::Gunmetal},
 };
