@@ -25,6 +25,15 @@ protected:
     InstallGameSystems(engine, {}); // as the app installs them, with a memory store
     content::RegisterScenes(engine);
   }
+  // Loads the gameplay scene for a level of a story or bomb mode and runs `frames` frames.
+  void Play(int mode, int level, int frames = 2) {
+    GameManager& game = GameManager::Instance();
+    game.currentMode = mode;
+    game.currentLevelNumber = level;
+    game.TDMMode = false;
+    engine.LoadScene("GamePlay");
+    Step(frames);
+  }
 };
 
 TEST_F(GamePlayScene, HoldsThePlayerAtTheStartPointWiredToTheMissionFlow) {
@@ -51,12 +60,7 @@ TEST_F(GamePlayScene, HoldsThePlayerAtTheStartPointWiredToTheMissionFlow) {
 }
 
 TEST_F(GamePlayScene, TheIntroFliesOverTheLevelFromItsPointWithTheHudAwayThenOpensTheObjective) {
-  GameManager& game = GameManager::Instance();
-  game.currentMode = 1;
-  game.currentLevelNumber = 1;
-  game.TDMMode = false;
-  engine.LoadScene("GamePlay");
-  Step(3);
+  Play(1, 1, 3);
   const auto records = LoadLevelTable(1);
   ASSERT_TRUE(records && records->Find(1)->cutScene);
   engine::SceneObject* intro = engine.Find("CutScene");
@@ -65,7 +69,7 @@ TEST_F(GamePlayScene, TheIntroFliesOverTheLevelFromItsPointWithTheHudAwayThenOpe
   EXPECT_EQ(engine::Camera::Main(engine)->object().name(), "MainCamera");
   EXPECT_NE(intro->GetComponentInChildren<engine::Camera>(), nullptr) << "its own camera draws the fly-over";
   EXPECT_EQ(engine.Find("HUD"), nullptr) << "the HUD is away during the intro";
-  GamePlayHandler* flow = game.gamePlayHandler();
+  GamePlayHandler* flow = GameManager::Instance().gamePlayHandler();
   EXPECT_FALSE(flow->ObjectivePanel->activeSelf());
   StepSeconds(5.2);
   EXPECT_EQ(engine.Find("CutScene"), nullptr);
@@ -77,12 +81,8 @@ TEST_F(GamePlayScene, TheIntroFliesOverTheLevelFromItsPointWithTheHudAwayThenOpe
 // The level's pickups are the loadout's: the player walking over one takes it into the stock and
 // the HUD's count, and it is gone while the others still lie.
 TEST_F(GamePlayScene, WalkingOverALevelsPickupsTakesEachIntoTheStockAndTheHud) {
+  Play(1, 2); // no intro; an injection, a grenade and a drink
   GameManager& game = GameManager::Instance();
-  game.currentMode = 1;
-  game.currentLevelNumber = 2; // no intro; an injection, a grenade and a drink
-  game.TDMMode = false;
-  engine.LoadScene("GamePlay");
-  Step(2);
   GamePlayHandler* flow = game.gamePlayHandler();
   ASSERT_NE(flow, nullptr);
   FPSPlayer& player = *flow->fPSComponent;
@@ -123,12 +123,7 @@ TEST_F(GamePlayScene, WalkingOverALevelsPickupsTakesEachIntoTheStockAndTheHud) {
 
 // A bomb-defuse level holds one bomb: at the record's point, hidden until the last kill.
 TEST_F(GamePlayScene, ABombLevelHoldsOneBombHiddenAtItsPoint) {
-  GameManager& game = GameManager::Instance();
-  game.currentMode = 3;
-  game.currentLevelNumber = 2;
-  game.TDMMode = false;
-  engine.LoadScene("GamePlay");
-  Step(2);
+  Play(3, 2);
   engine::SceneObject* container = engine.Find("LevelContainer");
   ASSERT_NE(container, nullptr);
   engine::Transform* bomb = container->transform.Find("Mode3/L02/Bomb");
