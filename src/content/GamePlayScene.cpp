@@ -27,6 +27,7 @@
 #include "platform/core/Engine.h"
 #include "platform/kit/ScreenFader.h"
 #include "platform/render/Camera.h"
+#include "platform/render/FirstPersonView.h"
 #include "state/GameManager.h"
 
 #include <fmt/format.h>
@@ -210,6 +211,7 @@ void RegisterCutScene(engine::Engine& engine, GamePlayHandler& flow) {
     camera->depth = 10; // drawn over the player's view while the intro lives
     camera->clearFlags = engine::CameraClear::Skybox;
     camera->fieldOfView = 60;
+    camera->cullingMask &= ~(1u << engine::kFirstPersonLayer); // the player's held gun is his own view's
     // The HUD roots are looked up when the intro starts (they are this scene's), and kept to
     // bring them back at its end, when a lookup would no longer see them.
     auto hidden = std::make_shared<std::vector<engine::Ref<engine::SceneObject>>>();

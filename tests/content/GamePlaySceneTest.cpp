@@ -10,6 +10,7 @@
 #include "platform/kit/CameraRig.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/render/Camera.h"
+#include "platform/render/FirstPersonView.h"
 #include "platform/ui/Text.h"
 #include "player/FPSPlayer.h"
 #include "services/ServicesSetup.h"
@@ -67,7 +68,9 @@ TEST_F(GamePlayScene, TheIntroFliesOverTheLevelFromItsPointWithTheHudAwayThenOpe
   ASSERT_NE(intro, nullptr);
   EXPECT_NEAR(glm::distance(intro->transform.position(), records->Find(1)->cutScene->pos), 0, 0.01f);
   EXPECT_EQ(engine::Camera::Main(engine)->object().name(), "MainCamera");
-  EXPECT_NE(intro->GetComponentInChildren<engine::Camera>(), nullptr) << "its own camera draws the fly-over";
+  const engine::Camera* flyOver = intro->GetComponentInChildren<engine::Camera>();
+  ASSERT_NE(flyOver, nullptr) << "its own camera draws the fly-over";
+  EXPECT_EQ(flyOver->cullingMask & (1u << engine::kFirstPersonLayer), 0u) << "without the gun in the player's hands";
   EXPECT_EQ(engine.Find("HUD"), nullptr) << "the HUD is away during the intro";
   GamePlayHandler* flow = GameManager::Instance().gamePlayHandler();
   EXPECT_FALSE(flow->ObjectivePanel->activeSelf());
