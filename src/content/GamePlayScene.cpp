@@ -11,6 +11,7 @@
 #include "content/CheckpointLevelScene.h"
 #include "content/EnemyScene.h"
 #include "content/GamePlaySceneLevel.h"
+#include "content/GamePlayScenePickups.h"
 #include "content/PlayerControls.h"
 #include "content/PlayerRig.h"
 #include "content/TeamDeathmatch.h"
@@ -328,6 +329,7 @@ void BuildGamePlayScene(engine::SceneBuild& build, const GamePlaySetup& setup) {
   placed.placement->player = &player.object();
   built.flow->fPSComponent = &player;
   InstallPlayerControls(build.scene(), *built.flow, player);
+  RegisterDropTemplates(build.scene().engine());
   const EnemySceneParts enemies = InstallEnemies(build, built.flow, &player);
   if (!enemies.roster) return; // the enemy table was refused
   placed.placement->enemies = WaveTemplates(build.scene().engine(), level->record().waveKinds);

@@ -1,15 +1,12 @@
 #include "content/GamePlaySceneLevel.h"
 
-#include "behaviours/AutoRotate.h"
 #include "content/EnvironmentBuilder.h"
-#include "content/ModelKit.h"
+#include "content/GamePlayScenePickups.h"
 #include "enemies/AI.h"
 #include "enemies/AiChargeHelper.h"
 #include "enemies/EnemyRoster.h"
 #include "enemies/EnemySpawn.h"
 #include "levelflow/Player_EnemyPosMode_LevelWise.h"
-#include "loadout/Pickups.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
@@ -17,15 +14,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <limits>
-#include <span>
 
 namespace content {
 
 namespace {
 constexpr int kRecordModes = 3;
 constexpr int kChargeLayer = 12;              // enemies walk into these; the player's capsule passes them
-constexpr int kPickupLayer = 2;               // shots pass these, and the player's capsule meets them
 constexpr glm::vec3 kHeadHeight{0, 1.62f, 0}; // where the bot aims on a soldier standing
 
 void SetPose(engine::SceneObject& o, const LevelPoint& p) {
@@ -56,95 +50,11 @@ void PlaceLevelProps(const LevelRecord& record, const std::string& file, Environ
   }
 }
 
-// The pickups as a player spots them across a yard: an olive first-aid case with a red cross, a
-// blue drink can, a hand grenade; larger than life (the grenade twice) and turning slowly where it lies.
-constexpr ModelPart kInjectionCase[] = {
-    {.name = "Case",
-     .shape = ModelShape::Chamfer,
-     .size = {0.4f, 0.26f, 0.16f},
-     .at = {0, 0.13f, 0},
-     .paint = Paint::Olive},
-    {.name = "Handle", .size = {0.16f, 0.04f, 0.04f}, .at = {0, 0.28f, 0}, .paint = Paint::Rubber},
-    {.name = "CrossUp", .size = {0.05f, 0.16f, 0.01f}, .at = {0, 0.13f, 0.085f}, .paint = Paint::RedBand},
-    {.name = "CrossAcross", .size = {0.16f, 0.05f, 0.01f}, .at = {0, 0.13f, 0.085f}, .paint = Paint::RedBand},
-    {.name = "CrossBackUp", .size = {0.05f, 0.16f, 0.01f}, .at = {0, 0.13f, -0.085f}, .paint = Paint::RedBand},
-    {.name = "CrossBackAcross", .size = {0.16f, 0.05f, 0.01f}, .at = {0, 0.13f, -0.085f}, .paint = Paint::RedBand},
-};
-constexpr ModelPart kDrinkCan[] = {
-    {.name = "Can",
-     .shape = ModelShape::Cylinder,
-     .size = {0.12f, 0.26f, 0.12f},
-     .at = {0, 0.13f, 0},
-     .paint = Paint::LightBlueBand},
-    {.name = "Lid",
-     .shape = ModelShape::Cylinder,
-     .size = {0.11f, 0.02f, 0.11f},
-     .at = {0, 0.27f, 0},
-     .paint = Paint::Gunmetal},
-    {.name = "Label",
-     .shape = ModelShape::Cylinder,
-     .size = {0.125f, 0.06f, 0.125f},
-     .at = {0, 0.15f, 0},
-     .paint = Paint::Rubber},
-};
-constexpr ModelPart kHandGrenade[] = {
-    {.name = "Body",
-     .shape = ModelShape::Sphere,
-     .size = {0.2f, 0.24f, 0.2f},
-     .at = {0, 0.12f, 0},
-     .paint = Paint::Olive},
-    {.name = "Fuse",
-     .shape = ModelShape::Cylinder,
-     .size = {0.07f, 0.07f, 0.07f},
-     .at = {0, 0.27f, 0},
-     .paint = Paint::Gunmetal},
-    {.name = "Lever",
-     .size = {0.035f, 0.18f, 0.03f},
-     .at = {0.05f, 0.21f, 0},
-     .turn = {0, 0, -12},
-     .paint = Paint::Gunmetal},
-    {.name = "Ring",
-     .shape = ModelShape::Cylinder,
-     .size = {0.07f, 0.012f, 0.07f},
-     .at = {-0.055f, 0.28f, 0},
-     .turn = {0, 0, 90},
-     .paint = Paint::Gunmetal},
-};
-constexpr std::span<const ModelPart> kPickupModels[] = {kInjectionCase, kDrinkCan, kHandGrenade};
-constexpr const char* kPickupNames[] = {"Injection", "Drink", "Grenade"};
-constexpr float kPickupSpin = 45;                                       // degrees a second
-constexpr float kLiesAllLevel = std::numeric_limits<float>::infinity(); // a level's pickups wait to be taken
-
-// The loadout's pickup for the kind: an injection or a drink in the player's stock, or one grenade more.
-void AddPickup(engine::SceneObject& o, PickupKind kind, const engine::AudioClipPtr& grenadeSound) {
-  if (kind == PickupKind::Grenade) {
-    auto* grenade = o.AddComponent<GrenadePick>();
-    grenade->time = kLiesAllLevel;
-    grenade->pickupSound = grenadeSound;
-    return;
-  }
-  auto* pick = o.AddComponent<InjectionPick>();
-  pick->injection = kind == PickupKind::Injection;
-  pick->time = kLiesAllLevel;
-}
-
 void BuildPickups(engine::SceneObject& level, const LevelRecord& record) {
-  const engine::AudioSystem* audio = engine::AudioSystem::Of(level.engine());
-  const engine::AudioClipPtr grenadeSound = audio ? audio->clips().Get(engine::clipnames::kPickUpWeapon) : nullptr;
+  static constexpr const char* kNames[] = {"Injection", "Drink", "Grenade"};
   engine::SceneObject* pickups = level.CreateChild("Pickups");
-  for (const LevelPickup& p : record.pickups) {
-    const auto kind = static_cast<size_t>(p.kind);
-    engine::SceneObject* o = Point(*pickups, kPickupNames[kind], {p.pos, 0});
-    o->SetLayer(kPickupLayer);
-    engine::SceneObject* spin = o->CreateChild("Spin");
-    spin->AddComponent<AutoRotate>()->rotateDegreesPerSecond.value = {0, kPickupSpin, 0};
-    BuildModel(*spin, "Model", kPickupModels[kind], {.layer = kPickupLayer});
-    auto* volume = o->AddComponent<engine::BoxCollider>();
-    volume->SetCenter({0, 0.75f, 0});
-    volume->SetSize({1, 1.5f, 1});
-    volume->SetTrigger(true);
-    AddPickup(*o, p.kind, grenadeSound);
-  }
+  for (const LevelPickup& p : record.pickups)
+    FitOutPickup(*Point(*pickups, kNames[static_cast<size_t>(p.kind)], {p.pos, 0}), p.kind, kPickupLiesAllLevel);
 }
 
 void BuildChargeTriggers(engine::SceneObject& level, const LevelRecord& record) {

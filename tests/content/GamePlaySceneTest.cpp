@@ -35,6 +35,16 @@ protected:
     engine.LoadScene("GamePlay");
     Step(frames);
   }
+  // From two metres short of the pickup, facing it, a second's walk over it.
+  void WalkOnto(FPSPlayer& player, const engine::SceneObject& pickup) {
+    player.transform().SetPositionAndRotation(pickup.transform.position() - glm::vec3(0, 0, 2), glm::quat(1, 0, 0, 0));
+    Step();
+    engine::TouchInputRig& rig = engine.GetSystem<engine::InputSystem>()->rig();
+    rig.SetAxis(engine::input::kMoveY, engine::InputSource::Script, 1);
+    StepSeconds(1.2);
+    rig.SetAxis(engine::input::kMoveY, engine::InputSource::Script, 0);
+    StepSeconds(0.3);
+  }
 };
 
 TEST_F(GamePlayScene, HoldsThePlayerAtTheStartPointWiredToTheMissionFlow) {
@@ -101,7 +111,6 @@ TEST_F(GamePlayScene, WalkingOverALevelsPickupsTakesEachIntoTheStockAndTheHud) {
   const Kind kinds[] = {{"Injection", &GameManager::GetInjection, player.injectionText},
                         {"Grenade", &GameManager::GetGrenades, player.grenadeAmmoText},
                         {"Drink", &GameManager::GetDrink, player.drinkText}};
-  engine::TouchInputRig& rig = engine.GetSystem<engine::InputSystem>()->rig();
   int left = 3;
   for (const Kind& kind : kinds) {
     SCOPED_TRACE(kind.name);
@@ -109,18 +118,34 @@ TEST_F(GamePlayScene, WalkingOverALevelsPickupsTakesEachIntoTheStockAndTheHud) {
     ASSERT_NE(lying, nullptr);
     engine::Ref<engine::SceneObject> pickup(&lying->object());
     const int before = (game.*kind.count)();
-    // From two metres short of it, facing it, a second's walk.
-    player.transform().SetPositionAndRotation(pickup->transform.position() - glm::vec3(0, 0, 2), glm::quat(1, 0, 0, 0));
-    Step();
-    rig.SetAxis(engine::input::kMoveY, engine::InputSource::Script, 1);
-    StepSeconds(1.2);
-    rig.SetAxis(engine::input::kMoveY, engine::InputSource::Script, 0);
-    StepSeconds(0.3);
+    WalkOnto(player, *pickup);
     EXPECT_EQ((game.*kind.count)(), before + 1);
     ASSERT_TRUE(kind.text);
     EXPECT_EQ(kind.text->text, std::to_string(before + 1));
     EXPECT_FALSE(pickup) << "taken and gone";
     EXPECT_EQ(pickups->transform.childCount(), --left) << "the others still lie";
+  }
+}
+
+// An enemy's drop is the same pickup: spawned at the dead enemy's item point, it settles on the
+// ground and is taken by walking over it.
+TEST_F(GamePlayScene, AnEnemysDropSettlesOnTheGroundAndIsTaken) {
+  Play(1, 2);
+  GameManager& game = GameManager::Instance();
+  FPSPlayer& player = *game.gamePlayHandler()->fPSComponent;
+  game.gamePlayHandler()->StartGame();
+  const glm::vec3 feet = player.transform().position();
+  for (const auto& [drop, count] :
+       {std::pair{"InjectionPickup", &GameManager::GetInjection}, std::pair{"DrinkPickup", &GameManager::GetDrink}}) {
+    SCOPED_TRACE(drop);
+    engine::Ref<engine::SceneObject> item(engine.Spawn(drop, feet + glm::vec3(0, 0.3f, 4), glm::quat(1, 0, 0, 0)));
+    ASSERT_TRUE(item) << "the enemies' drop is a template of the scene";
+    Step(2);
+    EXPECT_NEAR(item->transform.position().y, feet.y, 0.05f) << "on the ground, not in the air";
+    const int before = (game.*count)();
+    WalkOnto(player, *item);
+    EXPECT_EQ((game.*count)(), before + 1);
+    EXPECT_FALSE(item) << "taken and gone";
   }
 }
 
