@@ -51,6 +51,7 @@ using ui::kTopLeft;
 using ui::kTopRight;
 constexpr glm::vec4 kDim{0, 0, 0, 0.7f};
 constexpr glm::vec4 kStarColour{1.f, 0.8f, 0.1f, 1.f};
+constexpr float kBannerOverlap = 0.1f; // seconds the success banner stays under the result panel
 
 engine::SceneObject* Hidden(engine::SceneObject* o) {
   o->SetActive(false);
@@ -80,6 +81,10 @@ void BuildHud(engine::SceneObject& hud, GamePlayHandler& flow) {
   flow.preTimeOverInfo = Banner(hud, "PreTimeOverInfo", "MISSION FAILED");
   flow.preLevelFailInfo = Banner(hud, "PreLevelFailInfo", "BOMB EXPLODED");
   flow.preLevelCompleteInfo = Banner(hud, "PreLevelCompleteInfo", "MISSION COMPLETE");
+  // The result panel that follows it has the same title: the banner goes as the panel comes, a
+  // moment after, so it never stands dimmed across the stars.
+  auto* bannerAway = flow.preLevelCompleteInfo->AddComponent<AutoDisable>();
+  bannerAway->disableDelay = flow.GameCompleteDelay + kBannerOverlap;
 }
 
 void BuildRadio(engine::SceneObject& hud, GamePlayHandler& flow) {
