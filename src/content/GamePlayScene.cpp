@@ -11,6 +11,7 @@
 #include "content/CheckpointLevelScene.h"
 #include "content/EnemyScene.h"
 #include "content/GamePlaySceneLevel.h"
+#include "content/GamePlayScenePickups.h"
 #include "content/PlayerControls.h"
 #include "content/PlayerRig.h"
 #include "content/TeamDeathmatch.h"
@@ -27,10 +28,13 @@
 #include "platform/core/Engine.h"
 #include "platform/kit/ScreenFader.h"
 #include "platform/render/Camera.h"
+#include "platform/render/FirstPersonView.h"
 #include "state/GameManager.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 
 namespace content {
@@ -47,6 +51,7 @@ using ui::kTopLeft;
 using ui::kTopRight;
 constexpr glm::vec4 kDim{0, 0, 0, 0.7f};
 constexpr glm::vec4 kStarColour{1.f, 0.8f, 0.1f, 1.f};
+constexpr float kBannerOverlap = 0.1f; // seconds the success banner stays under the result panel
 
 engine::SceneObject* Hidden(engine::SceneObject* o) {
   o->SetActive(false);
@@ -70,16 +75,20 @@ void BuildHud(engine::SceneObject& hud, GamePlayHandler& flow) {
   for (const bool inverted : {false, true}) {
     auto* controls = Panel(hud, inverted ? "InvertedControls" : "NormalControls");
     BuildTouchControls(*controls, inverted);
-    Button(*controls, "Pause", "II", kTopRight, {-60, -150}, flow, &GamePlayHandler::Pause);
+    Button(*controls, "Pause", "II", kTopRight, {-130, -150}, flow, &GamePlayHandler::Pause); // under the coins
     flow.GamePLayControles.emplace_back(controls);
   }
   flow.preTimeOverInfo = Banner(hud, "PreTimeOverInfo", "MISSION FAILED");
   flow.preLevelFailInfo = Banner(hud, "PreLevelFailInfo", "BOMB EXPLODED");
   flow.preLevelCompleteInfo = Banner(hud, "PreLevelCompleteInfo", "MISSION COMPLETE");
+  // The result panel that follows it has the same title: the banner goes as the panel comes, a
+  // moment after, so it never stands dimmed across the stars.
+  auto* bannerAway = flow.preLevelCompleteInfo->AddComponent<AutoDisable>();
+  bannerAway->disableDelay = flow.GameCompleteDelay + kBannerOverlap;
 }
 
 void BuildRadio(engine::SceneObject& hud, GamePlayHandler& flow) {
-  auto* radio = Hidden(Box(hud, "RadioPopUp", kTopLeft, {260, -200}, {480, 120}, kDim));
+  auto* radio = Hidden(Box(hud, "RadioPopUp", kTopLeft, {260, -220}, {480, 120}, kDim)); // clear of the rain switch
   auto* popUp = radio->AddComponent<AutoEnableRandomeObject>();
   for (const char* message : {"Good job, half of them are down!", "Keep moving soldier, halfway there.",
                               "Command here: the enemy is thinning out."})
@@ -151,7 +160,10 @@ void BuildGunAward(engine::SceneObject& panels, GamePlayHandler& flow, const std
   auto* helper = award->AddComponent<GunUnlokHelper>();
   for (const GunAward& a : awards) {
     // Until the sprites come, the picture names the gun.
-    engine::Text* picture = Label(*award, a.image, "GUN " + std::to_string(a.weapon), kCentre, {0, 40}, {400, 160}, 44);
+    std::string caption = a.name;
+    std::ranges::transform(caption, caption.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    engine::Text* picture = Label(*award, a.image, caption, kCentre, {0, 40}, {400, 160}, 44);
     helper->gunImages.push_back({&picture->object(), a.weapon, a.level});
   }
   Button(*award, "Continue", "CONTINUE", kCentre, {0, -200}, flow, &GamePlayHandler::HideGunUnlockPanel);
@@ -205,6 +217,7 @@ void RegisterCutScene(engine::Engine& engine, GamePlayHandler& flow) {
     camera->depth = 10; // drawn over the player's view while the intro lives
     camera->clearFlags = engine::CameraClear::Skybox;
     camera->fieldOfView = 60;
+    camera->cullingMask &= ~(1u << engine::kFirstPersonLayer); // the player's held gun is his own view's
     // The HUD roots are looked up when the intro starts (they are this scene's), and kept to
     // bring them back at its end, when a lookup would no longer see them.
     auto hidden = std::make_shared<std::vector<engine::Ref<engine::SceneObject>>>();
@@ -321,6 +334,7 @@ void BuildGamePlayScene(engine::SceneBuild& build, const GamePlaySetup& setup) {
   placed.placement->player = &player.object();
   built.flow->fPSComponent = &player;
   InstallPlayerControls(build.scene(), *built.flow, player);
+  RegisterDropTemplates(build.scene().engine());
   const EnemySceneParts enemies = InstallEnemies(build, built.flow, &player);
   if (!enemies.roster) return; // the enemy table was refused
   placed.placement->enemies = WaveTemplates(build.scene().engine(), level->record().waveKinds);

@@ -1,7 +1,7 @@
 #include "content/GamePlaySceneLevel.h"
 
 #include "content/EnvironmentBuilder.h"
-#include "content/Parts.h"
+#include "content/GamePlayScenePickups.h"
 #include "enemies/AI.h"
 #include "enemies/AiChargeHelper.h"
 #include "enemies/EnemyRoster.h"
@@ -10,7 +10,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/render/Material.h"
 
 #include <fmt/format.h>
 
@@ -20,7 +19,7 @@ namespace content {
 
 namespace {
 constexpr int kRecordModes = 3;
-constexpr int kTriggerLayer = 12;             // pickups and triggers
+constexpr int kChargeLayer = 12;              // enemies walk into these; the player's capsule passes them
 constexpr glm::vec3 kHeadHeight{0, 1.62f, 0}; // where the bot aims on a soldier standing
 
 void SetPose(engine::SceneObject& o, const LevelPoint& p) {
@@ -51,40 +50,18 @@ void PlaceLevelProps(const LevelRecord& record, const std::string& file, Environ
   }
 }
 
-// The bomb a bomb-defuse level brings out after its last kill: a charge of four sticks, a timer
-// face and a red lamp, hidden until then.
-void BuildBombModel(engine::SceneObject& bomb) {
-  const engine::MaterialPtr sticks = engine::MakeMaterial({0.62f, 0.22f, 0.12f, 1});
-  const engine::MaterialPtr face = engine::MakeMaterial({0.1f, 0.1f, 0.1f, 1});
-  const engine::MaterialPtr lamp = engine::MakeMaterial({1, 0.1f, 0.05f, 1});
-  for (int i = 0; i < 4; ++i)
-    Part(bomb, "Stick", engine::PrimitiveType::Cylinder,
-         {{-0.15f + 0.1f * static_cast<float>(i), 0.06f, 0}, {0.08f, 0.3f, 0.08f}, {90, 0, 0}}, sticks);
-  Part(bomb, "Timer", engine::PrimitiveType::Box, {{0, 0.14f, 0}, {0.22f, 0.06f, 0.14f}}, face);
-  Part(bomb, "Lamp", engine::PrimitiveType::Sphere, {{0.08f, 0.19f, 0}, glm::vec3(0.04f)}, lamp);
-}
-
 void BuildPickups(engine::SceneObject& level, const LevelRecord& record) {
   static constexpr const char* kNames[] = {"Injection", "Drink", "Grenade"};
-  static constexpr glm::vec4 kColours[] = {{0.9f, 0.9f, 0.95f, 1}, {0.2f, 0.55f, 0.9f, 1}, {0.3f, 0.35f, 0.2f, 1}};
   engine::SceneObject* pickups = level.CreateChild("Pickups");
-  for (const LevelPickup& p : record.pickups) {
-    const auto kind = static_cast<size_t>(p.kind);
-    engine::SceneObject* o = Point(*pickups, kNames[kind], {p.pos, 0});
-    o->SetLayer(kTriggerLayer);
-    Part(*o, "Model", engine::PrimitiveType::Box, {{0, 0.15f, 0}, {0.25f, 0.3f, 0.25f}},
-         engine::MakeMaterial(kColours[kind]));
-    auto* volume = o->AddComponent<engine::BoxCollider>();
-    volume->SetSize({1, 1.5f, 1});
-    volume->SetTrigger(true);
-  }
+  for (const LevelPickup& p : record.pickups)
+    FitOutPickup(*Point(*pickups, kNames[static_cast<size_t>(p.kind)], {p.pos, 0}), p.kind, kPickupLiesAllLevel);
 }
 
 void BuildChargeTriggers(engine::SceneObject& level, const LevelRecord& record) {
   engine::SceneObject* triggers = level.CreateChild("ChargeTriggers");
   for (const LevelChargeTrigger& t : record.chargeTriggers) {
     engine::SceneObject* o = Point(*triggers, "ChargeTrigger", {t.pos, 0});
-    o->SetLayer(kTriggerLayer);
+    o->SetLayer(kChargeLayer);
     auto* volume = o->AddComponent<engine::BoxCollider>();
     volume->SetSize(t.size);
     volume->SetTrigger(true);
@@ -105,8 +82,7 @@ LevelWiseStates BuildLevelContainer(engine::SceneObject& mode, const LevelRecord
   for (size_t i = 0; i < record.enemies.size(); ++i)
     states.enemyLevelWisePos.emplace_back(Point(*level, fmt::format("EnemyPos_{:02}", i), record.enemies[i]));
   if (record.bomb) {
-    engine::SceneObject* bomb = Point(*level, "Bomb", *record.bomb);
-    BuildBombModel(*bomb);
+    engine::SceneObject* bomb = Point(*level, "Bomb", *record.bomb); // the bomb site fits it out
     bomb->SetActive(false);
     states.bombtoEnable = bomb;
   }

@@ -1,7 +1,8 @@
 #pragma once
 // The level half of the gameplay scene: the chosen mode's place with the level's own props, the
-// level containers holding the start point, the enemy points in order and the bomb, and the
-// level-wise placement that puts the player there and spawns the waves.
+// level containers holding the start point, the enemy points in order, the bomb's point (the bomb
+// site fits it out), the pickups (the loadout's, each with its model) and the charge volumes, and
+// the level-wise placement that puts the player there and spawns the waves.
 //
 //   LevelContainer
 //   ├─ Mode1 ─ L00 (placeholder) ─ L01 … L24   each: StartPoint, EnemyPos_00 …, Bomb (mode 3),
@@ -53,13 +54,13 @@ struct BuiltLevel {
   std::shared_ptr<engine::NavBakeJob> navBake;
 };
 
-// Builds the place (its navmesh read from `navCache` or baked there), the level containers and
-// the placement; the caller gives the placement its player.
 // The templates a wave draws from: one per kind the record names, as the enemy table registered them.
 std::vector<engine::Template> WaveTemplates(engine::Engine& engine, const std::vector<std::string>& kinds);
 // What the bot sees of the roster: every living enemy, aimed at the head.
 std::function<void(std::vector<bot::BotTarget>&)> RosterTargets(enemies::EnemyRoster& roster);
 
+// Builds the place (its navmesh read from `navCache` or baked there), the level containers and
+// the placement; the caller gives the placement its player.
 BuiltLevel BuildLevel(engine::SceneBuild& build, const LevelContent& content, const std::filesystem::path& navCache);
 
 } // namespace content

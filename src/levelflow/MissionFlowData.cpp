@@ -40,6 +40,8 @@ engine::data::Result<std::vector<GunAward>> LoadGunAwards() {
     award.level = level;
     if (r.Required("weapon", award.weapon, kWeapons) && award.weapon == 0)
       r.Problem("weapon", "Unarm is no gun to award");
+    for (const auto& [name, number] : kWeapons)
+      if (number == award.weapon) award.name = name;
     r.Required("image", award.image);
   });
   return doc.Finish(std::move(awards));

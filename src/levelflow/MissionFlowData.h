@@ -19,6 +19,7 @@ struct MissionFlowSettings {
 struct GunAward {
   int level = 0;
   int weapon = 0;
+  std::string name; // the weapon's own name ("Carbine")
   std::string image;
 };
 

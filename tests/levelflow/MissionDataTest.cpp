@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -33,9 +34,10 @@ TEST(MissionData, TheShippedTablesHoldTheDesignedRules) {
   }
   const auto awards = LoadGunAwards();
   ASSERT_TRUE(awards) << testing::PrintToString(awards.problems);
-  std::vector<std::pair<int, int>> levelAndGun;
-  for (const GunAward& a : *awards) levelAndGun.emplace_back(a.level, a.weapon);
-  EXPECT_THAT(levelAndGun, testing::ElementsAre(std::pair{1, 3}, std::pair{3, 4}, std::pair{5, 6}));
+  std::vector<std::tuple<int, int, std::string>> levelAndGun;
+  for (const GunAward& a : *awards) levelAndGun.emplace_back(a.level, a.weapon, a.name);
+  EXPECT_THAT(levelAndGun,
+              testing::ElementsAre(std::tuple{1, 3, "Carbine"}, std::tuple{3, 4, "Smg"}, std::tuple{5, 6, "ShotGUn"}));
   const auto flow = LoadMissionFlowSettings();
   ASSERT_TRUE(flow) << testing::PrintToString(flow.problems);
   EXPECT_THAT(flow->rateUsLevels, testing::ElementsAre(2, 6, 10));

@@ -168,6 +168,7 @@ TEST_F(MissionFlow, ResultSequenceKeepsItsTimingAndPaysTheReward) {
     EXPECT_EQ(Shown(flow.start3), m.stars[2]);
     EXPECT_EQ(Shown(flow.LevelComplettotalRewardText), m.counters);
     EXPECT_EQ(Shown(flow.btnNext), m.buttons);
+    EXPECT_FALSE(Shown(flow.preLevelCompleteInfo)) << "the banner has made way for the panel's own title";
   }
   StepSeconds(1);
   EXPECT_EQ(flow.LevelComplettotalRewardText->text, "1850") << "the counter has reached the reward";
