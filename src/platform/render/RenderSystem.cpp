@@ -78,7 +78,7 @@ struct LiveMesh {
   Bounds bounds;
   glm::vec3 position;
   int layer;
-  bool castShadows;
+  bool castShadows, transparent;
 };
 
 // The opaque pass's order (material, then nearest first) sorted as small keys, not whole draws.
@@ -339,7 +339,7 @@ void RenderSystem::Impl::GatherLiveMeshes() {
     const Material* material = r->sharedMaterial() ? r->sharedMaterial().get() : &DefaultMaterial();
     const Transform& t = r->transform();
     live.push_back({r->mesh.get(), material, &t.localToWorldMatrix(), r->worldBounds(), t.position(),
-                    r->object().layer(), r->castShadows});
+                    r->object().layer(), r->castShadows, material->transparent()});
   }
 }
 
@@ -363,7 +363,7 @@ void RenderSystem::Impl::AddMeshes(ViewDraw& view, const Camera& camera) {
       continue;
     }
     const MeshDraw draw{m.mesh, m.material, *m.model, glm::distance(view.position, m.position)};
-    (m.material->transparent() ? blended : frame.meshes).push_back(draw);
+    (m.transparent ? blended : frame.meshes).push_back(draw);
   }
   view.opaque.end = frame.meshes.size();
   SortOpaque(view.opaque.begin);
@@ -407,8 +407,7 @@ void RenderSystem::Impl::BuildShadow() {
     if (b.castShadows && OnLayer(camera->cullingMask, b.layer) && BoxVisible(planes, b.mesh->bounds()))
       frame.meshes.push_back({b.mesh.get(), b.material.get(), glm::mat4(1), 0, b.metreUvs});
   for (const LiveMesh& m : live)
-    if (m.castShadows && OnLayer(camera->cullingMask, m.layer) && !m.material->transparent() &&
-        BoxVisible(planes, m.bounds))
+    if (m.castShadows && OnLayer(camera->cullingMask, m.layer) && !m.transparent && BoxVisible(planes, m.bounds))
       frame.meshes.push_back({m.mesh, m.material, *m.model, 0});
   shadow.casters.end = frame.meshes.size();
   stats.shadowCasters = static_cast<int>(shadow.casters.size());
