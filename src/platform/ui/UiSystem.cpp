@@ -6,6 +6,7 @@
 #include "platform/ui/Graphic.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -42,10 +43,10 @@ void UiSystem::RemoveCanvas(Canvas& canvas) {
 void UiSystem::Layout() {
   if (canvasesChanged_ || treesVersion_ != SceneObject::structureVersion()) RebuildTrees();
   drawList_.clear();
+  // Sort order, then the order the canvases came in (std::stable_sort takes a buffer every call).
   sorted_ = trees_;
-  std::stable_sort(sorted_.begin(), sorted_.end(), [](const CanvasTree& a, const CanvasTree& b) {
-    return (a.canvas ? a.canvas->sortOrder : 0) < (b.canvas ? b.canvas->sortOrder : 0);
-  });
+  auto key = [](const CanvasTree& t) { return std::pair(t.canvas ? t.canvas->sortOrder : 0, t.order); };
+  std::sort(sorted_.begin(), sorted_.end(), [&](const CanvasTree& a, const CanvasTree& b) { return key(a) < key(b); });
   const UiRect screen{glm::vec2(0), screenSize_};
   for (const CanvasTree& tree : sorted_)
     if (tree.canvas && tree.canvas->isActiveAndEnabled()) LayoutTree(tree, screen);
@@ -59,7 +60,7 @@ void UiSystem::RebuildTrees() {
     const auto begin = static_cast<uint32_t>(nodes_.size());
     if (canvas)
       if (auto* rt = canvas->object().GetComponent<RectTransform>()) AddTree(*rt, begin);
-    trees_.push_back({canvas, begin, static_cast<uint32_t>(nodes_.size())});
+    trees_.push_back({canvas, begin, static_cast<uint32_t>(nodes_.size()), static_cast<uint32_t>(trees_.size())});
   }
   nodeFrames_.resize(nodes_.size());
   treesVersion_ = SceneObject::structureVersion();

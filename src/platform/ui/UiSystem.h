@@ -93,6 +93,7 @@ private:
   struct CanvasTree {
     Ref<Canvas> canvas;
     uint32_t begin, end; // into nodes_
+    uint32_t order;      // among the canvases as they came, for equal sort orders
   };
   void RebuildTrees();
   void AddTree(RectTransform& rt, uint32_t parent);
