@@ -3,6 +3,7 @@
 // looking at its foes on its perception tick and firing shot rays at the one it sees, and a Bullet
 // step of the arena with the fighters' capsules in it — as the floor the game's frame is held to.
 // Every figure is one frame; p50 and p99 are counters over all the frames measured.
+#include "anim/AllocationCount.h"
 #include "audio/SoundManagerRig.h"
 #include "content/EnvironmentBuilder.h"
 #include "content/GamePlayScene.h"
@@ -23,9 +24,11 @@
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -287,8 +290,20 @@ void TeamMatchFrames(benchmark::State& state, int perTeam) {
   if (!e.LoadScene("Match")) return state.SkipWithError("the match does not build");
   e.RunFrames(kWarmFrames, kFrame);
   FrameTimes times;
-  for (auto _ : state) times.Time([&] { e.RunFrame(kFrame); });
+  std::array<double, engine::kFrameWorkKinds> work{};
+  long allocations = 0;
+  for (auto _ : state) {
+    const long before = anim_testing::AllocationCount();
+    times.Time([&] { e.RunFrame(kFrame); });
+    allocations += anim_testing::AllocationCount() - before;
+    for (size_t k = 0; k < work.size(); ++k) work[k] += e.frameTiming().Seconds(static_cast<engine::FrameWork>(k));
+  }
   times.Report(state);
+  // Where the frame goes (mean microseconds by kind of work), and what it allocates.
+  const double frames = std::max<double>(1, static_cast<double>(state.iterations()));
+  for (size_t k = 0; k < work.size(); ++k)
+    state.counters[std::string(engine::kFrameWorkNames[k]) + "_us"] = work[k] * 1e6 / frames;
+  state.counters["allocs"] = static_cast<double>(allocations) / frames;
 }
 
 void BM_TDM_Frame_16Fighters(benchmark::State& state) { TeamMatchFrames(state, 8); }

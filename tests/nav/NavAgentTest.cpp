@@ -33,6 +33,7 @@ TEST_F(NavTest, AgentWalksAroundTheWallAndArrives) {
   EXPECT_FALSE(agent->pathPending());
   EXPECT_FALSE(agent->hasPath()); // arrival ends the path
   EXPECT_LE(agent->remainingDistance(), agent->stoppingDistance + 0.05f);
+  EXPECT_GT(agent->remainingDistance(), agent->stoppingDistance - 0.1f) << "it stops as soon as it is that near";
   EXPECT_LT(glm::distance(agent->transform().position(), glm::vec3(5, 0, 0)), 0.5f);
 }
 

@@ -49,6 +49,34 @@ TEST_F(EffectsTest, ViewKeepsWhatIsInFrontAndOnItsLayers) {
   EXPECT_EQ(render.stats().meshesCulled, 2); // the layer-masked one is not even considered
 }
 
+// Each renderer's world box and matrix are kept between frames: a move of a parent or a new mesh
+// must still bring it into view or out of it.
+TEST_F(EffectsTest, TheViewFollowsAPartMovedWithItsParentAndAMeshGrownIntoView) {
+  Make("Camera")->AddComponent<engine::Camera>();
+  auto* body = Make("Body");
+  auto* part = engine::CreatePrimitive(engine, engine::PrimitiveType::Box, glm::vec4(1));
+  part->transform.SetParent(&body->transform, false);
+  part->transform.SetLocalPosition({0, 0, 5});
+  Step();
+  ASSERT_EQ(render.stats().meshesDrawn, 1);
+  body->transform.SetPosition({0, 0, -20}); // the part behind the camera now
+  Step();
+  EXPECT_EQ(render.stats().meshesDrawn, 0);
+  EXPECT_EQ(render.stats().meshesCulled, 1);
+  auto* mesh = part->GetComponent<engine::MeshRenderer>();
+  EXPECT_FLOAT_EQ(mesh->worldBounds().center().z, -15);
+
+  // A mesh reaching from behind the camera far in front of it: seen again, at the same pose.
+  auto grown = engine::Mesh::Box({1, 1, 80});
+  mesh->mesh = grown;
+  Step();
+  EXPECT_EQ(render.stats().meshesDrawn, 1);
+  engine::Mesh stretched = *engine::Mesh::Box({1, 1, 1});
+  grown->SetGeometry(stretched.vertices(), stretched.indices()); // shrunk back in place
+  Step();
+  EXPECT_EQ(render.stats().meshesDrawn, 0);
+}
+
 TEST_F(EffectsTest, ParticlesEmitAtTheRateAndDieAtTheirLifetime) {
   auto* ps = Make("Sparks")->AddComponent<engine::ParticleSystem>();
   ps->emissionRate = 30;

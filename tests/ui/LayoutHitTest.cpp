@@ -73,4 +73,40 @@ TEST_F(UiFixture, AMaskClipsTheHitsOfItsContent) {
   EXPECT_EQ(ui.HitTest({270, 200}), nullptr) << "outside the viewport the content is hidden";
 }
 
+// The layout keeps what each widget is made of between frames: every change to the hierarchy
+// after a layout must reach the next one.
+TEST_F(UiFixture, TheLayoutFollowsWidgetsAddedMovedAndRemovedAfterItRan) {
+  auto* left = Widget("Left", canvas, {100, 100}, {100, 100});
+  auto* right = Widget("Right", canvas, {500, 100}, {100, 100});
+  ui.Layout();
+  auto graphicOf = [](engine::SceneObject* o) { return o->GetComponent<engine::Graphic>(); };
+
+  auto* badge = Widget("Badge", left, {50, 50}, {20, 20});
+  ui.Layout();
+  EXPECT_EQ(ui.HitTest({100, 100}), graphicOf(badge)) << "a widget made after the last layout";
+
+  badge->transform.SetParent(&right->transform, false);
+  ui.Layout();
+  EXPECT_EQ(ui.HitTest({500, 100}), graphicOf(badge)) << "a widget moved to another parent";
+  EXPECT_EQ(ui.HitTest({100, 100}), graphicOf(left));
+
+  auto* mask = right->AddComponent<engine::RectMask>();
+  badge->GetComponent<engine::RectTransform>()->anchoredPosition = {0, 0}; // over the parent's corner
+  ui.Layout();
+  EXPECT_EQ(ui.HitTest({445, 45}), nullptr) << "a mask added to a laid-out parent";
+  engine.Destroy(mask);
+  ui.Layout();
+  EXPECT_EQ(ui.HitTest({445, 45}), graphicOf(badge)) << "a mask marked for destruction clips no more";
+
+  engine.Destroy(badge);
+  ui.Layout();
+  EXPECT_EQ(ui.HitTest({445, 45}), nullptr) << "a widget marked for destruction";
+  Step();
+  EXPECT_EQ(ui.HitTest({445, 45}), nullptr) << "and once it is gone";
+
+  auto* late = right->AddComponent<engine::Image>(); // a second graphic on a laid-out widget
+  ui.Layout();
+  EXPECT_EQ(ui.HitTest({500, 100}), late);
+}
+
 } // namespace

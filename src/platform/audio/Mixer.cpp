@@ -141,8 +141,10 @@ void Mixer::Render(Voice& v, float* out, int frames, int64_t blockStart, const L
   const float stepLeft = (target.left - v.gainLeft) / span, stepRight = (target.right - v.gainRight) / span;
   float gainLeft = v.gainLeft, gainRight = v.gainRight;
 
+  // A voice heard at neither end of the block only moves on through its clip.
+  const bool silent = gainLeft == 0 && gainRight == 0 && target.left == 0 && target.right == 0;
   double pos = v.position;
-  for (int i = offset; i < frames; ++i) {
+  for (int i = offset; i < frames; ++i, pos += step) {
     if (pos >= static_cast<double>(length)) {
       if (!loop) {
         v = Voice{};
@@ -150,6 +152,7 @@ void Mixer::Render(Voice& v, float* out, int frames, int64_t blockStart, const L
       }
       pos = std::fmod(pos, static_cast<double>(length));
     }
+    if (silent) continue;
     const int64_t i0 = static_cast<int64_t>(pos);
     const float frac = static_cast<float>(pos - static_cast<double>(i0));
     const int64_t i1 = i0 + 1 < length ? i0 + 1 : (loop ? 0 : -1);
@@ -166,7 +169,6 @@ void Mixer::Render(Voice& v, float* out, int frames, int64_t blockStart, const L
     out[2 * i + 1] += right * gainRight;
     gainLeft += stepLeft;
     gainRight += stepRight;
-    pos += step;
   }
   v.position = pos;
   v.gainLeft = target.left;

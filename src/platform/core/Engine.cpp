@@ -236,12 +236,14 @@ void Engine::Destroy(SceneObject* object, float delay) {
     for (auto& c : o->components_) c->destroyed_ = true;
     for (auto& child : o->children_) stack.push_back(child.get());
   }
+  SceneObject::NoteStructureChange();
   destroyQueue_.push_back({object->id_, object});
 }
 
 void Engine::Destroy(Component* component) {
   if (!component || component->destroyed_) return;
   component->destroyed_ = true;
+  SceneObject::NoteStructureChange();
   destroyComponentQueue_.push_back({component->id_, component});
 }
 
@@ -290,6 +292,7 @@ void Engine::DestroyComponentNow(Component& c) {
   auto& list = c.object_->components_;
   auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
   if (it != list.end()) list.erase(it); // frees it; its handles read empty from here on
+  SceneObject::NoteStructureChange();
 }
 
 void Engine::DestroyNow(SceneObject& object) {

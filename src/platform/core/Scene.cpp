@@ -16,6 +16,7 @@ Scene::~Scene() = default;
 
 SceneObject* Scene::CreateObject(std::string name) {
   roots_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+  SceneObject::NoteStructureChange();
   return roots_.back().get();
 }
 

@@ -4,8 +4,16 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace engine {
+
+namespace {
+std::atomic<uint64_t> structureVersion{1};
+} // namespace
+
+uint64_t SceneObject::structureVersion() { return ::engine::structureVersion.load(std::memory_order_relaxed); }
+void SceneObject::NoteStructureChange() { ::engine::structureVersion.fetch_add(1, std::memory_order_relaxed); }
 
 SceneObject::SceneObject(Scene& scene, std::string name)
     : scene_(&scene), id_(ObjectDB::Acquire()), name_(std::move(name)) {}
@@ -15,6 +23,7 @@ SceneObject::~SceneObject() {
   children_.clear();
   components_.clear();
   ObjectDB::Release(id_);
+  NoteStructureChange();
 }
 
 Engine& SceneObject::engine() const { return scene_->engine(); }
@@ -39,6 +48,7 @@ SceneObject* SceneObject::CreateChild(std::string name) {
   raw->transform.parent_ = &transform;
   transform.children_.push_back(&raw->transform);
   children_.push_back(std::move(child));
+  NoteStructureChange();
   return raw;
 }
 
@@ -47,6 +57,7 @@ void SceneObject::Attach(std::unique_ptr<Component> c, uint8_t moments) {
   ref.object_ = this;
   ref.id_ = ObjectDB::Acquire();
   components_.push_back(std::move(c));
+  NoteStructureChange();
   engine().Register(ref, moments);
 }
 
@@ -58,6 +69,7 @@ std::unique_ptr<SceneObject> SceneObject::DetachChild(SceneObject* child) {
   auto& tc = transform.children_;
   tc.erase(std::find(tc.begin(), tc.end(), &child->transform));
   child->transform.parent_ = nullptr;
+  NoteStructureChange();
   return owned;
 }
 
@@ -88,6 +100,7 @@ void SceneObject::Reparent(SceneObject* newParent, bool worldPositionStays) {
   } else {
     scene_->AdoptRoot(std::move(self));
   }
+  NoteStructureChange();
   transform.MarkDirty();
   if (worldPositionStays) {
     transform.SetPosition(pos);

@@ -56,12 +56,18 @@ public:
   template <typename T> T* GetComponentInParent() const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+  // Moves on whenever an object or a component anywhere is made, marked for destruction, freed
+  // or moved to another parent: what caches the hierarchy's shape (the UI's layout order) is
+  // rebuilt when it moved.
+  static uint64_t structureVersion();
+
 private:
   friend class Engine;
   friend class Scene;
   friend class Transform;
 
   template <typename T> static uint8_t MomentsOf();
+  static void NoteStructureChange();
   void Attach(std::unique_ptr<Component> c, uint8_t moments);
   void Reparent(SceneObject* newParent, bool worldPositionStays);
   // Hands the child's ownership out of this object.

@@ -58,6 +58,8 @@ void Transform::UpdateWorld() const {
     worldPosition_ = localPosition_;
   }
   dirty_ = false;
+  matrixStale_ = true;
+  ++poseVersion_;
 }
 
 glm::vec3 Transform::localEulerAngles() const { return ToEuler(localRotation_); }
@@ -102,10 +104,16 @@ void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
   SetRotation(q);
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
+const glm::mat4& Transform::localToWorldMatrix() const {
   UpdateWorld();
-  glm::mat4 m = glm::translate(glm::mat4(1), worldPosition_) * glm::mat4_cast(worldRotation_);
-  return glm::scale(m, worldScale_);
+  if (matrixStale_) {
+    // Translate * rotate * scale, written out: the rotation's columns scaled, the position last.
+    const glm::mat3 r = glm::mat3_cast(worldRotation_);
+    worldMatrix_ = {glm::vec4(r[0] * worldScale_.x, 0), glm::vec4(r[1] * worldScale_.y, 0),
+                    glm::vec4(r[2] * worldScale_.z, 0), glm::vec4(worldPosition_, 1)};
+    matrixStale_ = false;
+  }
+  return worldMatrix_;
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {

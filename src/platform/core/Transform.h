@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -45,7 +46,8 @@ public:
   glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
   glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
   glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
-  glm::mat4 localToWorldMatrix() const;
+  // Kept from the last change of the world pose, so the many readers of a frame share one product.
+  const glm::mat4& localToWorldMatrix() const;
   glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
   glm::vec3 TransformPoint(const glm::vec3& p) const;
@@ -72,6 +74,12 @@ public:
 
   // Set whenever the world pose changes; the physics layer clears it after syncing.
   bool hasChanged = true;
+  // Moves on each time the world pose is worked out anew: what is derived from the pose (a mesh's
+  // world box, say) is kept while it stays.
+  uint64_t poseVersion() const {
+    UpdateWorld();
+    return poseVersion_;
+  }
 
   static glm::quat Euler(const glm::vec3& degrees);
   static glm::vec3 ToEuler(const glm::quat& q);
@@ -89,6 +97,9 @@ private:
   glm::vec3 localScale_{1};
 
   mutable bool dirty_ = true;
+  mutable bool matrixStale_ = true;
+  mutable uint64_t poseVersion_ = 0;
+  mutable glm::mat4 worldMatrix_{1};
   mutable glm::vec3 worldPosition_{0};
   mutable glm::quat worldRotation_{1, 0, 0, 0};
   mutable glm::vec3 worldScale_{1};

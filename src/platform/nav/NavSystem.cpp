@@ -11,6 +11,16 @@ namespace engine {
 
 namespace {
 constexpr float kMaxAgentRadius = 2;
+
+// The walk left is at least the straight line to the path's end, or to the destination when the
+// corners looked at stop short of it: an agent farther than `reach` from both has not arrived, and
+// its corners need not be looked up (a millimetre spare for rounding).
+bool FarBeyond(const dtCrowdAgent& ag, const glm::vec3& destination, float reach) {
+  const glm::vec3 at(ag.npos[0], ag.npos[1], ag.npos[2]);
+  const float* end = ag.corridor.getTarget();
+  const float nearest = std::min(glm::distance(at, glm::vec3(end[0], end[1], end[2])), glm::distance(at, destination));
+  return nearest > reach + 1e-3f;
+}
 } // namespace
 
 NavSystem::NavSystem(int maxAgents) : maxAgents_(std::max(1, maxAgents)) {}
@@ -120,8 +130,9 @@ void NavSystem::Follow(NavAgent& a, float dt) {
     const float step = a.angularSpeed * dt;
     t.SetRotation(angle <= step || angle < 1e-3f ? want : glm::slerp(have, want, step / angle));
   }
+  const float stop = std::max(a.stoppingDistance, 0.05f);
   if (a.hasDestination_ && !a.arrived_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
-      a.remainingDistance() <= std::max(a.stoppingDistance, 0.05f)) {
+      !FarBeyond(*ag, a.destination_, stop) && a.remainingDistance() <= stop) {
     crowd_->crowd->resetMoveTarget(a.crowdIndex_);
     a.arrived_ = true;
   }

@@ -38,15 +38,21 @@ void MeshRenderer::Reregister() {
   }
 }
 
-Bounds MeshRenderer::worldBounds() const {
-  if (!mesh) return {transform().position(), transform().position()};
+const Bounds& MeshRenderer::worldBounds() const {
+  const uint64_t pose = transform().poseVersion();
+  const uint64_t meshId = mesh ? mesh->id() : 0, meshVersion = mesh ? mesh->version() : 0;
+  if (bounds_.poseVersion == pose && bounds_.meshId == meshId && bounds_.meshVersion == meshVersion) return bounds_.box;
+  bounds_.meshId = meshId;
+  bounds_.meshVersion = meshVersion;
+  bounds_.poseVersion = pose;
+  if (!mesh) return bounds_.box = {transform().position(), transform().position()};
   const Bounds& local = mesh->bounds();
-  const glm::mat4 m = transform().localToWorldMatrix();
+  const glm::mat4& m = transform().localToWorldMatrix();
   // The box of the transformed box: centre moved, extents through the absolute matrix.
   const glm::vec3 center = glm::vec3(m * glm::vec4(local.center(), 1));
   const glm::mat3 abs(glm::abs(glm::vec3(m[0])), glm::abs(glm::vec3(m[1])), glm::abs(glm::vec3(m[2])));
   const glm::vec3 extents = abs * local.extents();
-  return {center - extents, center + extents};
+  return bounds_.box = {center - extents, center + extents};
 }
 
 SceneObject* CreatePrimitive(Engine& engine, PrimitiveType type, const glm::vec4& color, std::string name) {

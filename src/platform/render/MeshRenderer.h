@@ -30,8 +30,8 @@ public:
   bool isStatic() const { return static_; }
   void SetStatic(bool isStatic);
 
-  // World-space box around the mesh.
-  Bounds worldBounds() const;
+  // World-space box around the mesh, worked out again only after the mesh or the pose changed.
+  const Bounds& worldBounds() const;
 
 private:
   // Hands a registered renderer to the render system again after its batching inputs changed.
@@ -40,6 +40,13 @@ private:
   MaterialPtr material_;
   bool ownsMaterial_ = false;
   bool static_ = false;
+
+  // What worldBounds was worked out from.
+  struct BoundsCache {
+    uint64_t meshId = 0, meshVersion = 0, poseVersion = 0;
+    Bounds box;
+  };
+  mutable BoundsCache bounds_;
 };
 
 // A scene object named `name` with a renderer of the primitive `type` in `color`: a root of the

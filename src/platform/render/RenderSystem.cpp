@@ -70,6 +70,24 @@ bool BoxVisible(const std::array<glm::vec4, 6>& planes, const Bounds& b) {
   return true;
 }
 
+// A drawable dynamic renderer of this frame, read once for every view and the shadow pass.
+struct LiveMesh {
+  const Mesh* mesh;
+  const Material* material;
+  const glm::mat4* model;
+  Bounds bounds;
+  glm::vec3 position;
+  int layer;
+  bool castShadows, transparent;
+};
+
+// The opaque pass's order (material, then nearest first) sorted as small keys, not whole draws.
+struct DrawOrder {
+  const Material* material;
+  float distance;
+  uint32_t index;
+};
+
 void PushQuad(std::vector<FlatVertex>& out, const glm::vec3 (&corner)[4], const glm::vec4& c0, const glm::vec4& c1) {
   const FlatVertex a{corner[0], c0, {0, 0}}, b{corner[1], c0, {1, 0}}, c{corner[2], c1, {1, 1}},
       d{corner[3], c1, {0, 1}};
@@ -94,7 +112,9 @@ struct RenderSystem::Impl {
   std::vector<Ref<LineRenderer>> lines;
   StaticBatches statics;
   std::vector<Camera*> viewOrder;
-  std::vector<MeshDraw> blended;
+  std::vector<LiveMesh> live;
+  std::vector<MeshDraw> blended, sortScratch;
+  std::vector<DrawOrder> order;
   UiPass uiPass;
 
   bool overlay = false;
@@ -108,6 +128,8 @@ struct RenderSystem::Impl {
   void Open();
   void DrawFrame();
   void BuildFrame();
+  void GatherLiveMeshes();
+  void SortOpaque(size_t begin);
   void GatherLights(const glm::vec3& reference);
   void BuildView(Camera& camera);
   void AddMeshes(ViewDraw& view, const Camera& camera);
@@ -260,6 +282,7 @@ void RenderSystem::Impl::BuildFrame() {
     if (Camera* cam = c.Get(); cam && cam->isActiveAndEnabled()) viewOrder.push_back(cam);
   StableSortInPlace(viewOrder.begin(), viewOrder.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
   GatherLights(viewOrder.empty() ? glm::vec3(0) : viewOrder.back()->transform().position());
+  GatherLiveMeshes();
   for (Camera* cam : viewOrder) BuildView(*cam);
   BuildShadow();
   for (const Ref<ParticleSystem>& p : particles)
@@ -308,6 +331,18 @@ void RenderSystem::Impl::BuildView(Camera& camera) {
   frame.views.push_back(view);
 }
 
+void RenderSystem::Impl::GatherLiveMeshes() {
+  live.clear();
+  for (const Ref<MeshRenderer>& ref : meshes) {
+    const MeshRenderer* r = ref.Get();
+    if (!r || !r->mesh) continue;
+    const Material* material = r->sharedMaterial() ? r->sharedMaterial().get() : &DefaultMaterial();
+    const Transform& t = r->transform();
+    live.push_back({r->mesh.get(), material, &t.localToWorldMatrix(), r->worldBounds(), t.position(),
+                    r->object().layer(), r->castShadows, material->transparent()});
+  }
+}
+
 void RenderSystem::Impl::AddMeshes(ViewDraw& view, const Camera& camera) {
   const auto planes = FrustumPlanes(view.projection * view.view);
   blended.clear();
@@ -321,29 +356,34 @@ void RenderSystem::Impl::AddMeshes(ViewDraw& view, const Camera& camera) {
     frame.meshes.push_back({b.mesh.get(), b.material.get(), glm::mat4(1),
                             glm::distance(view.position, b.mesh->bounds().center()), b.metreUvs});
   }
-  for (const Ref<MeshRenderer>& ref : meshes) {
-    MeshRenderer* r = ref.Get();
-    if (!r || !r->mesh || !OnLayer(camera.cullingMask, r->object().layer())) continue;
-    if (!BoxVisible(planes, r->worldBounds())) {
+  for (const LiveMesh& m : live) {
+    if (!OnLayer(camera.cullingMask, m.layer)) continue;
+    if (!BoxVisible(planes, m.bounds)) {
       ++stats.meshesCulled;
       continue;
     }
-    const Material* material = r->sharedMaterial() ? r->sharedMaterial().get() : &DefaultMaterial();
-    const MeshDraw draw{r->mesh.get(), material, r->transform().localToWorldMatrix(),
-                        glm::distance(view.position, r->transform().position())};
-    (material->transparent() ? blended : frame.meshes).push_back(draw);
+    const MeshDraw draw{m.mesh, m.material, *m.model, glm::distance(view.position, m.position)};
+    (m.transparent ? blended : frame.meshes).push_back(draw);
   }
   view.opaque.end = frame.meshes.size();
-  // Opaque draws grouped by material (each set once), nearest first within one.
-  std::sort(frame.meshes.begin() + static_cast<std::ptrdiff_t>(view.opaque.begin), frame.meshes.end(),
-            [](const MeshDraw& a, const MeshDraw& b) {
-              return a.material != b.material ? std::less<>()(a.material, b.material) : a.distance < b.distance;
-            });
+  SortOpaque(view.opaque.begin);
   std::sort(blended.begin(), blended.end(),
             [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
   view.transparent = {frame.meshes.size(), frame.meshes.size() + blended.size()};
   frame.meshes.insert(frame.meshes.end(), blended.begin(), blended.end());
   stats.meshesDrawn += static_cast<int>(view.opaque.size() + view.transparent.size());
+}
+
+// Opaque draws grouped by material (each set once), nearest first within one.
+void RenderSystem::Impl::SortOpaque(size_t begin) {
+  order.clear();
+  for (size_t i = begin; i < frame.meshes.size(); ++i)
+    order.push_back({frame.meshes[i].material, frame.meshes[i].distance, static_cast<uint32_t>(i - begin)});
+  std::sort(order.begin(), order.end(), [](const DrawOrder& a, const DrawOrder& b) {
+    return a.material != b.material ? std::less<>()(a.material, b.material) : a.distance < b.distance;
+  });
+  sortScratch.assign(frame.meshes.begin() + static_cast<std::ptrdiff_t>(begin), frame.meshes.end());
+  for (size_t i = 0; i < order.size(); ++i) frame.meshes[begin + i] = sortScratch[order[i].index];
 }
 
 // The camera the sun's shadow is fitted to: the first drawing camera tagged "MainCamera", else the
@@ -366,13 +406,9 @@ void RenderSystem::Impl::BuildShadow() {
   for (const StaticBatch& b : statics.batches())
     if (b.castShadows && OnLayer(camera->cullingMask, b.layer) && BoxVisible(planes, b.mesh->bounds()))
       frame.meshes.push_back({b.mesh.get(), b.material.get(), glm::mat4(1), 0, b.metreUvs});
-  for (const Ref<MeshRenderer>& ref : meshes) {
-    MeshRenderer* r = ref.Get();
-    if (!r || !r->mesh || !r->castShadows || !OnLayer(camera->cullingMask, r->object().layer())) continue;
-    const Material* material = r->sharedMaterial() ? r->sharedMaterial().get() : &DefaultMaterial();
-    if (!material->transparent() && BoxVisible(planes, r->worldBounds()))
-      frame.meshes.push_back({r->mesh.get(), material, r->transform().localToWorldMatrix(), 0});
-  }
+  for (const LiveMesh& m : live)
+    if (m.castShadows && OnLayer(camera->cullingMask, m.layer) && !m.transparent && BoxVisible(planes, m.bounds))
+      frame.meshes.push_back({m.mesh, m.material, *m.model, 0});
   shadow.casters.end = frame.meshes.size();
   stats.shadowCasters = static_cast<int>(shadow.casters.size());
   shadow.enabled = shadow.casters.size() > 0;

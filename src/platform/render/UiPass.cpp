@@ -31,6 +31,7 @@ UiPass::~UiPass() = default;
 
 void UiPass::Build(UiSystem& ui, glm::ivec2 screen, FrameData& frame) {
   scale_ = glm::vec2(screen) / glm::max(ui.screenSize(), glm::vec2(1));
+  ++frames_;
   for (const UiDrawItem& item : ui.drawList()) {
     if (!item.graphic || !item.graphic->isActiveAndEnabled()) continue;
     if (auto* image = dynamic_cast<const Image*>(item.graphic))
@@ -38,6 +39,7 @@ void UiPass::Build(UiSystem& ui, glm::ivec2 screen, FrameData& frame) {
     else if (auto* text = dynamic_cast<Text*>(item.graphic))
       AddText(*text, item, frame);
   }
+  DropUnusedRuns();
 }
 
 void UiPass::Begin(FrameData& frame, const Texture* texture, const UiDrawItem& item) {
@@ -132,6 +134,7 @@ const UiPass::Glyph* UiPass::GlyphOf(const Font& font, uint32_t codepoint, float
   if (shelf_.x + bitmap.width + 1 > kAtlasSize) shelf_ = {0, shelf_.y + shelfHeight_ + 1}, shelfHeight_ = 0;
   if (shelf_.y + bitmap.height > kAtlasSize) { // full: start over, the glyphs in use come back
     glyphs_.clear();
+    ++atlasGeneration_;
     std::memset(glyphAtlas_->MutablePixels(), 0, static_cast<size_t>(kAtlasSize) * kAtlasSize * 4);
     shelf_ = {0, 0}, shelfHeight_ = 0;
   }
@@ -155,9 +158,22 @@ const UiPass::Glyph* UiPass::GlyphOf(const Font& font, uint32_t codepoint, float
 void UiPass::AddText(Text& text, const UiDrawItem& item, FrameData& frame) {
   const FontPtr font = text.font ? text.font : Font::Default();
   if (!font || text.text.empty()) return;
-  const TextBlock& block = text.Layout();
+  const TextBlock& block = text.LayoutIn(item.rect, item.canvasScale);
+  const GlyphRun& run = RunOf(text, *font, block);
   const glm::vec4 color = text.DrawColor();
   Begin(frame, glyphAtlas_.get(), item);
+  for (const GlyphQuad& q : run.quads) Quad(frame, q.min, q.max, q.uv, color);
+  End(frame);
+}
+
+// A text's glyphs are looked up and kerned again only after its lines or the atlas changed.
+const UiPass::GlyphRun& UiPass::RunOf(Text& text, const Font& font, const TextBlock& block) {
+  GlyphRun& run = runs_[&text];
+  run.lastFrame = frames_;
+  if (run.text == text.Id() && run.layoutVersion == text.layoutVersion() && run.atlasGeneration == atlasGeneration_)
+    return run;
+  const uint64_t generation = atlasGeneration_;
+  run.quads.clear();
   for (const TextLine& line : block.lines) {
     glm::vec2 pen = line.pen;
     const std::string_view s(text.text.data() + line.begin, line.end - line.begin);
@@ -165,14 +181,25 @@ void UiPass::AddText(Text& text, const UiDrawItem& item, FrameData& frame) {
       const uint32_t cp = NextCodepoint(s, i);
       size_t peek = i;
       const uint32_t next = i < s.size() ? NextCodepoint(s, peek) : 0;
-      if (const Glyph* g = GlyphOf(*font, cp, block.pixelSize); g && g->size.x > 0) {
+      if (const Glyph* g = GlyphOf(font, cp, block.pixelSize); g && g->size.x > 0) {
         const glm::vec2 topLeft(pen.x + g->offset.x, pen.y - g->offset.y);
-        Quad(frame, {topLeft.x, topLeft.y - g->size.y}, {topLeft.x + g->size.x, topLeft.y}, g->uv, color);
+        run.quads.push_back({{topLeft.x, topLeft.y - g->size.y}, {topLeft.x + g->size.x, topLeft.y}, g->uv});
       }
-      pen.x += font->Advance(cp, next, block.pixelSize);
+      pen.x += font.Advance(cp, next, block.pixelSize);
     }
   }
-  End(frame);
+  // A glyph added above may have started the atlas over: then the run is built again next time.
+  run.text = text.Id();
+  run.layoutVersion = text.layoutVersion();
+  run.atlasGeneration = generation;
+  return run;
+}
+
+// Runs of texts not drawn for a while (gone, hidden) are let go now and then.
+void UiPass::DropUnusedRuns() {
+  constexpr uint64_t kKeepFrames = 600;
+  if (frames_ % kKeepFrames != 0) return;
+  std::erase_if(runs_, [&](const auto& entry) { return frames_ - entry.second.lastFrame >= kKeepFrames; });
 }
 
 } // namespace engine

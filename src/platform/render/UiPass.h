@@ -4,6 +4,7 @@
 // per font, size and code point into an atlas texture; sprite atlases are copied into textures
 // once.
 
+#include "platform/core/ObjectDB.h"
 #include "platform/render/FrameData.h"
 #include "platform/render/Texture.h"
 
@@ -19,6 +20,7 @@ class Image;
 class Text;
 class UiSystem;
 struct SpriteTexture;
+struct TextBlock;
 struct UiDrawItem;
 
 class UiPass {
@@ -36,6 +38,18 @@ private:
   };
   void AddImage(const Image& image, const UiDrawItem& item, FrameData& frame);
   void AddText(Text& text, const UiDrawItem& item, FrameData& frame);
+  // The glyph quads of a text's placed lines, in UI space.
+  struct GlyphQuad {
+    glm::vec2 min, max;
+    glm::vec4 uv;
+  };
+  struct GlyphRun {
+    ObjectId text;
+    uint64_t layoutVersion = 0, atlasGeneration = 0, lastFrame = 0;
+    std::vector<GlyphQuad> quads;
+  };
+  const GlyphRun& RunOf(Text& text, const Font& font, const TextBlock& block);
+  void DropUnusedRuns();
   const Texture* SpriteTextureOf(const std::shared_ptr<const SpriteTexture>& sprite);
   const Glyph* GlyphOf(const Font& font, uint32_t codepoint, float size);
   void Quad(FrameData& frame, glm::vec2 min, glm::vec2 max, glm::vec4 uv, const glm::vec4& color);
@@ -60,6 +74,9 @@ private:
     }
   };
   std::unordered_map<GlyphKey, Glyph, GlyphHash> glyphs_;
+  uint64_t atlasGeneration_ = 0; // moves on when the atlas starts over
+  std::unordered_map<const Text*, GlyphRun> runs_;
+  uint64_t frames_ = 0;
   glm::ivec2 shelf_{0}; // packing cursor
   int shelfHeight_ = 0;
   glm::vec2 scale_{1};

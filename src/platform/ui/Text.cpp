@@ -50,15 +50,22 @@ TextBlock BreakLines(const Font& font, std::string_view text, float size, float 
 }
 
 const TextBlock& Text::Layout() {
-  const FontPtr& face = font ? font : Font::Default();
   RectTransform* rt = rectTransform();
-  const UiRect rect = rt ? rt->worldRect() : UiRect{};
-  if (!face) return block_ = {};
-  const float pixelSize = fontSize * (rt ? rt->canvasScale() : 1.f);
+  return rt ? LayoutIn(rt->worldRect(), rt->canvasScale()) : LayoutIn({}, 1);
+}
+
+const TextBlock& Text::LayoutIn(const UiRect& rect, float canvasScale) {
+  const FontPtr& face = font ? font : Font::Default();
+  if (!face) {
+    ++layoutVersion_;
+    return block_ = {};
+  }
+  const float pixelSize = fontSize * canvasScale;
   if (key_.text == text && key_.pixelSize == pixelSize && key_.lineSpacing == lineSpacing && key_.wrap == wrap &&
       key_.font == face.get() && SameRect(key_.rect, rect))
     return block_;
   key_ = {text, pixelSize, lineSpacing, wrap, rect, face.get()};
+  ++layoutVersion_;
   block_ = BreakLines(*face, text, pixelSize, wrap ? rect.size().x : 0, lineSpacing);
   block_.pixelSize = pixelSize;
 

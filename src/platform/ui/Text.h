@@ -51,6 +51,11 @@ public:
 
   // The lines placed in the current rectangle (recomputed only when something changed).
   const TextBlock& Layout();
+  // The same in a rectangle already laid out, `canvasScale` pixels to a unit (the UI pass draws
+  // each text where the layout put it).
+  const TextBlock& LayoutIn(const UiRect& rect, float canvasScale);
+  // Moves on each time the lines are placed anew, so what is built from them can be kept.
+  uint64_t layoutVersion() const { return layoutVersion_; }
   // The size the text needs at the rectangle's width (unbounded when not wrapping).
   glm::vec2 PreferredSize();
 
@@ -64,6 +69,7 @@ private:
   };
   Key key_;
   TextBlock block_;
+  uint64_t layoutVersion_ = 0;
 };
 
 } // namespace engine

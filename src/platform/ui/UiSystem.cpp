@@ -6,6 +6,7 @@
 #include "platform/ui/Graphic.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -29,45 +30,84 @@ void UiSystem::Tap(glm::vec2 position, int pointerId) {
   PointerUp(pointerId, position);
 }
 
-void UiSystem::AddCanvas(Canvas& canvas) { canvases_.emplace_back(&canvas); }
+void UiSystem::AddCanvas(Canvas& canvas) {
+  canvases_.emplace_back(&canvas);
+  canvasesChanged_ = true;
+}
 
 void UiSystem::RemoveCanvas(Canvas& canvas) {
   std::erase_if(canvases_, [&](const Ref<Canvas>& c) { return !c || c.Get() == &canvas; });
+  canvasesChanged_ = true;
 }
 
 void UiSystem::Layout() {
+  if (canvasesChanged_ || treesVersion_ != SceneObject::structureVersion()) RebuildTrees();
   drawList_.clear();
-  sorted_ = canvases_;
-  std::stable_sort(sorted_.begin(), sorted_.end(), [](const Ref<Canvas>& a, const Ref<Canvas>& b) {
-    return (a ? a->sortOrder : 0) < (b ? b->sortOrder : 0);
-  });
+  // Sort order, then the order the canvases came in (std::stable_sort takes a buffer every call).
+  sorted_ = trees_;
+  auto key = [](const CanvasTree& t) { return std::pair(t.canvas ? t.canvas->sortOrder : 0, t.order); };
+  std::sort(sorted_.begin(), sorted_.end(), [&](const CanvasTree& a, const CanvasTree& b) { return key(a) < key(b); });
   const UiRect screen{glm::vec2(0), screenSize_};
-  for (auto& canvas : sorted_) {
-    if (!canvas || !canvas->isActiveAndEnabled()) continue;
-    if (auto* rt = canvas->object().GetComponent<RectTransform>()) LayoutTree(*rt, screen, screen, 1);
-  }
+  for (const CanvasTree& tree : sorted_)
+    if (tree.canvas && tree.canvas->isActiveAndEnabled()) LayoutTree(tree, screen);
 }
 
-// Depth first, parents before children, so later entries draw over earlier ones. A canvas root
-// covers the screen; objects without a RectTransform are not part of the UI. `scale` is the
-// pixels per unit of the canvas above, set anew at every canvas.
-void UiSystem::LayoutTree(RectTransform& rt, const UiRect& parent, UiRect clip, float scale) {
-  SceneObject& o = rt.object();
-  if (const Canvas* canvas = o.GetComponent<Canvas>()) {
-    rt.laidOut_ = parent;
-    scale = canvas->ScaleFor(screenSize_);
-  } else {
-    rt.laidOut_ = rt.ComputeIn(parent, scale);
+void UiSystem::RebuildTrees() {
+  trees_.clear();
+  nodes_.clear();
+  graphics_.clear();
+  for (const Ref<Canvas>& canvas : canvases_) {
+    const auto begin = static_cast<uint32_t>(nodes_.size());
+    if (canvas)
+      if (auto* rt = canvas->object().GetComponent<RectTransform>()) AddTree(*rt, begin);
+    trees_.push_back({canvas, begin, static_cast<uint32_t>(nodes_.size()), static_cast<uint32_t>(trees_.size())});
   }
-  if (o.GetComponent<RectMask>()) clip = clip.Intersect(rt.laidOut_);
+  nodeFrames_.resize(nodes_.size());
+  treesVersion_ = SceneObject::structureVersion();
+  canvasesChanged_ = false;
+}
+
+// Parents before children, so later entries draw over earlier ones. Objects without a
+// RectTransform are not part of the UI, nor is anything below them.
+void UiSystem::AddTree(RectTransform& rt, uint32_t parent) {
+  SceneObject& o = rt.object();
+  const auto index = static_cast<uint32_t>(nodes_.size());
+  const auto graphicsBegin = static_cast<uint32_t>(graphics_.size());
   for (auto& c : o.components())
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled())
-      drawList_.push_back({g, rt.laidOut_, clip});
+    if (auto* g = dynamic_cast<Graphic*>(c.get())) graphics_.push_back(g);
+  nodes_.push_back({&rt, o.GetComponent<Canvas>(), o.GetComponent<RectMask>() != nullptr, parent, 0, graphicsBegin,
+                    static_cast<uint32_t>(graphics_.size())});
   Transform& t = o.transform;
-  for (int i = 0; i < t.childCount(); ++i) {
-    SceneObject& child = t.GetChild(i)->object();
-    if (!child.activeSelf() || child.isDestroyed()) continue;
-    if (auto* childRect = child.GetComponent<RectTransform>()) LayoutTree(*childRect, rt.laidOut_, clip, scale);
+  for (int i = 0; i < t.childCount(); ++i)
+    if (auto* childRect = t.GetChild(i)->object().GetComponent<RectTransform>()) AddTree(*childRect, index);
+  nodes_[index].end = static_cast<uint32_t>(nodes_.size());
+}
+
+// A canvas root covers the screen; `scale`, the pixels per unit of the canvas above, is set anew
+// at every canvas. Inactive or dying objects are passed over with what is below them.
+void UiSystem::LayoutTree(const CanvasTree& tree, const UiRect& screen) {
+  for (uint32_t i = tree.begin; i < tree.end;) {
+    const TreeNode& node = nodes_[i];
+    RectTransform& rt = *node.rect;
+    SceneObject& o = rt.object();
+    const bool root = i == tree.begin;
+    if (!root && (!o.activeSelf() || o.isDestroyed())) {
+      i = node.end;
+      continue;
+    }
+    const UiRect& parent = root ? screen : nodes_[node.parent].rect->laidOut_;
+    NodeFrame& frame = nodeFrames_[i];
+    frame = root ? NodeFrame{screen, 1.f} : nodeFrames_[node.parent];
+    if (node.canvas) {
+      rt.laidOut_ = parent;
+      frame.scale = node.canvas->ScaleFor(screenSize_);
+    } else {
+      rt.laidOut_ = rt.ComputeIn(parent, frame.scale);
+    }
+    if (node.mask) frame.clip = frame.clip.Intersect(rt.laidOut_);
+    for (uint32_t g = node.graphicsBegin; g < node.graphicsEnd; ++g)
+      if (graphics_[g]->isActiveAndEnabled()) drawList_.push_back({graphics_[g], rt.laidOut_, frame.clip, frame.scale});
+    ++i;
   }
 }
 

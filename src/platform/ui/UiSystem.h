@@ -26,6 +26,7 @@ class Graphic;
 struct UiDrawItem {
   Graphic* graphic = nullptr;
   UiRect rect, clip;
+  float canvasScale = 1; // pixels per unit of the canvas it is on
 };
 
 class UiSystem : public System {
@@ -80,7 +81,23 @@ private:
     glm::vec2 pressPosition{0}, lastPosition{0};
     Ref<PointerHandler> press, drag;
   };
-  void LayoutTree(RectTransform& rt, const UiRect& parent, UiRect clip, float scale);
+  // A widget of a canvas's tree, depth first: what it is made of is looked up once per change of
+  // the hierarchy, not every frame.
+  struct TreeNode {
+    RectTransform* rect;
+    const Canvas* canvas; // a canvas of its own: the screen, at its scale
+    bool mask;
+    uint32_t parent, end;                // the parent's index (a root's own); one past its subtree
+    uint32_t graphicsBegin, graphicsEnd; // into graphics_
+  };
+  struct CanvasTree {
+    Ref<Canvas> canvas;
+    uint32_t begin, end; // into nodes_
+    uint32_t order;      // among the canvases as they came, for equal sort orders
+  };
+  void RebuildTrees();
+  void AddTree(RectTransform& rt, uint32_t parent);
+  void LayoutTree(const CanvasTree& tree, const UiRect& screen);
   void Deliver(const PointerInput& in);
   void Down(PointerState& s, PointerEvent& e);
   void Move(PointerState& s, PointerEvent& e);
@@ -88,7 +105,16 @@ private:
 
   glm::vec2 screenSize_;
   std::vector<Ref<Canvas>> canvases_;
-  std::vector<Ref<Canvas>> sorted_;
+  std::vector<CanvasTree> trees_, sorted_;
+  std::vector<TreeNode> nodes_;
+  std::vector<Graphic*> graphics_;
+  struct NodeFrame {
+    UiRect clip;
+    float scale;
+  };
+  std::vector<NodeFrame> nodeFrames_;
+  uint64_t treesVersion_ = 0; // SceneObject::structureVersion() the trees were built at
+  bool canvasesChanged_ = true;
   std::vector<UiDrawItem> drawList_;
   std::vector<PointerInput> queued_, delivering_;
   std::array<PointerState, kMaxPointers> pointers_{};
