@@ -229,8 +229,6 @@ class WebTest:
             state["consent"] = self.shot("consent")
 
         def consent():
-            state["sound before"] = b.evaluate("Module.SDL2 && Module.SDL2.audioContext ? "
-                                               "Module.SDL2.audioContext.state : 'none'")
             self.tap("consent yes", 4)
             state["menu"] = self.shot("menu")
             if not changed(state["consent"], state["menu"]):
@@ -264,16 +262,17 @@ class WebTest:
             self.tap("reward close", 2)
 
         def sound():
-            # The browser holds sound back until the first touch; the page resumes it then, and the
-            # game's mixer fills the buffers (the menu's button sounds).
-            if state["sound before"] != "suspended":
-                raise StepFailed(f"sound: before the first touch the audio was '{state['sound before']}', "
-                                 "not held back as a phone's browser holds it")
-            now = b.evaluate("Module.SDL2.audioContext.state")
-            if now != "running":
-                raise StepFailed(f"sound: after the first touch the audio is '{now}', not running")
+            # A phone's browser holds sound back until a touch; the page resumes it on the touch,
+            # and the game's mixer fills the buffers (the menu's button sounds). Headless Chromium
+            # may start it running, so it is held back here first, as a phone would hold it.
+            held = b.evaluate("Module.SDL2.audioContext.suspend().then(() => Module.SDL2.audioContext.state)")
+            if held != "suspended":
+                raise StepFailed(f"sound: the audio could not be held back ({held})")
             b.evaluate(COUNT_SOUND)
             self.tap("menu daily reward", 2)
+            now = b.evaluate("Module.SDL2.audioContext.state")
+            if now != "running":
+                raise StepFailed(f"sound: after a touch the audio is '{now}', not running")
             self.tap("reward close", 2)
             heard = b.evaluate("outpostSound")
             if heard["buffers"] == 0 or heard["loud"] == 0:

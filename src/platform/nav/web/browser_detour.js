@@ -6,7 +6,7 @@ mergeInto(LibraryManager.library, {
     objects: [null],
     free: [],
     scratch: null,
-    module() {
+    module: function () {
       const R = Module['recast'];
       if (!R) throw new Error('outpost: the navigation module was not loaded by the page');
       if (!BrowserDetour.scratch) {
@@ -19,16 +19,16 @@ mergeInto(LibraryManager.library, {
       }
       return R;
     },
-    keep(object, release) {
+    keep: function (object, release) {
       const handle = BrowserDetour.free.length ? BrowserDetour.free.pop() : BrowserDetour.objects.length;
       BrowserDetour.objects[handle] = { object, release };
       return handle;
     },
-    get(handle) { return BrowserDetour.objects[handle].object; },
-    vec3(ptr) { return [HEAPF32[ptr >> 2], HEAPF32[(ptr >> 2) + 1], HEAPF32[(ptr >> 2) + 2]]; },
-    putVec3(ptr, v) { HEAPF32[ptr >> 2] = v.x; HEAPF32[(ptr >> 2) + 1] = v.y; HEAPF32[(ptr >> 2) + 2] = v.z; },
+    get: function (handle) { return BrowserDetour.objects[handle].object; },
+    vec3: function (ptr) { return [HEAPF32[ptr >> 2], HEAPF32[(ptr >> 2) + 1], HEAPF32[(ptr >> 2) + 2]]; },
+    putVec3: function (ptr, v) { HEAPF32[ptr >> 2] = v.x; HEAPF32[(ptr >> 2) + 1] = v.y; HEAPF32[(ptr >> 2) + 2] = v.z; },
     // Copies `count` values from our memory (`heap`, at `ptr`) into a new array of the other module's.
-    array(R, Type, heapOf, heap, ptr, count) {
+    array: function (R, Type, heapOf, heap, ptr, count) {
       const a = new R[Type]();
       a.resize(count);
       const theirs = heapOf(R);
@@ -36,7 +36,7 @@ mergeInto(LibraryManager.library, {
                  a.getDataPointer() / theirs.BYTES_PER_ELEMENT);
       return a;
     },
-    setParams(p, ptr, updateFlags, avoidanceType) {
+    setParams: function (p, ptr, updateFlags, avoidanceType) {
       const f = ptr >> 2;
       p.radius = HEAPF32[f]; p.height = HEAPF32[f + 1]; p.maxAcceleration = HEAPF32[f + 2];
       p.maxSpeed = HEAPF32[f + 3]; p.collisionQueryRange = HEAPF32[f + 4];
@@ -206,11 +206,12 @@ mergeInto(LibraryManager.library, {
   outpost_nav_bake__deps: ['$BrowserDetour', 'malloc'],
   outpost_nav_bake: function (verts, nv, tris, nt, config, size) {
     const R = BrowserDetour.module(), rc = BrowserDetour.scratch.recast, s = BrowserDetour.scratch;
+    // (plain names: the build's JavaScript minifier does not take destructuring)
     const c = Array.from(HEAPF32.subarray(config >> 2, (config >> 2) + 24));
-    const [width, height, cs, ch] = c;
-    const bmin = c.slice(4, 7), bmax = c.slice(7, 10);
-    const [slope, walkableHeight, walkableClimb, walkableRadius, maxEdgeLen, maxError, minRegionArea,
-           mergeRegionArea, nvp, sampleDist, sampleMaxError, agentHeight, agentRadius, maxClimb] = c.slice(10);
+    const width = c[0], height = c[1], cs = c[2], ch = c[3], bmin = c.slice(4, 7), bmax = c.slice(7, 10);
+    const slope = c[10], walkableHeight = c[11], walkableClimb = c[12], walkableRadius = c[13];
+    const maxEdgeLen = c[14], maxError = c[15], minRegionArea = c[16], mergeRegionArea = c[17], nvp = c[18];
+    const sampleDist = c[19], sampleMaxError = c[20], agentHeight = c[21], agentRadius = c[22], maxClimb = c[23];
     const ctx = new R.rcContext();
     const v = BrowserDetour.array(R, 'FloatArray', (m) => m.HEAPF32, HEAPF32, verts, 3 * nv);
     const t = BrowserDetour.array(R, 'IntArray', (m) => m.HEAP32, HEAP32, tris, 3 * nt);
