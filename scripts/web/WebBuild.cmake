@@ -37,5 +37,8 @@ function(outpost_web_page)
     "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
     "--preload-file=${font}@${font}")
   set_target_properties(outpost PROPERTIES SUFFIX ".js")
+  # Its clang 14 crashes splitting the enemies' behaviour coroutines (AI's StandWatch, AttackTarget)
+  # at -O2 and above.
+  target_compile_options(outpost_enemies PRIVATE -O1)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL outpost_web_page)

@@ -14,16 +14,11 @@ prefix=$("$root/scripts/web/deps.sh" | tail -1)
 OUTPOST_BUILD=$build OUTPOST_JOBS=$jobs OUTPOST_PACKAGES=/dev/null \
   OUTPOST_CMAKE_ARGS="-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=$root/scripts/web/Toolchain.cmake -DOUTPOST_WEB_PREFIX=$prefix ${OUTPOST_CMAKE_ARGS:-}" \
   "$root/scripts/setup.sh" outpost
-log=$build/build.log
-# Navigation's Recast/Detour are the only library left unresolved on the web (docs/web.md); any
-# other missing symbol is a build fault.
-if grep -E 'undefined symbol' "$log" | grep -vE 'undefined symbol: _ZN?K?[0-9]+(rc|dt)[A-Z]' >&2; then
-  echo "The web build has unresolved symbols besides navigation's ($log)" >&2
-  exit 1
-fi
-
 site=$build/site
 mkdir -p "$site"
 cp "$root"/scripts/web/site/* "$site/"
 cp "$build"/src/app/outpost.{js,wasm,data} "$site/"
+# Navigation's Recast/Detour: the JavaScript port the page loads before the game (docs/web.md).
+cp "$prefix"/share/recast-navigation/recast-navigation.wasm.{js,wasm} "$site/"
+cp "$prefix"/share/recast-navigation/LICENSE "$site/recast-navigation.LICENSE"
 echo "$site"

@@ -107,20 +107,28 @@ EOF
   done_stamp stb
 fi
 
-# Recast/Detour: built like the others when Debian's source can be had; without it the web build
-# has no navigation (docs/web.md) and this is tried again on the next run.
-if ! stamp recast; then
-  if (cd "$cache/src" && apt-get source --download-only recastnavigation >>"$log" 2>&1); then
-    echo "Building Recast/Detour for the web" >&2
-    rm -f "$prefix/include/recastnavigation" # the stand-in link to Debian's headers, not a folder to install into
-    src=$(fetch recastnavigation)
-    cmake_library recast "$src" -DBUILD_SHARED_LIBS=OFF -DRECASTNAVIGATION_DEMO=OFF \
-      -DRECASTNAVIGATION_TESTS=OFF -DRECASTNAVIGATION_EXAMPLES=OFF
-  else
-    # Debian's headers let the navigation code compile; its bakes are refused at run time.
-    ln -sfn /usr/include/recastnavigation "$prefix/include/recastnavigation"
-    echo "  Recast/Detour: no source package to be had; the web build has no navigation (docs/web.md)" >&2
+# Recast/Detour: Debian has no source for them to be had here, so the browser runs the JavaScript port
+# of the same libraries (npm's @recast-navigation/wasm, MIT), which the navigation layer reaches
+# through src/platform/nav/web. The version is pinned and the tarball checked before anything of it
+# is unpacked or served.
+recast_version=0.43.1
+recast_sha256=81fef0b0a2b6be50e9c7ae02f45fccca0a9330214dfc832c12413f36f647f952
+if ! stamp recast-js; then
+  echo "Fetching the navigation module for the web (@recast-navigation/wasm $recast_version)" >&2
+  rm -rf "$cache/src/recast-js" && mkdir -p "$cache/src/recast-js"
+  # Debian's npm where the machine's Node.js came without one.
+  command -v npm >/dev/null || run apt-get install -y -qq --no-install-recommends npm
+  (cd "$cache/src/recast-js" && run npm pack --silent "@recast-navigation/wasm@$recast_version")
+  tarball=$cache/src/recast-js/recast-navigation-wasm-$recast_version.tgz
+  if ! echo "$recast_sha256  $tarball" | sha256sum --check --status; then
+    echo "The navigation module's tarball does not match its pinned checksum: $tarball" >&2
+    exit 1
   fi
+  mkdir -p "$prefix/share/recast-navigation"
+  run tar xzf "$tarball" -C "$prefix/share/recast-navigation" --strip-components=2 \
+    package/dist/recast-navigation.wasm.js package/dist/recast-navigation.wasm.wasm
+  run tar xzf "$tarball" -C "$prefix/share/recast-navigation" --strip-components=1 package/LICENSE
+  done_stamp recast-js
 fi
 
 # Header-only libraries: their headers from Debian's packages, one small package file each so the

@@ -3,14 +3,17 @@
 
     web_test.py SITE [--shots DIR]
 
-consent -> menu -> episode -> level 1 -> move with the stick, turn with the look area, fire and
-see a hit; a screenshot at each step, none of them flat; coins earned are still there after the
-page reloads; a damaged saved state is set aside as on the desktop. Prints the page's load time to
-its first frame and the site's compressed size. Exits non-zero on the first failed step.
+consent -> menu -> episode -> level 1 -> move with the stick, turn with the look area, fire; the
+sound starts on the first touch; the bot plays level 1 on the browser's navigation mesh and hits an
+enemy; a screenshot at each step, none of them flat; coins earned are still there after the page
+reloads; a damaged saved state is set aside as on the desktop. Prints the page's load time to its
+first frame, the site's compressed size and, with --native, the frame time of mode 1 level 24 with
+the bot beside the native headless game's. Exits non-zero on the first failed step.
 """
 import argparse
 import base64
 import gzip
+import json
 import os
 import socket
 import sqlite3
@@ -41,6 +44,16 @@ PLACES = {
     "fire": (0.945, 0.880),
 }
 STORE = "/data/prefs.sqlite3"
+# Counts the sound buffers the game's mixer fills for Web Audio, and those that are not silence.
+COUNT_SOUND = """(() => {
+  const node = Module.SDL2.audio.scriptProcessorNode, feed = node.onaudioprocess;
+  window.outpostSound = { buffers: 0, loud: 0 };
+  node.onaudioprocess = (e) => {
+    feed(e);
+    outpostSound.buffers++;
+    if (e.outputBuffer.getChannelData(0).some((v) => Math.abs(v) > 1e-4)) outpostSound.loud++;
+  };
+  return true; })()"""
 
 
 class StepFailed(Exception):
@@ -190,12 +203,12 @@ class WebTest:
         self.b.wait_for(f"(window.outpostPersisted || 0) > {seen} && !window.outpostSyncing", 30,
                         "the data folder to reach IndexedDB")
 
-    def load_page(self, first):
+    def load_page(self, first, query=""):
         """Opens (or reloads) the page; returns seconds from the request to its first drawn frame."""
         start = time.time()
         mark = len(self.b.messages)
-        if first:
-            self.b.navigate(self.url)
+        if first or query:
+            self.b.navigate(self.url + query)
         else:
             self.b.reload()
         self.b.wait_for_log("render: OpenGL", 120, mark)
@@ -247,6 +260,24 @@ class WebTest:
                 raise StepFailed(f"daily reward: the saved coins went from {before} to {now}")
             state["coins"] = now
             self.tap("reward close", 2)
+
+        def sound():
+            # A phone's browser holds sound back until a touch; the page resumes it on the touch,
+            # and the game's mixer fills the buffers (the menu's button sounds). Headless Chromium
+            # may start it running, so it is held back here first, as a phone would hold it.
+            held = b.evaluate("Module.SDL2.audioContext.suspend().then(() => Module.SDL2.audioContext.state)")
+            if held != "suspended":
+                raise StepFailed(f"sound: the audio could not be held back ({held})")
+            b.evaluate(COUNT_SOUND)
+            self.tap("menu daily reward", 2)
+            now = b.evaluate("Module.SDL2.audioContext.state")
+            if now != "running":
+                raise StepFailed(f"sound: after a touch the audio is '{now}', not running")
+            self.tap("reward close", 2)
+            heard = b.evaluate("outpostSound")
+            if heard["buffers"] == 0 or heard["loud"] == 0:
+                raise StepFailed(f"sound: the mixer filled {heard['buffers']} buffers, {heard['loud']} of them "
+                                 "not silent, over two button taps")
 
         def reload_keeps_coins():
             self.wait_persisted(state["copies"])
@@ -310,6 +341,29 @@ class WebTest:
             b.pump(5)
             state["level fps"] = b.evaluate("window.outpostFrames") / 5
 
+        def bot_hits():
+            # The bot plays level 1 through the touch controls, against enemies that walk the
+            # navigation mesh the browser baked; a kill pays its coins at once, as the HUD shows.
+            before = self.store_values().get("Coins", 0)
+            mark = len(b.messages)
+            self.load_page(first=False, query="?mode=1&level=1&autoplay")
+            b.wait_for_log("Episode1 Level No1", 120, mark)
+            end = time.time() + 150
+            while time.time() < end and self.store_values().get("Coins", 0) <= before:
+                b.pump(2)
+            self.shot("bot-hit")
+            after = self.store_values().get("Coins", 0)
+            lost = [m for m in b.messages[mark:] if "navigation" in m.lower() and "warn" in m.lower()
+                    or "can't find Navmesh" in m or "not near the navigation mesh" in m]
+            if lost:
+                raise StepFailed(f"navigation: {lost[0]}")
+            meshes = b.evaluate("FS.readdir('/data').filter((n) => n.startsWith('navmesh-'))"
+                                ".map((n) => FS.stat('/data/' + n).size)")
+            if not meshes or min(meshes) <= 0:
+                raise StepFailed(f"navigation: no baked navigation mesh in the data folder ({meshes})")
+            if after <= before:
+                raise StepFailed(f"hit: the bot's shots paid no kill in 150 s (coins {before} -> {after})")
+
         def quarantine():
             # Damage the saved file under the game, copy it to IndexedDB, and reload: the game must
             # set it aside and start afresh, as on the desktop.
@@ -320,7 +374,7 @@ class WebTest:
               }})()""")
             self.wait_persisted(self.persisted(), ask=True)
             mark = len(b.messages)
-            self.load_page(first=False)
+            self.load_page(first=True)
             line = b.wait_for_log("is not a readable store", 60, mark)
             b.pump(3)
             self.shot("quarantined")
@@ -329,12 +383,38 @@ class WebTest:
                 raise StepFailed(f"quarantine: no file set aside in /data ({names}); log: {line}")
 
         for name, fn in (("open the page", open_page), ("consent", consent), ("resize", resize),
-                         ("earn coins", earn_coins),
+                         ("earn coins", earn_coins), ("sound starts on the first touch", sound),
                          ("reload keeps the coins", reload_keeps_coins), ("menu to level 1", to_level),
                          ("move with the stick", move), ("turn with the look area", turn), ("fire", fire),
+                         ("the bot hits an enemy on the navigation mesh", bot_hits),
                          ("a damaged store is set aside", quarantine)):
             self.step(name, fn)
         return state
+
+
+def frame_ms_in_browser(test, query, seconds=10):
+    """Milliseconds a frame of the level in `query`, played by the bot in the page (one game frame
+    per animation frame), after a few seconds to settle."""
+    b, mark = test.b, len(test.b.messages)
+    test.load_page(first=True, query=query)
+    b.wait_for_log("Level No", 120, mark)
+    b.pump(5)
+    b.evaluate("window.outpostFrames = 0; (function count() { window.outpostFrames++; "
+               "requestAnimationFrame(count); })()")
+    started = time.time()
+    b.pump(seconds)
+    frames = b.evaluate("window.outpostFrames")
+    test.shot("level-24-bot")
+    return 1000 * (time.time() - started) / max(1, frames)
+
+
+def frame_ms_native(native, args, frames=900):
+    """The native headless game's mean frame time (nothing drawn) for the same level and bot."""
+    with tempfile.TemporaryDirectory() as data:
+        out = subprocess.run([native, "--headless", *args, "--frames", str(frames), "--data-dir", data],
+                             capture_output=True, text=True, timeout=300).stdout
+    report = json.loads(next(line for line in out.splitlines() if line.startswith("{")))
+    return report["frame_ms"]["mean"]
 
 
 def site_size(site):
@@ -354,6 +434,9 @@ def main():
     parser = argparse.ArgumentParser(description="Plays the web build in headless Chromium with touch.")
     parser.add_argument("site", help="the site folder (build-web/site)")
     parser.add_argument("--shots", default=None, help="folder for the screenshots (default: a temporary one)")
+    parser.add_argument("--native", default=None,
+                        help="the native game (build/src/app/outpost): also measure mode 1 level 24 with the bot "
+                             "in the browser beside it")
     args = parser.parse_args()
     shots = args.shots or tempfile.mkdtemp(prefix="outpost-web-shots-")
     os.makedirs(shots, exist_ok=True)
@@ -369,6 +452,11 @@ def main():
         raw, packed = site_size(args.site)
         print(f"page load to first frame: {state['load']:.1f} s; level 1 at {state['level fps']:.1f} frames/s "
               f"(software rendering); site {raw / 1e6:.1f} MB, {packed / 1e6:.1f} MB compressed (gzip)")
+        if args.native:
+            web_ms = frame_ms_in_browser(test, "?mode=1&level=24&autoplay")
+            native_ms = frame_ms_native(args.native, ["--mode", "1", "--level", "24", "--autoplay"])
+            print(f"mode 1 level 24 with the bot: {web_ms:.1f} ms a frame in the browser (SwiftShader), "
+                  f"{native_ms:.3f} ms native headless (nothing drawn): ratio {web_ms / native_ms:.0f}")
         print(f"{test.passed} passed, 0 failed")
         return 0
     except (StepFailed, BrowserError) as e:

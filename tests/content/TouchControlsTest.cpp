@@ -9,6 +9,7 @@
 #include "platform/input/OnScreenButton.h"
 #include "platform/input/OnScreenLookArea.h"
 #include "platform/ui/Image.h"
+#include "player/InputControl.h"
 #include "services/ServicesSetup.h"
 #include "state/GameManager.h"
 
@@ -106,10 +107,40 @@ TEST_F(TouchControls, StickDragMovesAndLookDragTurns) {
   input().PointerDown(2, {900, 400});
   input().PointerMove(2, {930, 390});
   Step();
-  EXPECT_FLOAT_EQ(rig().GetAxisRaw(names::kLookX), 30 * look->sensitivity);
-  EXPECT_FLOAT_EQ(rig().GetAxisRaw(names::kLookY), -10 * look->sensitivity);
+  EXPECT_FLOAT_EQ(rig().GetAxisRaw(names::kMouseX), 30 * look->sensitivity);
+  EXPECT_FLOAT_EQ(rig().GetAxisRaw(names::kMouseY), -10 * look->sensitivity);
   Step();
-  EXPECT_FLOAT_EQ(rig().GetAxisRaw(names::kLookX), 0) << "a resting finger turns nothing";
+  EXPECT_FLOAT_EQ(rig().GetAxisRaw(names::kMouseX), 0) << "a resting finger turns nothing";
+}
+
+// A finger's drag across the look area turns the view by its length, however the frames split it:
+// fast or slow, at the desktop's frame rate or a slow phone's.
+TEST_F(TouchControls, ALookDragTurnsByItsLengthWhateverTheFrameRate) {
+  Start(false);
+  auto* look = layout(false).GetComponentInChildren<engine::OnScreenLookArea>();
+  auto* control = engine.FindObjectOfType<InputControl>();
+  ASSERT_NE(look, nullptr);
+  ASSERT_NE(control, nullptr);
+  struct Drag {
+    int moves;
+    float pixelsPerMove, frameSeconds;
+  };
+  for (const Drag d : {Drag{1, 120, 1 / 60.f}, Drag{12, 10, 0.1f}, Drag{120, 1, 1 / 60.f}, Drag{4, 30, 0.25f}}) {
+    SCOPED_TRACE(testing::Message() << d.moves << " moves of " << d.pixelsPerMove << " px, " << d.frameSeconds
+                                    << " s a frame");
+    glm::vec2 at{900, 400};
+    input().PointerDown(2, at);
+    float turned = 0;
+    for (int i = 0; i < d.moves; ++i) {
+      at.x += d.pixelsPerMove;
+      input().PointerMove(2, at);
+      engine.RunFrames(1, d.frameSeconds);
+      turned += control->lookX;
+    }
+    input().PointerUp(2, at);
+    Step();
+    EXPECT_NEAR(turned, 120 * look->sensitivity, 1e-3f);
+  }
 }
 
 TEST_F(TouchControls, SwitchingTheControlsOffLetsGoOfWhatTheyHeld) {

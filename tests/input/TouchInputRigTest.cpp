@@ -113,8 +113,8 @@ TEST_F(TouchInputRigTest, OnScreenControlsWriteTheirNames) {
   EXPECT_NEAR(rig.GetAxisRaw(kMoveX), expected.x, 1e-5f);
   EXPECT_NEAR(rig.GetAxisRaw(kMoveY), expected.y, 1e-5f);
   EXPECT_TRUE(rig.GetButtonDown(kFire));
-  EXPECT_FLOAT_EQ(rig.GetAxisRaw(kLookX), 10 * look->sensitivity);
-  EXPECT_FLOAT_EQ(rig.GetAxisRaw(kLookY), -5 * look->sensitivity);
+  EXPECT_FLOAT_EQ(rig.GetAxisRaw(kMouseX), 10 * look->sensitivity);
+  EXPECT_FLOAT_EQ(rig.GetAxisRaw(kMouseY), -5 * look->sensitivity);
 
   // Controls switched off let go of what they held.
   fire->object().SetActive(false);
@@ -122,7 +122,7 @@ TEST_F(TouchInputRigTest, OnScreenControlsWriteTheirNames) {
   Step();
   EXPECT_TRUE(rig.GetButtonUp(kFire));
   EXPECT_FLOAT_EQ(rig.GetAxisRaw(kMoveX), 0);
-  EXPECT_FLOAT_EQ(rig.GetAxisRaw(kLookX), 0); // the finger rests
+  EXPECT_FLOAT_EQ(rig.GetAxisRaw(kMouseX), 0); // the finger rests
 }
 
 TEST_F(TouchInputRigTest, WidgetsOverAControlTakeThePress) {

@@ -28,14 +28,24 @@
   }
 
   function unlockAudio() {
-    const ctx = window.SDL2 && SDL2.audioContext;
+    const ctx = Module.SDL2 && Module.SDL2.audioContext; // SDL keeps its audio state on the module
     if (ctx && ctx.state === 'suspended') ctx.resume();
   }
   for (const ev of ['touchend', 'pointerup', 'keydown']) window.addEventListener(ev, unlockAudio, { capture: true });
 
+  // `?mode=1&level=24` opens that level at once, `&autoplay` lets the bot play it (as the desktop's
+  // flags do); only these, and only whole numbers, are taken from the address.
+  function levelFromAddress() {
+    const query = new URLSearchParams(location.search), args = [];
+    for (const name of ['mode', 'level'])
+      if (/^[0-9]{1,3}$/.test(query.get(name) || '')) args.push('--' + name, query.get(name));
+    if (args.length && query.has('autoplay')) args.push('--autoplay');
+    return args;
+  }
+
   window.Module = {
     canvas,
-    arguments: ['--data-dir', '/data', '--assets', '/assets'],
+    arguments: ['--data-dir', '/data', '--assets', '/assets'].concat(levelFromAddress()),
     preRun: [() => {
       // The data folder lives in IndexedDB: loaded before main, so the store opens what was saved.
       FS.mkdir('/data');
@@ -44,6 +54,15 @@
       FS.syncfs(true, (err) => {
         if (err) console.warn('outpost: the saved data folder could not be loaded', err);
         removeRunDependency('outpost-data');
+      });
+      // Navigation's Recast/Detour: a module of their own, ready before main bakes a level.
+      addRunDependency('outpost-navigation');
+      import('./recast-navigation.wasm.js').then((m) => m.default()).then((recast) => {
+        Module.recast = recast;
+        removeRunDependency('outpost-navigation');
+      }, (err) => {
+        status.textContent = 'Outpost could not load its navigation module.';
+        console.error('outpost: the navigation module failed to load', err);
       });
     }],
     onRuntimeInitialized: () => {

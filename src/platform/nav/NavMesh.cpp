@@ -49,15 +49,6 @@ uint64_t KeyOf(const TriangleMesh& geometry, const NavBakeSettings& s) {
   return h.value;
 }
 
-template <typename T, void (*Free)(T*)> struct Freer {
-  void operator()(T* p) const { Free(p); }
-};
-using Heightfield = std::unique_ptr<rcHeightfield, Freer<rcHeightfield, rcFreeHeightField>>;
-using Compact = std::unique_ptr<rcCompactHeightfield, Freer<rcCompactHeightfield, rcFreeCompactHeightfield>>;
-using Contours = std::unique_ptr<rcContourSet, Freer<rcContourSet, rcFreeContourSet>>;
-using PolyMesh = std::unique_ptr<rcPolyMesh, Freer<rcPolyMesh, rcFreePolyMesh>>;
-using Detail = std::unique_ptr<rcPolyMeshDetail, Freer<rcPolyMeshDetail, rcFreePolyMeshDetail>>;
-
 rcConfig ConfigOf(const NavBakeSettings& s, const TriangleMesh& g) {
   rcConfig c{};
   c.cs = s.cellSize;
@@ -84,6 +75,25 @@ bool SaneSettings(const NavBakeSettings& s) {
     if (!std::isfinite(f) || f < 0) return false;
   return s.cellSize > 0 && s.cellHeight > 0 && s.agentHeight > 0 && s.maxSlope < 90;
 }
+
+#ifdef __EMSCRIPTEN__
+// The same pipeline, run by the browser's Recast in one call (platform/nav/web).
+std::vector<unsigned char> BakeData(const TriangleMesh& g, const NavBakeSettings& s, std::atomic<float>* progress) {
+  std::vector<unsigned char> data = BakeSoloMeshInBrowser(
+      &g.vertices[0].x, static_cast<int>(g.vertices.size()), reinterpret_cast<const int*>(g.indices.data()),
+      static_cast<int>(g.triangleCount()), ConfigOf(s, g), s.agentHeight, s.agentRadius, s.maxClimb);
+  if (progress) progress->store(0.85f);
+  return data;
+}
+#else
+template <typename T, void (*Free)(T*)> struct Freer {
+  void operator()(T* p) const { Free(p); }
+};
+using Heightfield = std::unique_ptr<rcHeightfield, Freer<rcHeightfield, rcFreeHeightField>>;
+using Compact = std::unique_ptr<rcCompactHeightfield, Freer<rcCompactHeightfield, rcFreeCompactHeightfield>>;
+using Contours = std::unique_ptr<rcContourSet, Freer<rcContourSet, rcFreeContourSet>>;
+using PolyMesh = std::unique_ptr<rcPolyMesh, Freer<rcPolyMesh, rcFreePolyMesh>>;
+using Detail = std::unique_ptr<rcPolyMeshDetail, Freer<rcPolyMeshDetail, rcFreePolyMeshDetail>>;
 
 // The Recast pipeline, solo mesh: rasterise, filter, regions, contours, polygons, Detour data.
 std::vector<unsigned char> BakeData(const TriangleMesh& g, const NavBakeSettings& s, std::atomic<float>* progress) {
@@ -152,6 +162,7 @@ std::vector<unsigned char> BakeData(const TriangleMesh& g, const NavBakeSettings
   dtFree(raw);
   return data;
 }
+#endif
 
 bool ReadCache(const std::filesystem::path& file, uint64_t key, std::vector<unsigned char>& data, const char*& why) {
   std::ifstream in(file, std::ios::binary);
@@ -231,17 +242,6 @@ TriangleMesh FiniteTriangles(const TriangleMesh& g) {
   return kept;
 }
 
-// A build without Recast/Detour (the web build while their source cannot be had, docs/web.md)
-// bakes no mesh: agents stay where they stand, as on a level without one. Said once.
-bool NavigationBuilt() {
-#ifdef OUTPOST_NAV_UNAVAILABLE
-  static const bool said = (log::Warn("navigation: this build has no Recast/Detour; levels have no navmesh"), true);
-  return !said;
-#else
-  return true;
-#endif
-}
-
 // The bake with its input checked and its failure logged; empty on failure.
 std::vector<unsigned char> CheckedBake(const TriangleMesh& given, const NavBakeSettings& s,
                                        std::atomic<float>* progress) {
@@ -266,7 +266,6 @@ std::vector<unsigned char> CheckedBake(const TriangleMesh& given, const NavBakeS
 
 std::shared_ptr<NavMesh> NavMesh::Bake(const TriangleMesh& geometry, const NavBakeSettings& settings,
                                        std::atomic<float>* progress) {
-  if (!NavigationBuilt()) return nullptr;
   std::vector<unsigned char> data = CheckedBake(geometry, settings, progress);
   std::shared_ptr<NavMesh> mesh = data.empty() ? nullptr : FromData(std::move(data), settings);
   if (progress) progress->store(1);
@@ -280,7 +279,6 @@ std::filesystem::path NavMesh::CachePath(const TriangleMesh& geometry, const Nav
 
 std::shared_ptr<NavMesh> NavMesh::LoadOrBake(const TriangleMesh& geometry, const NavBakeSettings& settings,
                                              const std::filesystem::path& cacheFolder, std::atomic<float>* progress) {
-  if (!NavigationBuilt()) return nullptr;
   const uint64_t key = KeyOf(geometry, settings);
   const std::filesystem::path file = CachePath(geometry, settings, cacheFolder);
   std::error_code ec;
