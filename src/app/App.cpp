@@ -189,6 +189,7 @@ engine::RigTags RecordingTags(const Options& options, uint32_t seed) {
        {std::pair{"mode", options.mode}, {"level", options.level}, {"weapon", options.weapon}})
     if (value) tags.emplace_back(key, std::to_string(*value));
   if (options.environment) tags.emplace_back("environment", *options.environment);
+  if (options.quickPlay) tags.emplace_back("quick_play", *options.quickPlay);
   if (options.autoplay) tags.emplace_back("autoplay", "1");
   return tags;
 }
@@ -237,6 +238,12 @@ bool OpenReplay(Options& options, std::unique_ptr<engine::RigReplay>& replay, ui
     else
       problem = fmt::format("the recorded environment \"{}\" is no place of the game", place);
   }
+  if (const std::string& time = replay->Tag("quick_play"); !time.empty()) {
+    if (TimeOfDayNumber(time) > 0)
+      options.quickPlay = time;
+    else
+      problem = fmt::format("the recorded quick-play time of day \"{}\" is neither day nor dusk", time);
+  }
   // A bot's recording runs the bot too, so that it presses START on the same frame; the input it
   // gives is the recorded one.
   if (!replay->Tag("autoplay").empty()) options.autoplay = true;
@@ -276,6 +283,10 @@ void LoadFirstScene(engine::Engine& engine, const Options& options) {
   }
   if (options.level) game.currentLevelNumber = *options.level;
   if (options.weapon) game.selectedWeapon = *options.weapon;
+  if (options.quickPlay) {
+    game.quickPlay = true;
+    game.currentEnv = TimeOfDayNumber(*options.quickPlay);
+  }
   engine.LoadScene("GamePlay");
 }
 } // namespace
