@@ -26,6 +26,7 @@
 #include "modes/BombFuse.h"
 #include "modes/BombHandler.h"
 #include "modes/TimerUI_Bomb.h"
+#include "modes/TimerUI_TDM.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/ClipLibrary.h"
@@ -35,6 +36,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/ui/RectTransform.h"
 #include "player/FPSPlayer.h"
 #include "state/GameManager.h"
 
@@ -238,6 +240,15 @@ void BuildTimers(engine::SceneObject& hud, GamePlayManager& manager, CalculateTi
   manager.timeui = timer;
 }
 
+// The level controller's match clock, in a team match (mode 4) only: its end loses the level.
+void BuildMatchClock(engine::SceneObject& hud, GamePlayManager& manager) {
+  engine::SceneObject* plate = Box(hud, "MatchClock", kTop, {0, -90}, {220, 50}, {0.4f, 0, 0, 0.6f});
+  engine::Text* clock = Label(*plate, "Time", "02 : 30", kCentre, {0, 0}, {220, 50}, 34);
+  auto* timer = clock->object().AddComponent<TimerUI_TDM>();
+  timer->timertxt = clock;
+  ui::Bind(timer->onTimeUp, manager, &GamePlayManager::LoseLevel);
+}
+
 // The player's HUD buttons serve the level controller here: the injection and the drink go through
 // it, the grenade stays the inventory's throw; their counts and none-left notices are its own.
 void BuildConsumables(engine::SceneObject& hud, GamePlayManager& manager, FPSPlayer& player) {
@@ -268,14 +279,24 @@ engine::SpritePtr AutoFireSprite(const char* name, float bright) {
                           [bright](float x, float y) { return glm::vec2(bright, x * x + y * y < 1 ? 1.f : 0.f); });
 }
 
+// A round button at the top right of the controls, whole on the screen.
+engine::Button* CornerButton(engine::SceneObject& controls, const char* name, const char* caption, float y) {
+  constexpr glm::vec2 kSize{88, 88};
+  engine::Button* button = ui::Button(controls, name, caption, kTopRight, {-64, y});
+  button->object().GetComponent<engine::RectTransform>()->sizeDelta = kSize;
+  button->object().transform.GetChild(0)->object().GetComponent<engine::RectTransform>()->sizeDelta = kSize;
+  button->object().GetComponent<engine::Image>()->sprite = AutoFireSprite(name, 1);
+  return button;
+}
+
 // The player's controls: the touch layout he chose, the pause button and the auto-fire switch.
 void BuildControls(engine::SceneObject& hud, GamePlayManager& manager, UIManager& dialogs) {
   const bool inverted = GameManager::Instance().IsInvertControle();
   engine::SceneObject* controls = Panel(hud, inverted ? "InvertedControls" : "NormalControls");
   BuildTouchControls(*controls, inverted);
-  Button(*controls, "Pause", "II", kTopRight, {-60, -100}, dialogs, &UIManager::Pause);
-  engine::Button* autoFire =
-      Button(*controls, "AutoFire", "AUTO", kTopRight, {-60, -170}, manager, &GamePlayManager::AutoFiring);
+  ui::Bind(CornerButton(*controls, "Pause", "II", -110)->onClick, dialogs, &UIManager::Pause);
+  engine::Button* autoFire = CornerButton(*controls, "AutoFire", "AUTO", -210);
+  ui::Bind(autoFire->onClick, manager, &GamePlayManager::AutoFiring);
   manager.btnAutoFireImage = autoFire->object().GetComponent<engine::Image>();
   manager.autoFireSprites = {AutoFireSprite("AutoFireOn", 1), AutoFireSprite("AutoFireOff", 0.45f)};
   for (int i = 0; i < controls->transform.childCount(); ++i)
@@ -501,6 +522,7 @@ CheckpointScene BuildCheckpointLevels(engine::Scene& scene, const CheckpointCont
   engine::SceneObject* hud = ui::Canvas(scene, "LevelHUD", 1);
   BuildStatus(*hud, *manager);
   BuildTimers(*hud, *manager, *elapsed);
+  if (game.currentMode == 4) BuildMatchClock(*hud, *manager);
   BuildConsumables(*hud, *manager, player);
   BuildControls(*hud, *manager, *dialogs);
   engine::SceneObject* panels = ui::Canvas(scene, "LevelDialogs", 2);
