@@ -298,6 +298,13 @@ TEST(CommandLine, QuickPlayStartsTheCheckpointLevelOfTheChoice) {
                  ReadFile(dir.path() / "analytics.jsonl").find("Level No") != std::string::npos)
         << "no mission flow";
   }
+  testing_support::TempFolder dir;
+  const auto bot = Report(
+      Outpost("--headless --autoplay --quick-play day --mode 3 --level 1 --data-dir " + dir.path().string()))["bot"];
+  EXPECT_EQ(bot["outcome"], "won") << bot;
+  EXPECT_GT(bot["kills"], 0) << "the level controller's count";
+  EXPECT_EQ(bot["kills"], bot["enemies"]);
+  EXPECT_GT(bot["time_s"], 0);
 }
 
 TEST(CommandLine, DataFolderFallsBackToTheEnvironment) {
