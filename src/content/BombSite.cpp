@@ -126,7 +126,7 @@ void BuildDefuseHud(engine::SceneObject& hud, FPSPlayer& player, BombSite& site)
   player.bomDiffueseBtn = button;
   site.defuseButton = button;
 
-  engine::Text* countdown = ui::Label(hud, "BombTimerPopUp", "00 : 10", kCentre, {0, 200}, {260, 60}, 36);
+  engine::Text* countdown = ui::Label(hud, "BombTimerPopUp", "00 : 10", kCentre, {0, 150}, {260, 60}, 36);
   ui::Label(countdown->object(), "Caption", "DEFUSE THE BOMB!", kCentre, {0, 44}, {420, 36}, 24);
   auto* timer = countdown->object().AddComponent<TimerUI_Bomb>();
   timer->timertxt = countdown;

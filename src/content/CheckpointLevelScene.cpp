@@ -392,7 +392,7 @@ engine::SceneObject* BuildDefuseView(engine::Scene& scene) {
 
 // The hold bar of the defuse: the button starts it, the player's controls go until it ends.
 BombHandler* BuildDefuseBar(engine::SceneObject& hud, GamePlayManager& manager, const BombSite& site) {
-  engine::SceneObject* panel = Hidden(Box(hud, "DefuseBar", kCentre, {0, -140}, {420, 70}, kPlate));
+  engine::SceneObject* panel = Hidden(Box(hud, "DefuseBar", kCentre, {0, -70}, {420, 70}, kPlate));
   auto* handler = hud.CreateChild("BombHandler")->AddComponent<BombHandler>();
   handler->bombPanel = panel;
   handler->diffusingText = &Label(*panel, "Defusing", "DEFUSING...", kTop, {0, -18}, {400, 30}, 24)->object();

@@ -150,7 +150,8 @@ void GamePlayManager::StartLevel() {
     if (LevelContainer) LevelContainer->SetActive(true);
     SetText(grenade, std::to_string(Game().GetGrenades()));
     SetText(coins, std::to_string(Game().GetCoins()));
-    if (LevelMg) SetText(EnemyTotalSpawn, std::to_string(LevelMg->NumberOfenemies - (modevalue == 3 ? 1 : 0)));
+    // Every enemy of the level counts for its kills, the bomb level's last one too.
+    if (LevelMg) SetText(EnemyTotalSpawn, std::to_string(LevelMg->NumberOfenemies));
   }
   SetControlsActive(true);
 }
