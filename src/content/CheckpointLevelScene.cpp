@@ -557,6 +557,10 @@ void BuildCheckpointGamePlay(engine::SceneBuild& build, const GamePlaySetup& set
   if (!enemyParts.roster) return;
   // Every enemy death counts for the level, whoever caused it.
   enemyParts.roster->onEnemyKilled.Add(*built.manager, [](enemies::AI&) { ReportLevelKill(); });
+  // The enemy credits a kill's coins; the HUD shows the balance they make.
+  enemyParts.roster->onCoinsCredited.Add(*built.manager, [manager = engine::Ref<GamePlayManager>(built.manager)](int) {
+    if (manager) manager->UpdateCoinText(0);
+  });
   if (!setup.autoplay) return;
   bot::Autoplay& bot = bot::AddAutoplay(*player, CheckpointOutcome, RosterTargets(*enemyParts.roster));
   if (built.bomb) GiveBotTheBomb(bot, *built.bomb);

@@ -94,6 +94,7 @@ TEST_F(QuickPlay, EachCheckpointBringsRealEnemiesWhoseDeathsAdvanceIt) {
                                                                        nullptr, true, false, nullptr, nullptr, 0);
   Step();
   EXPECT_EQ(level.CurrentCheckpoint, 1) << "every death on the roster counts";
+  EXPECT_EQ(GamePlayManager::instance->coins->text, std::to_string(game.GetCoins())) << "the kills' coins show";
   StepSeconds(2);
   EXPECT_EQ(roster()->aliveCount(), level.NumberOfEnemies[1]) << "the second checkpoint's enemies";
 }
