@@ -7,6 +7,9 @@
 #include "content/EnvironmentData.h"
 #include "content/EnvironmentViewScene.h"
 #include "content/Scenes.h"
+#include "levelcontrol/GamePlayManager.h"
+#include "levelcontrol/LevelStatistics.h"
+#include "levelflow/CalculateTime.h"
 #include "levelflow/GamePlayHandler.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FramePacing.h"
@@ -148,19 +151,35 @@ void RunFrames(engine::Engine& engine, engine::InputSystem& input, const engine:
       });
 }
 
+// A level's kills, its enemies and the seconds its clock ran: the mission flow's count, or the
+// level controller's in a checkpoint level.
+struct LevelTally {
+  int kills = 0, enemies = 0;
+  float seconds = 0;
+};
+
+LevelTally Tally(const GamePlayHandler* flow) {
+  const GameManager& game = GameManager::Instance();
+  if (flow) return {game.enemiesDied, game.totalEnemies, flow->totallTime - std::max(0.f, flow->CurrentTime)};
+  const GamePlayManager* manager = GamePlayManager::instance.Get();
+  if (!manager) return {game.enemiesDied, game.totalEnemies, 0};
+  return {manager->enemydeadcount, manager->LevelMg ? manager->LevelMg->NumberOfenemies : 0,
+          CalculateTime::instance ? CalculateTime::instance->myTime : 0.f};
+}
+
 // The bot's level: its result, the kills, the seconds the countdown ran and the frame times.
 std::optional<nlohmann::json> BotReport(engine::Engine& engine, const FrameTimes* times) {
   const auto* bot = engine.FindObjectOfType<bot::Autoplay>();
   if (!bot) return std::nullopt;
   const GameManager& game = GameManager::Instance();
-  const GamePlayHandler* flow = bot->flow.Get();
+  const LevelTally tally = Tally(bot->flow.Get());
   return nlohmann::json{{"mode", game.currentMode},
                         {"level", game.currentLevelNumber},
                         {"outcome", bot::OutcomeName(bot->outcome())},
-                        {"kills", game.enemiesDied},
+                        {"kills", tally.kills},
                         {"head_shots", game.headShot},
-                        {"enemies", game.totalEnemies},
-                        {"time_s", flow ? flow->totallTime - std::max(0.f, flow->CurrentTime) : 0.f},
+                        {"enemies", tally.enemies},
+                        {"time_s", tally.seconds},
                         {"frame_ms_p50", times ? times->Summary().p50Ms : 0.0},
                         {"frame_ms_p99", times ? times->Summary().p99Ms : 0.0}};
 }
@@ -189,6 +208,7 @@ engine::RigTags RecordingTags(const Options& options, uint32_t seed) {
        {std::pair{"mode", options.mode}, {"level", options.level}, {"weapon", options.weapon}})
     if (value) tags.emplace_back(key, std::to_string(*value));
   if (options.environment) tags.emplace_back("environment", *options.environment);
+  if (options.quickPlay) tags.emplace_back("quick_play", *options.quickPlay);
   if (options.autoplay) tags.emplace_back("autoplay", "1");
   return tags;
 }
@@ -237,6 +257,12 @@ bool OpenReplay(Options& options, std::unique_ptr<engine::RigReplay>& replay, ui
     else
       problem = fmt::format("the recorded environment \"{}\" is no place of the game", place);
   }
+  if (const std::string& time = replay->Tag("quick_play"); !time.empty()) {
+    if (TimeOfDayNumber(time) > 0)
+      options.quickPlay = time;
+    else
+      problem = fmt::format("the recorded quick-play time of day \"{}\" is neither day nor dusk", time);
+  }
   // A bot's recording runs the bot too, so that it presses START on the same frame; the input it
   // gives is the recorded one.
   if (!replay->Tag("autoplay").empty()) options.autoplay = true;
@@ -276,6 +302,10 @@ void LoadFirstScene(engine::Engine& engine, const Options& options) {
   }
   if (options.level) game.currentLevelNumber = *options.level;
   if (options.weapon) game.selectedWeapon = *options.weapon;
+  if (options.quickPlay) {
+    game.quickPlay = true;
+    game.currentEnv = TimeOfDayNumber(*options.quickPlay);
+  }
   engine.LoadScene("GamePlay");
 }
 } // namespace

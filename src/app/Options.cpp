@@ -17,7 +17,7 @@ constexpr const char* kUsage =
     "usage: outpost [--headless] [--data-dir DIR] [--assets DIR] [--seed N] [--frames N] [--fps N] [--report json]\n"
     "               [--capture-audio FILE] [--window WxH] [--fullscreen] [--screenshot FILE]\n"
     "               [--record FILE | --replay FILE | --benchmark FILE] [--mode 1-4] [--level 1-24]\n"
-    "               [--weapon 0-18] [--autoplay] [--environment NAME]\n";
+    "               [--weapon 0-18] [--autoplay] [--quick-play day|dusk] [--environment NAME]\n";
 
 constexpr int64_t kMaxFrames = 100'000'000; // about 19 days of game at 60 frames a second
 
@@ -40,6 +40,12 @@ CLI::Validator WholeNumber(int64_t low, int64_t high) {
 }
 CLI::Validator WholeNumber(WholeRange range) { return WholeNumber(range.low, range.high); }
 } // namespace
+
+int TimeOfDayNumber(std::string_view name) {
+  for (size_t i = 0; i < std::size(kTimesOfDay); ++i)
+    if (name == kTimesOfDay[i]) return static_cast<int>(i) + 1;
+  return 0;
+}
 
 std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
   Options o;
@@ -74,10 +80,16 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
   auto* weapon = cli.add_option("--weapon", o.weapon, "Start a level at once holding this weapon number (0 to 18)")
                      ->check(WholeNumber(kWeapons));
   cli.add_flag("--autoplay", o.autoplay, "The bot plays the level through the touch controls (watch it in the window)");
+  const std::vector<std::string> times(std::begin(kTimesOfDay), std::end(kTimesOfDay));
+  auto* quickPlay =
+      cli.add_option("--quick-play", o.quickPlay,
+                     "Start quick play's checkpoint level of --mode (1 to 3) and --level at this time of day")
+          ->check(CLI::IsMember(times));
   const std::vector<std::string> places(std::begin(content::kEnvironmentNames), std::end(content::kEnvironmentNames));
   auto* environment = cli.add_option("--environment", o.environment,
                                      "Show a place (desert, village, industrial, arena) from its viewpoints")
-                          ->check(CLI::IsMember(places));
+                          ->check(CLI::IsMember(places))
+                          ->excludes(quickPlay);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -96,6 +108,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     }
     o.window = *size;
   }
+  if (o.quickPlay && o.mode == 4) {
+    exitCode = Usage("--quick-play: the team match is no checkpoint level; --mode 1, 2 or 3");
+    return std::nullopt;
+  }
   if (o.screenshot && !o.frames) {
     exitCode = Usage("--screenshot needs --frames N");
     return std::nullopt;
@@ -103,7 +119,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
   // A recording replays with its own seed, frame times, length and start; a second one from the
   // command line would be ignored, so it is refused instead.
   const char* replaying = o.benchmark ? "--benchmark" : "--replay";
-  for (const CLI::Option* given : {seed, fps, frames, mode, level, weapon, environment})
+  for (const CLI::Option* given : {seed, fps, frames, mode, level, weapon, quickPlay, environment})
     if (o.replayed() && given->count()) {
       exitCode = Usage(std::string(replaying) +
                        ": the recording carries its seed, frame times, length and start; drop " + given->get_name());

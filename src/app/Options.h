@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <glm/glm.hpp>
 
@@ -13,6 +14,11 @@ namespace outpost {
 struct WholeRange {
   int64_t low, high;
 };
+// Quick play's times of day, in the order of GameManager::currentEnv (1 day, 2 dusk).
+inline constexpr const char* kTimesOfDay[] = {"day", "dusk"};
+// The environment number of a time of day; 0 for another name.
+int TimeOfDayNumber(std::string_view name);
+
 inline constexpr WholeRange kSeeds{0, UINT32_MAX}, kModes{1, 4}, kLevels{1, 24}, kWeapons{0, 18};
 
 struct Options {
@@ -36,7 +42,9 @@ struct Options {
   std::optional<int> level;  // 1..24
   std::optional<int> weapon; // weapon number 0..18
   bool autoplay = false;     // the bot plays the level (mode 1 level 1 unless chosen)
-  bool startsLevel() const { return mode || level || weapon || autoplay; }
+  // Quick play's checkpoint level of the chosen mode (1 to 3) and level, at this time of day.
+  std::optional<std::string> quickPlay; // "day" or "dusk"
+  bool startsLevel() const { return mode || level || weapon || autoplay || quickPlay; }
   std::optional<std::string> environment; // show this place with a camera tour instead of the game
 };
 

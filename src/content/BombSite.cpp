@@ -126,7 +126,7 @@ void BuildDefuseHud(engine::SceneObject& hud, FPSPlayer& player, BombSite& site)
   player.bomDiffueseBtn = button;
   site.defuseButton = button;
 
-  engine::Text* countdown = ui::Label(hud, "BombTimerPopUp", "00 : 10", kCentre, {0, 200}, {260, 60}, 36);
+  engine::Text* countdown = ui::Label(hud, "BombTimerPopUp", "00 : 10", kCentre, {0, 150}, {260, 60}, 36);
   ui::Label(countdown->object(), "Caption", "DEFUSE THE BOMB!", kCentre, {0, 44}, {420, 36}, 24);
   auto* timer = countdown->object().AddComponent<TimerUI_Bomb>();
   timer->timertxt = countdown;
@@ -148,10 +148,13 @@ void FitOutBomb(engine::SceneObject& bomb) {
 // The defuse button runs the inventory's defuse (whose results the player's controls hand to the
 // mission flow) and tells the fuse; the fuse calls off a defuse that must not win and sets off the
 // inventory's blast.
-void WireInventory(engine::WeaponInventory& inventory, BombFuse& fuse, BombSite& site) {
-  fuse.inventory = &inventory;
+void WireInventoryDefuse(engine::WeaponInventory& inventory, BombFuse& fuse, BombSite& site) {
   ui::Bind(site.defuseButton->onClick, inventory, &engine::WeaponInventory::PlayBombDiffuseAnimation);
   ui::Bind(inventory.onDefuseComplete, fuse, &BombFuse::DefuseCompleted);
+}
+
+void WireInventoryBlast(engine::WeaponInventory& inventory, BombFuse& fuse) {
+  fuse.inventory = &inventory;
   ui::Bind(inventory.onBombFailed, fuse, &BombFuse::Blasted);
   fuse.onGoOff.Add(inventory, [target = engine::Ref<engine::WeaponInventory>(&inventory),
                                bomb = engine::Ref<engine::SceneObject>(&fuse.object())] {
@@ -182,17 +185,14 @@ engine::SceneObject* BuildBombModel(engine::SceneObject& parent) {
   return model;
 }
 
-namespace {
-// A bot at the controls walks to the bomb once it is out and presses DEFUSE when it shows.
 void GiveBotTheBomb(bot::Autoplay& bot, const BombSite& site) {
   bot.errand = [fuse = engine::Ref<BombFuse>(site.fuse)]() -> const engine::SceneObject* {
     return fuse && fuse->object().activeInHierarchy() && !fuse->isDefused() ? &fuse->object() : nullptr;
   };
   bot.errandButton = site.defuseButton;
 }
-} // namespace
 
-BombSite InstallBombDefuse(engine::Scene& scene, engine::SceneObject& bomb, FPSPlayer& player) {
+BombSite InstallBombDefuse(engine::Scene& scene, engine::SceneObject& bomb, FPSPlayer& player, BombDefuser defuser) {
   BombSite site;
   site.bomb = &bomb;
   engine::SceneObject* hud = ui::Canvas(scene, "BombHud", 0);
@@ -202,8 +202,10 @@ BombSite InstallBombDefuse(engine::Scene& scene, engine::SceneObject& bomb, FPSP
   BuildFuse(bomb, player, *label, site);
   // The blast's flash, smoke, debris and sound, whether or not the scene has hit effects of its own.
   scene.CreateObject("BombBlast")->AddComponent<engine::ImpactEffects>();
-  if (auto* inventory = player.object().GetComponentInChildren<engine::WeaponInventory>(true))
-    WireInventory(*inventory, *site.fuse, site);
+  if (auto* inventory = player.object().GetComponentInChildren<engine::WeaponInventory>(true)) {
+    WireInventoryBlast(*inventory, *site.fuse);
+    if (defuser == BombDefuser::Inventory) WireInventoryDefuse(*inventory, *site.fuse, site);
+  }
   if (auto* bot = player.object().GetComponent<bot::Autoplay>()) GiveBotTheBomb(*bot, site);
   return site;
 }

@@ -12,6 +12,9 @@ class BombFuse;
 class FPSPlayer;
 class Player_EnemyPosMode_LevelWise;
 class TimerUI_Bomb;
+namespace bot {
+class Autoplay;
+}
 namespace engine {
 class Button;
 }
@@ -31,10 +34,19 @@ struct BombSite {
 // The bomb model alone, as a child of `parent` (its lamp is named "Lamp").
 engine::SceneObject* BuildBombModel(engine::SceneObject& parent);
 
+// What the defuse button starts: the weapon inventory's defuse (whose end the mission flow takes),
+// or nothing more than the fuse's hold, the scene wiring its own defuse to the button.
+enum class BombDefuser { Inventory, Scene };
+
 // Fits out the level's bomb object (a point the level placed, hidden until its last kill) with its
 // model, trigger and fuse, builds the bomb's HUD into `scene`, and wires both to `player` (and to
-// the bot, when one plays: it goes and defuses the bomb once the enemies are down).
-BombSite InstallBombDefuse(engine::Scene& scene, engine::SceneObject& bomb, FPSPlayer& player);
+// the bot, when one plays: it goes and defuses the bomb once the enemies are down). The fuse's end
+// sets off the inventory's blast either way.
+BombSite InstallBombDefuse(engine::Scene& scene, engine::SceneObject& bomb, FPSPlayer& player,
+                           BombDefuser defuser = BombDefuser::Inventory);
+
+// A bot at the controls walks to the bomb once it is out and presses DEFUSE when it shows.
+void GiveBotTheBomb(bot::Autoplay& bot, const BombSite& site);
 
 // The same for the bomb of the level the placement plays (mode 3), when it has one.
 std::optional<BombSite> InstallLevelBomb(engine::Scene& scene, const Player_EnemyPosMode_LevelWise& placement,

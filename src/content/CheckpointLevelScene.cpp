@@ -21,13 +21,22 @@
 #include "levelcontrol/SmartEnemySpawner.h"
 #include "levelcontrol/TimerUI.h"
 #include "levelcontrol/UIManager.h"
+#include "levelflow/AutoEnableRandomeObject.h"
 #include "levelflow/CalculateTime.h"
+#include "modes/BombFuse.h"
+#include "modes/BombHandler.h"
+#include "modes/TimerUI_Bomb.h"
+#include "modes/TimerUI_TDM.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/ClipLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputNames.h"
 #include "platform/kit/WeaponInventory.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/ui/RectTransform.h"
 #include "player/FPSPlayer.h"
 #include "state/GameManager.h"
 
@@ -231,6 +240,15 @@ void BuildTimers(engine::SceneObject& hud, GamePlayManager& manager, CalculateTi
   manager.timeui = timer;
 }
 
+// The level controller's match clock, in a team match (mode 4) only: its end loses the level.
+void BuildMatchClock(engine::SceneObject& hud, GamePlayManager& manager) {
+  engine::SceneObject* plate = Box(hud, "MatchClock", kTop, {0, -90}, {220, 50}, {0.4f, 0, 0, 0.6f});
+  engine::Text* clock = Label(*plate, "Time", "02 : 30", kCentre, {0, 0}, {220, 50}, 34);
+  auto* timer = clock->object().AddComponent<TimerUI_TDM>();
+  timer->timertxt = clock;
+  ui::Bind(timer->onTimeUp, manager, &GamePlayManager::LoseLevel);
+}
+
 // The player's HUD buttons serve the level controller here: the injection and the drink go through
 // it, the grenade stays the inventory's throw; their counts and none-left notices are its own.
 void BuildConsumables(engine::SceneObject& hud, GamePlayManager& manager, FPSPlayer& player) {
@@ -261,14 +279,24 @@ engine::SpritePtr AutoFireSprite(const char* name, float bright) {
                           [bright](float x, float y) { return glm::vec2(bright, x * x + y * y < 1 ? 1.f : 0.f); });
 }
 
+// A round button at the top right of the controls, whole on the screen.
+engine::Button* CornerButton(engine::SceneObject& controls, const char* name, const char* caption, float y) {
+  constexpr glm::vec2 kSize{88, 88};
+  engine::Button* button = ui::Button(controls, name, caption, kTopRight, {-64, y});
+  button->object().GetComponent<engine::RectTransform>()->sizeDelta = kSize;
+  button->object().transform.GetChild(0)->object().GetComponent<engine::RectTransform>()->sizeDelta = kSize;
+  button->object().GetComponent<engine::Image>()->sprite = AutoFireSprite(name, 1);
+  return button;
+}
+
 // The player's controls: the touch layout he chose, the pause button and the auto-fire switch.
 void BuildControls(engine::SceneObject& hud, GamePlayManager& manager, UIManager& dialogs) {
   const bool inverted = GameManager::Instance().IsInvertControle();
   engine::SceneObject* controls = Panel(hud, inverted ? "InvertedControls" : "NormalControls");
   BuildTouchControls(*controls, inverted);
-  Button(*controls, "Pause", "II", kTopRight, {-60, -100}, dialogs, &UIManager::Pause);
-  engine::Button* autoFire =
-      Button(*controls, "AutoFire", "AUTO", kTopRight, {-60, -170}, manager, &GamePlayManager::AutoFiring);
+  ui::Bind(CornerButton(*controls, "Pause", "II", -110)->onClick, dialogs, &UIManager::Pause);
+  engine::Button* autoFire = CornerButton(*controls, "AutoFire", "AUTO", -210);
+  ui::Bind(autoFire->onClick, manager, &GamePlayManager::AutoFiring);
   manager.btnAutoFireImage = autoFire->object().GetComponent<engine::Image>();
   manager.autoFireSprites = {AutoFireSprite("AutoFireOn", 1), AutoFireSprite("AutoFireOff", 0.45f)};
   for (int i = 0; i < controls->transform.childCount(); ++i)
@@ -314,6 +342,101 @@ void BuildDialogs(engine::SceneObject& panels, GamePlayManager& manager, UIManag
   Button(*lose, "Restart", "RESTART", kCentre, {0, 0}, dialogs, &UIManager::Restart);
   Button(*lose, "Menu", "MENU", kCentre, {0, -80}, dialogs, &UIManager::Menu);
   dialogs.LoseDialouge = lose;
+}
+
+// ---- The bomb -------------------------------------------------------------------------------
+
+engine::SceneObject* ChildNamed(engine::SceneObject* parent, std::string_view name) {
+  for (int i = 0; parent && i < parent->transform.childCount(); ++i)
+    if (engine::SceneObject& child = parent->transform.GetChild(i)->object(); child.name() == name) return &child;
+  return nullptr;
+}
+
+// The radio of the checkpoint game only ever sends the player to the bomb.
+AutoEnableRandomeObject* BuildRadio(engine::SceneObject& hud) {
+  engine::SceneObject* radio = Hidden(Box(hud, "RadioPopUp", kTopLeft, {260, -200}, {480, 120}, kDim));
+  auto* popUp = radio->AddComponent<AutoEnableRandomeObject>();
+  popUp->objecttoEnable.emplace_back(
+      &Label(*radio, "Message", "Command here: keep pushing, soldier.", kCentre, {0, 0}, {460, 100}, 24)->object());
+  popUp->bombDiffuseAlertText =
+      &Label(*radio, "BombAlert", "Area clear! Find the bomb and DEFUSE it!", kCentre, {0, 0}, {460, 100}, 24)
+           ->object();
+  return popUp;
+}
+
+// The alarm that sounds while the bomb is out.
+engine::SceneObject* BuildAlarm(engine::SceneObject& root) {
+  engine::SceneObject* alarm = Hidden(root.CreateChild("BombAlarm"));
+  auto* source = alarm->AddComponent<engine::AudioSource>();
+  source->loop = true;
+  source->playOnEnable = true;
+  source->volume = 0.5f;
+  if (const engine::AudioSystem* audio = engine::AudioSystem::Of(root.engine()))
+    source->clip = audio->clips().Get(engine::clipnames::kAlert);
+  return alarm;
+}
+
+// The defuse seen from over the player's head: a camera looking down at the bomb before him, drawn
+// over his own view once the bomb is defused.
+engine::SceneObject* BuildDefuseView(engine::Scene& scene) {
+  engine::SceneObject* view = Hidden(scene.CreateObject("BombDefuseView"));
+  engine::SceneObject* eye = view->CreateChild("Camera");
+  eye->transform.SetLocalPosition({0, 0, -1.2f});
+  eye->transform.SetLocalEulerAngles({50, 0, 0});
+  auto* camera = eye->AddComponent<engine::Camera>();
+  camera->depth = 10;
+  camera->clearFlags = engine::CameraClear::Skybox;
+  camera->fieldOfView = 60;
+  return view;
+}
+
+// The hold bar of the defuse: the button starts it, the player's controls go until it ends.
+BombHandler* BuildDefuseBar(engine::SceneObject& hud, GamePlayManager& manager, const BombSite& site) {
+  engine::SceneObject* panel = Hidden(Box(hud, "DefuseBar", kCentre, {0, -70}, {420, 70}, kPlate));
+  auto* handler = hud.CreateChild("BombHandler")->AddComponent<BombHandler>();
+  handler->bombPanel = panel;
+  handler->diffusingText = &Label(*panel, "Defusing", "DEFUSING...", kTop, {0, -18}, {400, 30}, 24)->object();
+  handler->bombSlider = ui::FillBar(*panel, "Bar", {0.5f, 0.f}, {0, 16}, {380, 14}, {0.3f, 1, 0.4f, 1});
+  site.defuseButton->onClick.Add(
+      *handler, [handler = engine::Ref<BombHandler>(handler), manager = engine::Ref<GamePlayManager>(&manager)] {
+        if (!handler || !manager || manager->levelOver()) return;
+        handler->ShowBombPlanting(false);
+        handler->BombButtonCall(false);
+        for (const auto& controls : manager->FPSController)
+          if (controls) controls->SetActive(false);
+      });
+  ui::Bind(handler->onDiffuseComplete, manager, &GamePlayManager::BombDefuse);
+  return handler;
+}
+
+// The bomb of the chosen level, when it is a bomb level: out when its chain is passed, defused by
+// the hold bar, its countdown or fuse running out losing the level.
+std::optional<BombSite> BuildBomb(engine::Scene& scene, const CheckpointContent& content, GamePlayManager& manager,
+                                  UIManager& dialogs, FPSPlayer& player, engine::SceneObject& hud,
+                                  engine::SceneObject& panels) {
+  const GameManager& game = GameManager::Instance();
+  if (game.currentMode != 3) return std::nullopt;
+  const LevelRecord* record = content.records[2].Find(game.currentLevelNumber);
+  engine::SceneObject* level =
+      ChildNamed(ChildNamed(manager.LevelContainer.Get(), "Mode3"), fmt::format("L{:02}", game.currentLevelNumber));
+  if (!record || !record->bomb || !level) return std::nullopt;
+  engine::SceneObject* bomb = Hidden(At(*level, "Bomb", record->bomb->pos, record->bomb->yaw));
+  BombSite site = InstallBombDefuse(scene, *bomb, player, BombDefuser::Scene);
+  site.fuse->levelDecided = [manager = engine::Ref<GamePlayManager>(&manager)] {
+    return manager && manager->levelOver();
+  };
+  BuildDefuseBar(hud, manager, site);
+  if (manager.playerweapon) ui::Bind(manager.playerweapon->onBombFailed, manager, &GamePlayManager::playerdead);
+  manager.bombtoEnable = bomb;
+  manager.bombFuse = site.fuse;
+  manager.BombTimer = site.countdown;
+  manager.roggerAlertPopUp = BuildRadio(hud);
+  manager._bombDefuseModel = BuildDefuseView(scene);
+  engine::Text* defused = Label(panels, "BombDefused", "BOMB DEFUSED", kCentre, {0, 120}, {900, 90}, 60);
+  defused->color = {0.4f, 1, 0.5f, 1};
+  manager._bombDefuseSuccessIMG = Hidden(&defused->object());
+  dialogs.Bombdefusealertsound = BuildAlarm(manager.object());
+  return site;
 }
 
 // ---- The player -----------------------------------------------------------------------------
@@ -399,11 +522,14 @@ CheckpointScene BuildCheckpointLevels(engine::Scene& scene, const CheckpointCont
   engine::SceneObject* hud = ui::Canvas(scene, "LevelHUD", 1);
   BuildStatus(*hud, *manager);
   BuildTimers(*hud, *manager, *elapsed);
+  if (game.currentMode == 4) BuildMatchClock(*hud, *manager);
   BuildConsumables(*hud, *manager, player);
   BuildControls(*hud, *manager, *dialogs);
-  BuildDialogs(*ui::Canvas(scene, "LevelDialogs", 2), *manager, *dialogs);
+  engine::SceneObject* panels = ui::Canvas(scene, "LevelDialogs", 2);
+  std::optional<BombSite> bomb = BuildBomb(scene, content, *manager, *dialogs, player, *hud, *panels);
+  BuildDialogs(*panels, *manager, *dialogs);
   root->SetActive(true);
-  return {manager, dialogs};
+  return {manager, dialogs, bomb};
 }
 
 bot::Outcome CheckpointOutcome() {
@@ -431,7 +557,13 @@ void BuildCheckpointGamePlay(engine::SceneBuild& build, const GamePlaySetup& set
   if (!enemyParts.roster) return;
   // Every enemy death counts for the level, whoever caused it.
   enemyParts.roster->onEnemyKilled.Add(*built.manager, [](enemies::AI&) { ReportLevelKill(); });
-  if (setup.autoplay) bot::AddAutoplay(*player, CheckpointOutcome, RosterTargets(*enemyParts.roster));
+  // The enemy credits a kill's coins; the HUD shows the balance they make.
+  enemyParts.roster->onCoinsCredited.Add(*built.manager, [manager = engine::Ref<GamePlayManager>(built.manager)](int) {
+    if (manager) manager->UpdateCoinText(0);
+  });
+  if (!setup.autoplay) return;
+  bot::Autoplay& bot = bot::AddAutoplay(*player, CheckpointOutcome, RosterTargets(*enemyParts.roster));
+  if (built.bomb) GiveBotTheBomb(bot, *built.bomb);
 }
 
 } // namespace content

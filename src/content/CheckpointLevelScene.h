@@ -5,6 +5,7 @@
 // the countdown of mode 3 and the pause, win and lose dialogs belong to the level controller.
 
 #include "bot/Autoplay.h"
+#include "content/BombSite.h"
 #include "content/EnvironmentData.h"
 #include "content/GamePlayScene.h"
 #include "levelcontrol/CheckpointRecords.h"
@@ -15,6 +16,7 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,7 @@ struct CheckpointContent {
 struct CheckpointScene {
   GamePlayManager* manager = nullptr;
   UIManager* dialogs = nullptr;
+  std::optional<BombSite> bomb; // the level's, in a bomb level
 };
 
 // Reads the level records, their checkpoint chains and the places of modes 1 to 3: every problem

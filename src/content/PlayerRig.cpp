@@ -91,6 +91,7 @@ engine::Camera* MainCamera(engine::SceneObject& cameraObject) {
   camera->fieldOfView = 65;
   camera->nearClipPlane = 0.05f; // the held weapon sits a hand's breadth from the eye
   camera->farClipPlane = 500;
+  camera->clearFlags = engine::CameraClear::Skybox; // the place's sky, its colour where it has none
   camera->backgroundColor = kSky;
   return camera;
 }

@@ -4,7 +4,10 @@
 #include "levelcontrol/LevelStatistics.h"
 #include "levelcontrol/TimerUI.h"
 #include "levelcontrol/UIManager.h"
+#include "levelflow/AutoEnableRandomeObject.h"
 #include "levelflow/CalculateTime.h"
+#include "modes/BombFuse.h"
+#include "modes/TimerUI_Bomb.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -28,6 +31,8 @@ namespace {
 constexpr float kFullHealth = 100; // the hit points an injection restores and a drink tops up to
 constexpr float kDrinkHealth = 20;
 constexpr int kWinCoins = 200;
+constexpr float kDefuseModelHeight = 2; // metres over the player
+constexpr float kDefuseShowSeconds = 5, kDefusedBannerSeconds = 2;
 
 void SetText(const engine::Ref<engine::Text>& text, std::string value) {
   if (text) text->text = std::move(value);
@@ -75,6 +80,11 @@ void GamePlayManager::OnFirstFrame() {
   autoShootEnabled = autoShot;
   SetLevels();
   if (AdsManager* ads = AdsManager::instance.Get()) ads->HideBanner();
+}
+
+// Whatever counts the player dead (his death, the bomb's countdown at zero) loses the level.
+void GamePlayManager::OnFrame() {
+  if (Game().IsPlayerDie && !levelOver()) playerdead();
 }
 
 // The level-run fields start afresh with every level, as the mission flow starts them.
@@ -140,7 +150,8 @@ void GamePlayManager::StartLevel() {
     if (LevelContainer) LevelContainer->SetActive(true);
     SetText(grenade, std::to_string(Game().GetGrenades()));
     SetText(coins, std::to_string(Game().GetCoins()));
-    if (LevelMg) SetText(EnemyTotalSpawn, std::to_string(LevelMg->NumberOfenemies - (modevalue == 3 ? 1 : 0)));
+    // Every enemy of the level counts for its kills, the bomb level's last one too.
+    if (LevelMg) SetText(EnemyTotalSpawn, std::to_string(LevelMg->NumberOfenemies));
   }
   SetControlsActive(true);
 }
@@ -348,13 +359,15 @@ void GamePlayManager::WinLevelDialogue() {
   SetText(levelcompletekill, std::to_string(enemydeadcount));
   SetText(levelcompleteheadshot, std::to_string(headshootcount));
   HidePanel(DialogOf(&UIManager::WinPreDialouge));
+  HidePanel(_bombDefuseSuccessIMG);
   ShowPanel(DialogOf(&UIManager::WinDialouge));
   isdialogOpen = true;
   game.SetCurrentChapterLevelUnlock();
 }
 
 void GamePlayManager::playerdead() {
-  if (!Decide(Result::Lost)) return;
+  if (levelOver()) return;
+  Decide(Result::Lost);
   Schedule("LoseLevel", 1.5f, [this] { LoseLevel(); });
 }
 
@@ -366,4 +379,37 @@ void GamePlayManager::LoseLevel() {
   HidePanel(crosshair);
   ShowPanel(DialogOf(&UIManager::LoseDialouge));
   isdialogOpen = true;
+}
+
+// ---- The bomb -------------------------------------------------------------------------------
+
+void GamePlayManager::ShowBomb() {
+  if (levelOver() || !bombtoEnable) return;
+  ShowPanel(bombtoEnable);
+  ShowPanel(DialogOf(&UIManager::Bombdefusealertsound));
+  Schedule("GoandDiffuseBomb", bombSpawnDelay, [this] {
+    if (roggerAlertPopUp && !levelOver()) roggerAlertPopUp->GoandDiffuseBomb();
+  });
+}
+
+void GamePlayManager::BombDefuse() {
+  if (!Decide(Result::Won)) return;
+  // Defused: the bomb's clocks stop now, so the show that follows cannot lose the level.
+  if (BombTimer) BombTimer->SetEnabled(false);
+  if (bombFuse) bombFuse->DefuseCompleted();
+  if (_bombDefuseModel && Player) {
+    _bombDefuseModel->transform.SetPositionAndRotation(
+        Player->transform.position() + glm::vec3(0, kDefuseModelHeight, 0), Player->transform.rotation());
+    ShowPanel(_bombDefuseModel);
+  }
+  SetControlsActive(false);
+  HidePanel(DialogOf(&UIManager::Bombdefusealertsound));
+  Schedule("BombDefuseSuccessful", kDefuseShowSeconds, [this] { BombDefuseSuccessful(); });
+}
+
+void GamePlayManager::BombDefuseSuccessful() {
+  if (BombTimer) BombTimer->SetEnabled(false);
+  ShowPanel(_bombDefuseSuccessIMG);
+  Schedule("WinLevelDialogue", kDefusedBannerSeconds, [this] { WinLevelDialogue(); });
+  if (CalculateTime::instance) CalculateTime::instance->starttime = false;
 }

@@ -7,6 +7,10 @@
 //
 // One result per level run: the first of a win or a loss to be decided stands; after it the
 // countdown and the spawners stop and no second dialog or reward follows.
+//
+// A bomb level (mode 3) is not won at the end of its chain: the bomb comes out and the radio sends
+// the player to it. The defuse bar's end defuses it and wins; the bomb's countdown or its fuse
+// running out loses.
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Ref.h"
@@ -17,9 +21,12 @@
 
 #include <vector>
 
+class AutoEnableRandomeObject;
+class BombFuse;
 class FPSPlayer;
 class LevelStatistics;
 class TimerUI;
+class TimerUI_Bomb;
 namespace engine {
 class AudioSource;
 class WeaponInventory;
@@ -68,10 +75,18 @@ public:
   // The team counters of a match.
   int TDMEnemyDeathCount = 0, TDMFriendDeathCount = 0;
   engine::Ref<engine::Text> TDMEnemyDeathText, TDMFriendDeathText;
+  // The bomb of the level, in a bomb level.
+  engine::Ref<engine::SceneObject> bombtoEnable; // hidden until the chain is passed
+  float bombSpawnDelay = 1;                      // seconds from the bomb coming out to the radio's call
+  engine::Ref<AutoEnableRandomeObject> roggerAlertPopUp;
+  engine::Ref<BombFuse> bombFuse;
+  engine::Ref<engine::SceneObject> _bombDefuseModel, _bombDefuseSuccessIMG;
+  engine::Ref<TimerUI_Bomb> BombTimer;
 
   void OnCreate() override;
   void OnDestroy() override;
   void OnFirstFrame() override;
+  void OnFrame() override;
 
   // Called by other components.
   const engine::Template& GetEnemyWithID(int enemiyID) const; // an empty template for an unknown id
@@ -104,6 +119,10 @@ public:
   void CallRespawnText();
   void TDMEnemyDeath();
   void TDMFriendDeath();
+  // The chain of a bomb level is passed: the bomb comes out, the radio calls for the defuse.
+  void ShowBomb();
+  void BombDefuse();
+  void BombDefuseSuccessful();
 
   // Level set-up, before the first frame.
   void SetLevels();

@@ -37,6 +37,9 @@ void LevelStatistics::UpdateCheckpoint() {
 
 void LevelStatistics::SendWinSignal() {
   chainPassed_ = true;
+  GamePlayManager* manager = GamePlayManager::instance.Get();
+  // A bomb level is won at the bomb: its clock runs on into the defuse.
+  if (manager && manager->bombtoEnable) return manager->ShowBomb();
   if (CalculateTime::instance) CalculateTime::instance->starttime = false;
-  if (GamePlayManager::instance) GamePlayManager::instance->WinLevelPreEffect();
+  if (manager) manager->WinLevelPreEffect();
 }

@@ -6,6 +6,7 @@
 #include "platform/kit/Explosion.h"
 #include "platform/kit/WeaponInventory.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "player/FPSPlayer.h"
 #include "state/GameManager.h"
@@ -22,7 +23,23 @@ constexpr float kShakeKickTime = 0.06f;
 
 // The label stands for the bomb on screen: it is up while the bomb is.
 void BombFuse::OnActivate() { ShowLabel(!defused_ && !goneOff_); }
-void BombFuse::OnDeactivate() { ShowLabel(false); }
+void BombFuse::OnDeactivate() {
+  ShowLabel(false);
+  HideDefuseHud(); // the bomb is gone: nothing to defuse
+}
+
+bool BombFuse::decided() const {
+  GameManager& game = GameManager::Instance();
+  const GamePlayHandler* flow = game.gamePlayHandler();
+  return defused_ || goneOff_ || game.IsPlayerDie || (flow && flow->isComleted) || (levelDecided && levelDecided());
+}
+
+void BombFuse::HideDefuseHud() {
+  FPSPlayer* p = player.Get();
+  if (!p) return;
+  if (p->bomDiffueseBtn && p->bomDiffueseBtn->object().activeSelf()) p->bomDiffueseBtn->object().SetActive(false);
+  if (p->bomDiffueseTimerPopUP && p->bomDiffueseTimerPopUP->activeSelf()) p->bomDiffueseTimerPopUP->SetActive(false);
+}
 
 void BombFuse::ShowLabel(bool shown) {
   if (engine::Text* text = label.Get(); text && text->object().activeSelf() != shown) text->object().SetActive(shown);
@@ -36,6 +53,7 @@ void BombFuse::DefuseCompleted() {
   defusing_ = false;
   defused_ = true;
   ShowLabel(false);
+  HideDefuseHud();
   if (blinker) blinker->SetActive(false);
 }
 
@@ -60,6 +78,7 @@ bool BombFuse::Running() const {
 void BombFuse::OnFrame() {
   // Lost while defusing (the countdown ran out first): that result stands, the defuse wins nothing.
   if (defusing_ && GameManager::Instance().IsPlayerDie) CallOffDefuse();
+  if (decided()) HideDefuseHud();
   // The fuse's own frame runs only while this one lets it.
   const bool running = Running();
   if (AutoTimerHandler* f = fuse.Get(); f && f->enabled() != running) f->SetEnabled(running);
@@ -105,6 +124,7 @@ void BombFuse::GoOff() {
   goneOff_ = true;
   defusing_ = false;
   ShowLabel(false);
+  HideDefuseHud();
   // The blast is at the bomb, wherever the player stands.
   if (FPSPlayer* p = player.Get()) p->blastPosForBombLevel = &object();
   engine::ExplosionShake().Fire(transform().position(), 1.f);

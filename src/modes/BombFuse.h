@@ -9,13 +9,16 @@
 //
 // A level has one result: the first one decided stands. A defuse that must not win (the player
 // left the bomb, or the countdown ran out first) is called off before the inventory reports it;
-// the blast stops every clock of the level.
+// the blast stops every clock of the level. Once the level is decided the defuse button and the
+// defuse countdown go, so that nothing of the bomb shows under the result.
 
 #include "behaviours/AutoTimerHandler.h"
 #include "platform/core/Hooks.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Text.h"
+
+#include <functional>
 
 class FPSPlayer;
 namespace engine {
@@ -31,6 +34,8 @@ public:
   engine::Ref<engine::SceneObject> blinker;       // the light on the case
   engine::Ref<engine::Text> label;                // the fuse's time, held over the bomb on screen
   float labelHeight = 0.8f;                       // metres above the bomb's origin
+  // The scene's own say on whether the level is decided (the mission flow's is always asked).
+  std::function<bool()> levelDecided;
 
   void OnActivate() override;
   void OnDeactivate() override;
@@ -54,6 +59,8 @@ public:
 
 private:
   bool Running() const;
+  bool decided() const;
+  void HideDefuseHud();
   void CallOffDefuse();
   void ShakeCamera();
   engine::Sequence Shake(float strength);

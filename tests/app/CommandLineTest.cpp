@@ -82,6 +82,10 @@ TEST(CommandLine, BadFlagsAndValuesExitWithAPlainUsageLine) {
       {"--weapon -1", "--weapon"},
       {"--weapon 19", "--weapon"},
       {"--environment moon", "--environment: moon not in {desert,village,industrial,arena}"},
+      {"--quick-play noon", "--quick-play: noon not in {day,dusk}"},
+      {"--quick-play day --mode 4", "--quick-play: the team match is no checkpoint level; --mode 1, 2 or 3"},
+      {"--quick-play dusk --environment desert", "excludes"},
+      {"--replay run.rec --quick-play day", "drop --quick-play"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -278,6 +282,29 @@ TEST(CommandLine, LevelChoicesStartTheGameplaySceneAtOnce) {
   testing_support::TempFolder dir;
   EXPECT_EQ(nlohmann::json::parse(Outpost("--headless --frames 5 --data-dir " + dir.path().string()).out)["scene"],
             "Startup");
+}
+
+TEST(CommandLine, QuickPlayStartsTheCheckpointLevelOfTheChoice) {
+  for (const char* args : {"--quick-play dusk --mode 3 --level 2", "--quick-play day"}) {
+    SCOPED_TRACE(args);
+    testing_support::TempFolder dir;
+    const RunResult r = Outpost(std::string("--headless --frames 5 --data-dir ") + dir.path().string() + " " + args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Report(r)["scene"], "GamePlay");
+    // The level controller says which level it set up; the mission flow would tell the analytics.
+    const std::string level = std::string(args).find("--mode 3") != std::string::npos ? "3Level No2" : "1Level No1";
+    EXPECT_NE(r.err.find("modevalue " + level), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "analytics.jsonl") &&
+                 ReadFile(dir.path() / "analytics.jsonl").find("Level No") != std::string::npos)
+        << "no mission flow";
+  }
+  testing_support::TempFolder dir;
+  const auto bot = Report(
+      Outpost("--headless --autoplay --quick-play day --mode 3 --level 1 --data-dir " + dir.path().string()))["bot"];
+  EXPECT_EQ(bot["outcome"], "won") << bot;
+  EXPECT_GT(bot["kills"], 0) << "the level controller's count";
+  EXPECT_EQ(bot["kills"], bot["enemies"]);
+  EXPECT_GT(bot["time_s"], 0);
 }
 
 TEST(CommandLine, DataFolderFallsBackToTheEnvironment) {

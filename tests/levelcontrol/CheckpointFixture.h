@@ -49,6 +49,7 @@ struct CheckpointData {
 class CheckpointGame : protected CheckpointData, public HeadlessEngine {
 protected:
   static constexpr int kLevels = 3;
+  static constexpr glm::vec3 kBombAt{20, 0, 30}; // the bomb of every mode-3 level
 
   engine::PreferenceStore& prefs = InstallGame();
   GameManager& game = GameManager::Instance();
@@ -80,6 +81,7 @@ protected:
         record.start = {{1.f + m, 0, -5}, 90};
         // In level 1 an injection lies where the player starts, a drink far off.
         if (level == 1) record.pickups = {{PickupKind::Injection, record.start.pos}, {PickupKind::Drink, {40, 0, 40}}};
+        if (m == 2) record.bomb = LevelPoint{kBombAt, 0}; // bomb defuse
         levels += (level > 1 ? "," : "") + std::string(R"({ "level": )") + std::to_string(level) +
                   R"(, "timeLimit": 1, "checkpoints": [)" + kTwoCheckpoints + "] }";
       }

@@ -12,6 +12,9 @@
 #include "levelcontrol/GamePlayManager.h"
 #include "levelcontrol/LevelStatistics.h"
 #include "levelflow/GamePlayHandler.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Sky.h"
 #include "platform/store/StoreSystem.h"
 #include "services/ServicesSetup.h"
 #include "state/GameManager.h"
@@ -61,6 +64,23 @@ TEST_F(QuickPlay, TheSceneRunsOneKillPathEitherWay) {
     }
 }
 
+TEST_F(QuickPlay, ThePlayersViewShowsTheSkyOfTheTimeOfDay) {
+  glm::vec4 horizon[2];
+  for (const bool quickPlay : {true, false})
+    for (int env = 1; env <= 2; ++env) {
+      SCOPED_TRACE(testing::Message() << "env " << env << (quickPlay ? ", quick play" : ", story"));
+      game.currentEnv = env;
+      ASSERT_TRUE(Load(1, 1, quickPlay));
+      const engine::Camera* view = engine::Camera::Main(engine);
+      ASSERT_NE(view, nullptr);
+      EXPECT_EQ(view->clearFlags, engine::CameraClear::Skybox) << "the player sees the sky, not a flat colour";
+      engine::RenderSystem* render = engine::RenderSystem::Of(engine);
+      ASSERT_TRUE(render && render->settings().skybox);
+      if (quickPlay) horizon[env - 1] = render->settings().skybox->GetColor(engine::kSkyHorizonColor);
+    }
+  EXPECT_NE(horizon[0], horizon[1]) << "dusk has a sky of its own";
+}
+
 TEST_F(QuickPlay, EachCheckpointBringsRealEnemiesWhoseDeathsAdvanceIt) {
   ASSERT_TRUE(Load(1, 1, true));
   LevelStatistics& level = *GamePlayManager::instance->LevelMg;
@@ -74,6 +94,7 @@ TEST_F(QuickPlay, EachCheckpointBringsRealEnemiesWhoseDeathsAdvanceIt) {
                                                                        nullptr, true, false, nullptr, nullptr, 0);
   Step();
   EXPECT_EQ(level.CurrentCheckpoint, 1) << "every death on the roster counts";
+  EXPECT_EQ(GamePlayManager::instance->coins->text, std::to_string(game.GetCoins())) << "the kills' coins show";
   StepSeconds(2);
   EXPECT_EQ(roster()->aliveCount(), level.NumberOfEnemies[1]) << "the second checkpoint's enemies";
 }
@@ -148,5 +169,6 @@ protected:
 };
 
 TEST_F(QuickPlayBot, WinsADesertCheckpointLevel) { PlaysToTheWinDialog(1, 1); }
+TEST_F(QuickPlayBot, DefusesTheBombOfACheckpointLevel) { PlaysToTheWinDialog(3, 1); }
 
 } // namespace

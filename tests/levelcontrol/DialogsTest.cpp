@@ -1,7 +1,9 @@
-// The countdown of mode 3 and the dialogs' buttons, pressed as a player presses them.
+// The countdown of mode 3, the match clock of a team match and the dialogs' buttons, pressed as a
+// player presses them.
 #include "CheckpointFixture.h"
 
 #include "levelcontrol/TimerUI.h"
+#include "modes/TimerUI_TDM.h"
 #include "platform/audio/AudioListener.h"
 
 namespace {
@@ -35,6 +37,21 @@ TEST_F(CheckpointGame, ACountdownEndingAfterTheWinLosesNothing) {
   EXPECT_TRUE(Shown(dialogs().WinDialouge));
   EXPECT_FALSE(Shown(dialogs().LoseDialouge));
   EXPECT_NE(TextOf(manager.timeui->timertxt), "00 : 00") << "the clock stops at the win";
+}
+
+TEST_F(CheckpointGame, TheMatchClockOfATeamMatchLosesTheLevelAtItsEnd) {
+  Start(1, 1);
+  EXPECT_EQ(engine.FindObjectOfType<TimerUI_TDM>(true), nullptr) << "no match clock outside a team match";
+  Start(4, 1);
+  TimerUI_TDM* clock = engine.FindObjectOfType<TimerUI_TDM>();
+  ASSERT_NE(clock, nullptr);
+  EXPECT_EQ(TextOf(clock->timertxt), "02 : 30");
+  StepSeconds(149.8);
+  EXPECT_FALSE(Shown(dialogs().LoseDialouge));
+  StepSeconds(0.3);
+  EXPECT_EQ(TextOf(clock->timertxt), "00 : 00");
+  EXPECT_TRUE(Shown(dialogs().LoseDialouge)) << "time up loses";
+  EXPECT_EQ(GamePlayManager::instance->result(), GamePlayManager::Result::Lost);
 }
 
 TEST_F(CheckpointGame, PauseFreezesTheLevelAndResumeBringsItBack) {

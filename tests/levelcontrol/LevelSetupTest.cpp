@@ -40,7 +40,7 @@ TEST_F(CheckpointGame, EachModeActivatesItsContainerAndTheLevelOfItsNumber) {
         << "the player starts at the level's start point";
 
     EXPECT_EQ(TextOf(manager.levelnotext), "LEVEL: " + std::to_string(c.level));
-    EXPECT_EQ(TextOf(manager.EnemyTotalSpawn), c.mode == 3 ? "4" : "5") << "mode 3 shows one fewer";
+    EXPECT_EQ(TextOf(manager.EnemyTotalSpawn), "5") << "all of the level's enemies, in a bomb level too";
     EXPECT_EQ(TextOf(manager.grenade), "2");
     EXPECT_EQ(TextOf(manager.coins), std::to_string(game.GetCoins()));
     EXPECT_EQ(Shown(manager.timebar), c.mode == 3) << "the countdown belongs to mode 3";

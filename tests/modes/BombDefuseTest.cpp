@@ -99,6 +99,7 @@ TEST_F(Bomb, DefuseInTimeWinsAndStopsEveryClock) {
   EXPECT_TRUE(game.GameStoped);
   EXPECT_TRUE(Shown(flow.LevelComplete));
   EXPECT_TRUE(site.fuse->isDefused());
+  EXPECT_FALSE(ButtonShown() || Shown(player().bomDiffueseTimerPopUP)) << "nothing of the bomb under the result";
   const float countdownLeft = site.countdown->myTime, fuseLeft = fuse().currentTime, flowLeft = flow.CurrentTime;
   EXPECT_NEAR(countdownLeft, 1.5f, 0.2f);
   StepSeconds(3);
@@ -120,6 +121,7 @@ TEST_F(Bomb, ADefuseBegunTooLateLosesAndWinsNothingAfter) {
   StepSeconds(flow.GameFailDelay + 1);
   EXPECT_TRUE(Shown(flow.LevelFail));
   EXPECT_FALSE(Shown(flow.LevelComplete));
+  EXPECT_FALSE(ButtonShown() || Shown(player().bomDiffueseTimerPopUP)) << "nothing of the bomb under the result";
 }
 
 TEST_F(Bomb, LeavingTheBombInterruptsTheDefuse) {
