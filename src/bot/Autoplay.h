@@ -58,6 +58,8 @@ public:
   float closeRange = 6;        // metres: inside this it shoots from the hip
   float backOffRange = 10;     // metres: inside this it steps back as it shoots
   float repathInterval = 0.5f; // seconds between path searches
+  float vantageInterval = 2;   // seconds between searches for a spot that sees a hidden enemy
+  float lowHealth = 50;        // hit points under which it patches up when nothing is in sight
   float stuckSeconds = 1.5f;   // seconds without progress before it steps aside
 
   void OnFrame() override;
@@ -74,6 +76,10 @@ private:
   const BotTarget* NearestVisible(float& distance);
   const BotTarget* NearestHeard();
   void Fight(const BotTarget& enemy, float distance);
+  void Hunt(const BotTarget& enemy);
+  bool PathReaches(const glm::vec3& goal);
+  bool FindVantage(const BotTarget& enemy, glm::vec3& spot);
+  void TendHealth();
   void Crouch(bool down);
   void RunErrand();
   void WalkToward(const glm::vec3& goal, bool faceIt);
@@ -96,6 +102,11 @@ private:
   bool fireHeld_ = false;
   double decidedAt_ = -1;
   float nextStance_ = 0;
+  engine::Ref<engine::SceneObject> engaged_; // the enemy it fought last frame
+  glm::vec3 vantage_{0}, vantageFor_{1e9f};
+  bool hasVantage_ = false;
+  float nextVantage_ = 0;
+  float nextHeal_ = 0;
 };
 
 // Puts the bot on the level's player, wired to the flow; the enemies come from `enemies`.

@@ -2,6 +2,7 @@
 
 #include "audio/SoundManagerRig.h"
 #include "behaviours/AutoDisable.h"
+#include "bot/CheckpointErrand.h"
 #include "content/EnemyScene.h"
 #include "content/EnvironmentBuilder.h"
 #include "content/EnvironmentLight.h"
@@ -431,7 +432,8 @@ void BuildCheckpointGamePlay(engine::SceneBuild& build, const GamePlaySetup& set
   if (!enemyParts.roster) return;
   // Every enemy death counts for the level, whoever caused it.
   enemyParts.roster->onEnemyKilled.Add(*built.manager, [](enemies::AI&) { ReportLevelKill(); });
-  if (setup.autoplay) bot::AddAutoplay(*player, CheckpointOutcome, RosterTargets(*enemyParts.roster));
+  if (setup.autoplay)
+    bot::AddAutoplay(*player, CheckpointOutcome, RosterTargets(*enemyParts.roster)).errand = bot::ActiveCheckpoint;
 }
 
 } // namespace content

@@ -124,29 +124,42 @@ TEST_F(QuickPlay, APointSpawnerHandsItsOrdersToTheEnemiesItMakes) {
   }
 }
 
-// The bot plays a level from its start to the win dialog, in a fresh engine as a player starts it.
-// It wins the desert's first checkpoint level; in the village and the industrial yard it still
-// falls (it holds its ground behind cover it cannot shoot through), so they wait for a better bot.
-class QuickPlayBot : public QuickPlay {
-protected:
-  QuickPlayBot() : QuickPlay(true) {}
+// The bot plays a level from its start to the win dialog, in a fresh engine as a player starts it,
+// with a fixed seed: one level in each place. The village's has its patrol drop a man on a tree's
+// crown, seen only from a few spots; the yard's brings waves and a patrol at the last checkpoint.
+struct CheckpointLevel {
+  const char* place;
+  int mode, level;
+};
+void PrintTo(const CheckpointLevel& l, std::ostream* out) {
+  *out << l.place << ": mode " << l.mode << " level " << l.level;
+}
 
-  void PlaysToTheWinDialog(int mode, int level) {
-    game.currentMode = mode;
-    game.SetLevelNumberUnlockForCurrentChapter(level); // the level is the highest open one
-    ASSERT_TRUE(Load(mode, level, true));
-    bot::Outcome outcome = bot::Outcome::Playing;
-    for (int second = 0; second < 240 && outcome == bot::Outcome::Playing; ++second) {
-      StepSeconds(1);
-      outcome = content::CheckpointOutcome();
-    }
-    EXPECT_EQ(bot::OutcomeName(outcome), bot::OutcomeName(bot::Outcome::Won));
-    StepSeconds(4);
-    EXPECT_TRUE(GamePlayManager::instance->isdialogOpen) << "to the win dialog";
-    EXPECT_EQ(game.GetCurrentChapterLevelUnlock(), level + 1) << "the next level opens";
-  }
+class QuickPlayBot : public QuickPlay, public testing::WithParamInterface<CheckpointLevel> {
+protected:
+  QuickPlayBot() : QuickPlay(true) { engine.random().Seed(1); }
 };
 
-TEST_F(QuickPlayBot, WinsADesertCheckpointLevel) { PlaysToTheWinDialog(1, 1); }
+TEST_P(QuickPlayBot, PlaysToTheWinDialog) {
+  const auto [place, mode, level] = GetParam();
+  game.currentMode = mode;
+  game.SetLevelNumberUnlockForCurrentChapter(level); // the level is the highest open one
+  ASSERT_TRUE(Load(mode, level, true));
+  bot::Outcome outcome = bot::Outcome::Playing;
+  for (int second = 0; second < 300 && outcome == bot::Outcome::Playing; ++second) {
+    StepSeconds(1);
+    outcome = content::CheckpointOutcome();
+  }
+  EXPECT_EQ(bot::OutcomeName(outcome), bot::OutcomeName(bot::Outcome::Won));
+  // The dialog follows a few game seconds later, longer when the last kill slowed time down.
+  for (int second = 0; second < 20 && !GamePlayManager::instance->isdialogOpen; ++second) StepSeconds(1);
+  EXPECT_TRUE(GamePlayManager::instance->isdialogOpen) << "to the win dialog";
+  EXPECT_EQ(game.GetCurrentChapterLevelUnlock(), level + 1) << "the next level opens";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPlace, QuickPlayBot,
+                         testing::Values(CheckpointLevel{"Desert", 1, 1}, CheckpointLevel{"Village", 2, 11},
+                                         CheckpointLevel{"Yard", 3, 23}),
+                         [](const testing::TestParamInfo<CheckpointLevel>& info) { return info.param.place; });
 
 } // namespace
