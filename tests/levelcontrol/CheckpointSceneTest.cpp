@@ -13,6 +13,7 @@
 #include "levelcontrol/LevelStatistics.h"
 #include "levelflow/GamePlayHandler.h"
 #include "platform/store/StoreSystem.h"
+#include "player/FPSPlayer.h"
 #include "services/ServicesSetup.h"
 #include "state/GameManager.h"
 
@@ -135,16 +136,52 @@ void PrintTo(const CheckpointLevel& l, std::ostream* out) {
   *out << l.place << ": mode " << l.mode << " level " << l.level;
 }
 
-class QuickPlayBot : public QuickPlay, public testing::WithParamInterface<CheckpointLevel> {
+class QuickPlayBot : public QuickPlay {
 protected:
   QuickPlayBot() : QuickPlay(true) { engine.random().Seed(1); }
+
+  bool Start(int mode, int level) {
+    game.currentMode = mode;
+    game.SetLevelNumberUnlockForCurrentChapter(level); // the level is the highest open one
+    return Load(mode, level, true);
+  }
+  // The bot alone in the level: it sees and hears no enemy, and none can hurt it.
+  bot::Autoplay& Unopposed() {
+    auto* bot = engine.FindObjectOfType<bot::Autoplay>();
+    bot->enemies = nullptr;
+    engine.FindObjectOfType<FPSPlayer>()->invulnerable = true;
+    return *bot;
+  }
 };
 
-TEST_P(QuickPlayBot, PlaysToTheWinDialog) {
+TEST_F(QuickPlayBot, WithNoEnemyAboutItWalksUpToTheActiveCheckpointsFlag) {
+  ASSERT_TRUE(Start(2, 1));
+  Unopposed();
+  const LevelStatistics& level = *GamePlayManager::instance->LevelMg;
+  const glm::vec3 flag = level.Checkpoints[static_cast<size_t>(level.CurrentCheckpoint)]->transform.position();
+  const FPSPlayer& player = *engine.FindObjectOfType<FPSPlayer>();
+  ASSERT_GT(glm::distance(player.transform().position(), flag), 10) << "the flag is a walk away";
+  StepSeconds(25);
+  const glm::vec3 at = player.transform().position();
+  EXPECT_LT(glm::distance(glm::vec2(at.x, at.z), glm::vec2(flag.x, flag.z)), 2.f);
+}
+
+TEST_F(QuickPlayBot, LowOnHealthWithNothingInSightItUsesAnInjection) {
+  ASSERT_TRUE(Start(1, 1));
+  Unopposed();
+  game.SetInjection(1 - game.GetInjection());
+  FPSPlayer& player = *engine.FindObjectOfType<FPSPlayer>();
+  player.hitPoints = 30;
+  StepSeconds(4);
+  EXPECT_EQ(game.GetInjection(), 0);
+  EXPECT_GT(player.hitPoints, 30);
+}
+
+class QuickPlayBotWins : public QuickPlayBot, public testing::WithParamInterface<CheckpointLevel> {};
+
+TEST_P(QuickPlayBotWins, PlaysToTheWinDialog) {
   const auto [place, mode, level] = GetParam();
-  game.currentMode = mode;
-  game.SetLevelNumberUnlockForCurrentChapter(level); // the level is the highest open one
-  ASSERT_TRUE(Load(mode, level, true));
+  ASSERT_TRUE(Start(mode, level));
   bot::Outcome outcome = bot::Outcome::Playing;
   for (int second = 0; second < 300 && outcome == bot::Outcome::Playing; ++second) {
     StepSeconds(1);
@@ -157,7 +194,7 @@ TEST_P(QuickPlayBot, PlaysToTheWinDialog) {
   EXPECT_EQ(game.GetCurrentChapterLevelUnlock(), level + 1) << "the next level opens";
 }
 
-INSTANTIATE_TEST_SUITE_P(EachPlace, QuickPlayBot,
+INSTANTIATE_TEST_SUITE_P(EachPlace, QuickPlayBotWins,
                          testing::Values(CheckpointLevel{"Desert", 1, 1}, CheckpointLevel{"Village", 2, 11},
                                          CheckpointLevel{"Yard", 3, 23}),
                          [](const testing::TestParamInfo<CheckpointLevel>& info) { return info.param.place; });
