@@ -26,6 +26,8 @@ namespace names = engine::input;
 namespace {
 // What blocks the bot's sight: props, breakables, the static world and the enemies themselves.
 constexpr uint32_t kSightMask = engine::LayerBit(0) | engine::LayerBit(1) | engine::LayerBit(10) | engine::LayerBit(13);
+// What hides the bot: the static world and props, not the enemies.
+constexpr uint32_t kCoverMask = engine::LayerBit(0) | engine::LayerBit(1) | engine::LayerBit(10);
 constexpr float kCornerReached = 0.7f; // metres: a path corner this close is passed
 constexpr float kProgress = 0.5f;      // metres the bot must cover in stuckSeconds
 constexpr float kHeadDiameter = 0.25f;
@@ -34,6 +36,7 @@ constexpr float kEngagedBias = 0.6f;   // the enemy in the fight counts as this 
 constexpr float kEyeHeight = 1.6f;     // metres above the feet
 constexpr float kPathReach = 2;        // metres: a path ending this near its goal reaches it
 constexpr int kVantageBearings = 16;   // directions tried on each ring round a hidden enemy
+constexpr float kCoverInterval = 1;    // seconds a cover spot is kept before it is looked for again
 constexpr float kHealInterval = 3.5f;  // seconds: an injection or a drink takes 2.5
 constexpr float kErrandReached = 1.2f; // metres: close enough to a flag to stand still
 
@@ -186,17 +189,47 @@ bool Autoplay::FindVantage(const BotTarget& enemy, glm::vec3& spot) {
   return found;
 }
 
+// A spot a few steps away that the enemy's eyes do not reach, the nearest; kept a moment.
+bool Autoplay::FindCover(const BotTarget& enemy) {
+  const float now = static_cast<float>(engine().time().time);
+  if (now < nextCover_) return hasCover_;
+  nextCover_ = now + kCoverInterval;
+  hasCover_ = false;
+  const auto* nav = engine().GetSystem<engine::NavSystem>();
+  const auto* physics = engine().GetSystem<engine::PhysicsWorld>();
+  if (!nav || !physics) return false;
+  const glm::vec3 from = Player()->transform().position();
+  float best = 0;
+  for (const float radius : {2.f, 4.f, 6.f})
+    for (int i = 0; i < kVantageBearings; ++i) {
+      const float bearing = 2 * 3.14159265f * static_cast<float>(i) / kVantageBearings;
+      const glm::vec3 probe(from.x + radius * std::sin(bearing), from.y, from.z + radius * std::cos(bearing));
+      engine::NavHit ground;
+      if (!nav->SamplePosition(probe, 1, ground)) continue;
+      const float d = glm::distance(from, ground.position);
+      if (hasCover_ && d >= best) continue;
+      engine::RaycastHit hit;
+      if (!physics->Linecast(enemy.aimPoint, ground.position + glm::vec3(0, kEyeHeight, 0), &hit, kCoverMask,
+                             engine::QueryTriggers::Ignore))
+        continue;
+      cover_ = ground.position;
+      best = d;
+      hasCover_ = true;
+    }
+  return hasCover_;
+}
+
+bool Autoplay::HasRemedy() const {
+  const GameManager& game = GameManager::Instance();
+  return game.GetInjection() > 0 || game.GetDrink() > 0;
+}
+
 // Low on health with nothing in sight: an injection, else a drink, as the HUD counts them.
 void Autoplay::TendHealth() {
   FPSPlayer& player = *Player();
   const float now = static_cast<float>(engine().time().time);
-  if (player.hitPoints >= lowHealth || now < nextHeal_) return;
-  const GameManager& game = GameManager::Instance();
-  const std::string_view button = game.GetInjection() > 0 ? names::kInjectionButton
-                                  : game.GetDrink() > 0   ? names::kDrinkButton
-                                                          : std::string_view();
-  if (button.empty()) return;
-  Tap(*Rig(engine()), button);
+  if (player.hitPoints >= lowHealth || now < nextHeal_ || !HasRemedy()) return;
+  Tap(*Rig(engine()), GameManager::Instance().GetInjection() > 0 ? names::kInjectionButton : names::kDrinkButton);
   nextHeal_ = now + kHealInterval;
 }
 
@@ -226,7 +259,11 @@ void Autoplay::Fight(const BotTarget& enemy, float distance) {
   const float hitAngle = std::max(0.2f, Degrees(std::atan2(kHeadDiameter * 0.5f, distance)));
   Shoot(inReach && off <= std::min(fireAngle, hitAngle));
   const bool reloading = weapon && weapon->reloading();
-  if ((distance > standRange || !inReach) && !reloading)
+  // A magazine to fill, or wounds to tend with something to tend them: out of its sight first.
+  const bool hurt = Player()->hitPoints < lowHealth && HasRemedy();
+  if ((reloading || hurt) && FindCover(enemy))
+    WalkToward(cover_, false);
+  else if ((distance > standRange || !inReach) && !reloading)
     WalkToward(enemy.body->transform.position(), false);
   else if (distance < backOffRange || reloading)
     Move({0.3f * sidestep_, -1});

@@ -79,6 +79,8 @@ private:
   void Hunt(const BotTarget& enemy);
   bool PathReaches(const glm::vec3& goal);
   bool FindVantage(const BotTarget& enemy, glm::vec3& spot);
+  bool FindCover(const BotTarget& enemy);
+  bool HasRemedy() const;
   void TendHealth();
   void Crouch(bool down);
   void RunErrand();
@@ -107,6 +109,9 @@ private:
   bool hasVantage_ = false;
   float nextVantage_ = 0;
   float nextHeal_ = 0;
+  glm::vec3 cover_{0};
+  bool hasCover_ = false;
+  float nextCover_ = 0;
 };
 
 // Puts the bot on the level's player, wired to the flow; the enemies come from `enemies`.
