@@ -1,11 +1,16 @@
 #pragma once
 // Autoplay: the bot. It plays a level the way a person does, through the touch rig's names only
-// (the move stick, the look drag, Fire, Reload), and reads the game only as a person would see
-// it: the objective panel and its START, the result panels, its own navmesh path, the enemies in
-// its line of sight (and where the ones out of sight were last heard), the ammunition it carries.
-// It walks toward the nearest enemy, turns to one it can see, aims at the head and fires, backs
-// off from one too close and while it reloads, reloads in the lulls, and steps around what it
-// bumps into.
+// (the move stick, the look drag, Fire, Reload, the injection and drink buttons), and reads the
+// game only as a person would see it: the objective panel and its START, the result panels, its
+// own navmesh path, the enemies in its line of sight (and where the ones out of sight were last
+// heard), the ammunition it carries, its health bar and the counts on its remedy buttons.
+// It fights the nearest enemy it sees and sticks to that one while it shows: it aims at the head
+// and fires, closes in on one too far to hit and backs off from one too close. To fill the
+// magazine, or when hurt with a remedy at hand, it steps behind the nearest spot out of the
+// enemy's sight; with nothing in sight it patches up and reloads, then hunts the nearest enemy it
+// hears, by its path, or, where the path does not lead to it (up on something, walled off), by
+// the nearest spot that sees it. With no enemy left it runs the level's errand (the bomb, the
+// next checkpoint's flag) and steps around what it bumps into.
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
