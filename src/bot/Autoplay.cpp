@@ -32,10 +32,12 @@ constexpr float kCornerReached = 0.7f; // metres: a path corner this close is pa
 constexpr float kProgress = 0.5f;      // metres the bot must cover in stuckSeconds
 constexpr float kHeadDiameter = 0.25f;
 constexpr float kBodyWidth = 0.5f;
-constexpr float kEngagedBias = 0.6f;   // the enemy in the fight counts as this much nearer
-constexpr float kEyeHeight = 1.6f;     // metres above the feet
+constexpr float kEngagedBias = 0.6f; // the enemy in the fight counts as this much nearer
+constexpr float kEyeHeight = 1.6f;   // metres above the feet
+constexpr float kCrouchedEyeHeight = 1.f;
 constexpr float kPathReach = 2;        // metres: a path ending this near its goal reaches it
 constexpr int kVantageBearings = 16;   // directions tried on each ring round a hidden enemy
+constexpr float kWalkGap = 0.1f;       // seconds without a step that end a walk
 constexpr float kCoverInterval = 1;    // seconds a cover spot is kept before it is looked for again
 constexpr float kHealInterval = 3.5f;  // seconds: an injection or a drink takes 2.5
 constexpr float kErrandReached = 1.2f; // metres: close enough to a flag to stand still
@@ -189,7 +191,8 @@ bool Autoplay::FindVantage(const BotTarget& enemy, glm::vec3& spot) {
   return found;
 }
 
-// A spot a few steps away that the enemy's eyes do not reach, the nearest; kept a moment.
+// A spot a few steps away that the enemy's eyes do not reach once it crouches there, the nearest;
+// kept a moment.
 bool Autoplay::FindCover(const BotTarget& enemy) {
   const float now = static_cast<float>(engine().time().time);
   if (now < nextCover_) return hasCover_;
@@ -200,7 +203,7 @@ bool Autoplay::FindCover(const BotTarget& enemy) {
   if (!nav || !physics) return false;
   const glm::vec3 from = Player()->transform().position();
   float best = 0;
-  for (const float radius : {2.f, 4.f, 6.f})
+  for (const float radius : {2.f, 4.f, 6.f, 8.f})
     for (int i = 0; i < kVantageBearings; ++i) {
       const float bearing = 2 * 3.14159265f * static_cast<float>(i) / kVantageBearings;
       const glm::vec3 probe(from.x + radius * std::sin(bearing), from.y, from.z + radius * std::cos(bearing));
@@ -209,7 +212,7 @@ bool Autoplay::FindCover(const BotTarget& enemy) {
       const float d = glm::distance(from, ground.position);
       if (hasCover_ && d >= best) continue;
       engine::RaycastHit hit;
-      if (!physics->Linecast(enemy.aimPoint, ground.position + glm::vec3(0, kEyeHeight, 0), &hit, kCoverMask,
+      if (!physics->Linecast(enemy.aimPoint, ground.position + glm::vec3(0, kCrouchedEyeHeight, 0), &hit, kCoverMask,
                              engine::QueryTriggers::Ignore))
         continue;
       cover_ = ground.position;
@@ -248,22 +251,28 @@ void Autoplay::Crouch(bool down) {
 void Autoplay::Fight(const BotTarget& enemy, float distance) {
   float off = 180;
   AimAt(enemy.aimPoint, off);
+  const WeaponBehavior* weapon = Player()->WeaponBehaviorComponent.Get();
+  const bool reloading = weapon && weapon->reloading();
+  // A magazine to fill, or wounds to tend with something to tend them: out of its sight first,
+  // upright and not down the sights, which would slow the steps.
+  if ((reloading || (Player()->hitPoints < lowHealth && HasRemedy())) && FindCover(enemy)) {
+    const glm::vec3 at = Player()->transform().position();
+    const bool there = glm::distance(glm::vec2(at.x, at.z), glm::vec2(cover_.x, cover_.z)) < kCornerReached;
+    Crouch(there); // cover may be no higher than sandbags
+    if (!there) WalkToward(cover_, false);
+    TendWeapon(true);
+    return;
+  }
   engine::TouchInputRig& rig = *Rig(engine());
   // Down the sights the shots spread a third as wide; too close, the wide view keeps up better.
   if (distance > closeRange) rig.SetButton(names::kZoom, engine::InputSource::Bot, true);
-  const WeaponBehavior* weapon = Player()->WeaponBehaviorComponent.Get();
   // The shots scatter over a square that grows with the distance: the bot shoots only from where
   // it covers little more than the head (a load of pellets, the body), and walks closer until then.
   const float mark = weapon && weapon->projectileCount > 1 ? kBodyWidth : kHeadDiameter;
   const bool inReach = distance <= closeRange || !weapon || distance * weapon->spreadNow() <= mark;
   const float hitAngle = std::max(0.2f, Degrees(std::atan2(kHeadDiameter * 0.5f, distance)));
   Shoot(inReach && off <= std::min(fireAngle, hitAngle));
-  const bool reloading = weapon && weapon->reloading();
-  // A magazine to fill, or wounds to tend with something to tend them: out of its sight first.
-  const bool hurt = Player()->hitPoints < lowHealth && HasRemedy();
-  if ((reloading || hurt) && FindCover(enemy))
-    WalkToward(cover_, false);
-  else if ((distance > standRange || !inReach) && !reloading)
+  if ((distance > standRange || !inReach) && !reloading)
     WalkToward(enemy.body->transform.position(), false);
   else if (distance < backOffRange || reloading)
     Move({0.3f * sidestep_, -1});
@@ -365,7 +374,8 @@ void Autoplay::WalkToward(const glm::vec3& goal, bool faceIt) {
       next = c;
       break;
     }
-  if (glm::distance(at, progressAt_) > kProgress) {
+  // Standing to shoot is no lack of progress: the count starts with the walk.
+  if (glm::distance(at, progressAt_) > kProgress || now - walkedAt_ > kWalkGap) {
     progressAt_ = at;
     progressSince_ = now;
   } else if (now - progressSince_ > stuckSeconds) {
@@ -375,6 +385,7 @@ void Autoplay::WalkToward(const glm::vec3& goal, bool faceIt) {
     nextRepath_ = 0;
     Tap(*Rig(engine()), names::kJump);
   }
+  walkedAt_ = now;
   const glm::vec3 way = next - at;
   const float bodyYaw = player.transform().eulerAngles().y;
   if (faceIt) Look(Wrap(YawOf(way) - bodyYaw) * 0.5f, 0);

@@ -104,6 +104,7 @@ private:
   float objectiveSeen_ = -1;
   glm::vec3 progressAt_{0};
   float progressSince_ = 0;
+  float walkedAt_ = -1; // the last frame it walked
   float sidestepUntil_ = 0;
   float sidestep_ = 1;
   bool fireHeld_ = false;
