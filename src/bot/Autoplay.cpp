@@ -26,19 +26,15 @@ namespace names = engine::input;
 namespace {
 // What blocks the bot's sight: props, breakables, the static world and the enemies themselves.
 constexpr uint32_t kSightMask = engine::LayerBit(0) | engine::LayerBit(1) | engine::LayerBit(10) | engine::LayerBit(13);
-// What hides the bot: the static world and props, not the enemies.
-constexpr uint32_t kCoverMask = engine::LayerBit(0) | engine::LayerBit(1) | engine::LayerBit(10);
 constexpr float kCornerReached = 0.7f; // metres: a path corner this close is passed
 constexpr float kProgress = 0.5f;      // metres the bot must cover in stuckSeconds
 constexpr float kHeadDiameter = 0.25f;
 constexpr float kBodyWidth = 0.5f;
-constexpr float kEngagedBias = 0.6f; // the enemy in the fight counts as this much nearer
-constexpr float kEyeHeight = 1.6f;   // metres above the feet
-constexpr float kCrouchedEyeHeight = 1.f;
+constexpr float kEngagedBias = 0.6f;   // the enemy in the fight counts as this much nearer
+constexpr float kEyeHeight = 1.6f;     // metres above the feet
 constexpr float kPathReach = 2;        // metres: a path ending this near its goal reaches it
 constexpr int kVantageBearings = 16;   // directions tried on each ring round a hidden enemy
 constexpr float kWalkGap = 0.1f;       // seconds without a step that end a walk
-constexpr float kCoverInterval = 1;    // seconds a cover spot is kept before it is looked for again
 constexpr float kHealInterval = 3.5f;  // seconds: an injection or a drink takes 2.5
 constexpr float kErrandReached = 1.2f; // metres: close enough to a flag to stand still
 
@@ -191,37 +187,6 @@ bool Autoplay::FindVantage(const BotTarget& enemy, glm::vec3& spot) {
   return found;
 }
 
-// A spot a few steps away that the enemy's eyes do not reach once it crouches there, the nearest;
-// kept a moment.
-bool Autoplay::FindCover(const BotTarget& enemy) {
-  const float now = static_cast<float>(engine().time().time);
-  if (now < nextCover_) return hasCover_;
-  nextCover_ = now + kCoverInterval;
-  hasCover_ = false;
-  const auto* nav = engine().GetSystem<engine::NavSystem>();
-  const auto* physics = engine().GetSystem<engine::PhysicsWorld>();
-  if (!nav || !physics) return false;
-  const glm::vec3 from = Player()->transform().position();
-  float best = 0;
-  for (const float radius : {2.f, 4.f, 6.f, 8.f})
-    for (int i = 0; i < kVantageBearings; ++i) {
-      const float bearing = 2 * 3.14159265f * static_cast<float>(i) / kVantageBearings;
-      const glm::vec3 probe(from.x + radius * std::sin(bearing), from.y, from.z + radius * std::cos(bearing));
-      engine::NavHit ground;
-      if (!nav->SamplePosition(probe, 1, ground)) continue;
-      const float d = glm::distance(from, ground.position);
-      if (hasCover_ && d >= best) continue;
-      engine::RaycastHit hit;
-      if (!physics->Linecast(enemy.aimPoint, ground.position + glm::vec3(0, kCrouchedEyeHeight, 0), &hit, kCoverMask,
-                             engine::QueryTriggers::Ignore))
-        continue;
-      cover_ = ground.position;
-      best = d;
-      hasCover_ = true;
-    }
-  return hasCover_;
-}
-
 bool Autoplay::HasRemedy() const {
   const GameManager& game = GameManager::Instance();
   return game.GetInjection() > 0 || game.GetDrink() > 0;
@@ -253,16 +218,6 @@ void Autoplay::Fight(const BotTarget& enemy, float distance) {
   AimAt(enemy.aimPoint, off);
   const WeaponBehavior* weapon = Player()->WeaponBehaviorComponent.Get();
   const bool reloading = weapon && weapon->reloading();
-  // A magazine to fill, or wounds to tend with something to tend them: out of its sight first,
-  // upright and not down the sights, which would slow the steps.
-  if ((reloading || (Player()->hitPoints < lowHealth && HasRemedy())) && FindCover(enemy)) {
-    const glm::vec3 at = Player()->transform().position();
-    const bool there = glm::distance(glm::vec2(at.x, at.z), glm::vec2(cover_.x, cover_.z)) < kCornerReached;
-    Crouch(there); // cover may be no higher than sandbags
-    if (!there) WalkToward(cover_, false);
-    TendWeapon(true);
-    return;
-  }
   engine::TouchInputRig& rig = *Rig(engine());
   // Down the sights the shots spread a third as wide; too close, the wide view keeps up better.
   if (distance > closeRange) rig.SetButton(names::kZoom, engine::InputSource::Bot, true);

@@ -5,9 +5,8 @@
 // own navmesh path, the enemies in its line of sight (and where the ones out of sight were last
 // heard), the ammunition it carries, its health bar and the counts on its remedy buttons.
 // It fights the nearest enemy it sees and sticks to that one while it shows: it aims at the head
-// and fires, closes in on one too far to hit and backs off from one too close. To fill the
-// magazine, or when hurt with a remedy at hand, it steps behind the nearest spot out of the
-// enemy's sight; with nothing in sight it patches up and reloads, then hunts the nearest enemy it
+// and fires, closes in on one too far to hit, backs off from one too close and while it fills
+// the magazine. With nothing in sight it patches up and reloads, then hunts the nearest enemy it
 // hears, by its path, or, where the path does not lead to it (up on something, walled off), by
 // the nearest spot that sees it. With no enemy left it runs the level's errand (the bomb, the
 // next checkpoint's flag) and steps around what it bumps into.
@@ -84,7 +83,6 @@ private:
   void Hunt(const BotTarget& enemy);
   bool PathReaches(const glm::vec3& goal);
   bool FindVantage(const BotTarget& enemy, glm::vec3& spot);
-  bool FindCover(const BotTarget& enemy);
   bool HasRemedy() const;
   void TendHealth();
   void Crouch(bool down);
@@ -115,9 +113,6 @@ private:
   bool hasVantage_ = false;
   float nextVantage_ = 0;
   float nextHeal_ = 0;
-  glm::vec3 cover_{0};
-  bool hasCover_ = false;
-  float nextCover_ = 0;
 };
 
 // Puts the bot on the level's player, wired to the flow; the enemies come from `enemies`.
