@@ -30,6 +30,13 @@ constexpr float kCornerReached = 0.7f; // metres: a path corner this close is pa
 constexpr float kProgress = 0.5f;      // metres the bot must cover in stuckSeconds
 constexpr float kHeadDiameter = 0.25f;
 constexpr float kBodyWidth = 0.5f;
+constexpr float kEngagedBias = 0.6f;   // the enemy in the fight counts as this much nearer
+constexpr float kEyeHeight = 1.6f;     // metres above the feet
+constexpr float kPathReach = 2;        // metres: a path ending this near its goal reaches it
+constexpr int kVantageBearings = 16;   // directions tried on each ring round a hidden enemy
+constexpr float kWalkGap = 0.1f;       // seconds without a step that end a walk
+constexpr float kHealInterval = 3.5f;  // seconds: an injection or a drink takes 2.5
+constexpr float kErrandReached = 1.2f; // metres: close enough to a flag to stand still
 
 float Degrees(float radians) { return radians * 180.f / 3.14159265f; }
 float Radians(float degrees) { return degrees * 3.14159265f / 180.f; }
@@ -110,15 +117,88 @@ void Autoplay::OnFrame() {
 
   float distance = 0;
   if (const BotTarget* seen = NearestVisible(distance); seen && distance <= engageRange) {
+    engaged_ = seen->body;
     Fight(*seen, distance);
     return;
   }
+  engaged_ = {};
   Crouch(false);
+  // Out of sight is the moment to patch up and to fill the magazine.
+  TendHealth();
+  TendWeapon(false);
   if (const BotTarget* heard = NearestHeard())
-    WalkToward(heard->body->transform.position(), true);
+    Hunt(*heard);
   else
     RunErrand();
-  TendWeapon(false);
+}
+
+// Walks the path to an enemy it hears; where that path does not lead to where the enemy can be
+// seen (it stands up on something, or the way is blocked), it heads for a spot that does.
+void Autoplay::Hunt(const BotTarget& enemy) {
+  const glm::vec3 at = enemy.body->transform.position();
+  const float now = static_cast<float>(engine().time().time);
+  if (now >= nextVantage_ || glm::distance(at, vantageFor_) > 3) {
+    nextVantage_ = now + vantageInterval;
+    vantageFor_ = at;
+    hasVantage_ = !PathReaches(at) && FindVantage(enemy, vantage_);
+  }
+  WalkToward(hasVantage_ ? vantage_ : at, true);
+}
+
+// Whether the path found toward `goal` ends beside it, on its own level.
+bool Autoplay::PathReaches(const glm::vec3& goal) {
+  const auto* nav = engine().GetSystem<engine::NavSystem>();
+  if (!nav) return true;
+  corners_.clear();
+  pathGoal_ = goal;
+  nextRepath_ = static_cast<float>(engine().time().time) + repathInterval;
+  if (!nav->FindPath(Player()->transform().position(), goal, corners_) || corners_.empty()) return false;
+  const glm::vec3 end = corners_.back();
+  return glm::distance(glm::vec2(end.x, end.z), glm::vec2(goal.x, goal.z)) < kPathReach &&
+         std::abs(end.y - goal.y) < kPathReach;
+}
+
+// The nearest walkable spot, on rings round the enemy, from whose eye height its head shows.
+bool Autoplay::FindVantage(const BotTarget& enemy, glm::vec3& spot) {
+  const auto* nav = engine().GetSystem<engine::NavSystem>();
+  const auto* physics = engine().GetSystem<engine::PhysicsWorld>();
+  if (!nav || !physics) return false;
+  const glm::vec3 from = Player()->transform().position();
+  const glm::vec3 centre = enemy.body->transform.position();
+  float best = 0;
+  bool found = false;
+  for (const float radius : {6.f, 10.f, 15.f, 21.f})
+    for (int i = 0; i < kVantageBearings; ++i) {
+      const float bearing = 2 * 3.14159265f * static_cast<float>(i) / kVantageBearings;
+      const glm::vec3 probe(centre.x + radius * std::sin(bearing), from.y, centre.z + radius * std::cos(bearing));
+      engine::NavHit ground;
+      if (!nav->SamplePosition(probe, 2, ground)) continue;
+      const float d = glm::distance(from, ground.position);
+      if (found && d >= best) continue;
+      engine::RaycastHit hit;
+      const glm::vec3 eye = ground.position + glm::vec3(0, kEyeHeight, 0);
+      if (physics->Linecast(eye, enemy.aimPoint, &hit, kSightMask, engine::QueryTriggers::Ignore) &&
+          !IsPartOf(hit.object, enemy.body.Get()))
+        continue;
+      spot = ground.position;
+      best = d;
+      found = true;
+    }
+  return found;
+}
+
+bool Autoplay::HasRemedy() const {
+  const GameManager& game = GameManager::Instance();
+  return game.GetInjection() > 0 || game.GetDrink() > 0;
+}
+
+// Low on health with nothing in sight: an injection, else a drink, as the HUD counts them.
+void Autoplay::TendHealth() {
+  FPSPlayer& player = *Player();
+  const float now = static_cast<float>(engine().time().time);
+  if (player.hitPoints >= lowHealth || now < nextHeal_ || !HasRemedy()) return;
+  Tap(*Rig(engine()), GameManager::Instance().GetInjection() > 0 ? names::kInjectionButton : names::kDrinkButton);
+  nextHeal_ = now + kHealInterval;
 }
 
 // Crouch switches the stance with each press: the bot presses it when its stance is not the one it
@@ -136,17 +216,17 @@ void Autoplay::Crouch(bool down) {
 void Autoplay::Fight(const BotTarget& enemy, float distance) {
   float off = 180;
   AimAt(enemy.aimPoint, off);
+  const WeaponBehavior* weapon = Player()->WeaponBehaviorComponent.Get();
+  const bool reloading = weapon && weapon->reloading();
   engine::TouchInputRig& rig = *Rig(engine());
   // Down the sights the shots spread a third as wide; too close, the wide view keeps up better.
   if (distance > closeRange) rig.SetButton(names::kZoom, engine::InputSource::Bot, true);
-  const WeaponBehavior* weapon = Player()->WeaponBehaviorComponent.Get();
   // The shots scatter over a square that grows with the distance: the bot shoots only from where
   // it covers little more than the head (a load of pellets, the body), and walks closer until then.
   const float mark = weapon && weapon->projectileCount > 1 ? kBodyWidth : kHeadDiameter;
   const bool inReach = distance <= closeRange || !weapon || distance * weapon->spreadNow() <= mark;
   const float hitAngle = std::max(0.2f, Degrees(std::atan2(kHeadDiameter * 0.5f, distance)));
   Shoot(inReach && off <= std::min(fireAngle, hitAngle));
-  const bool reloading = weapon && weapon->reloading();
   if ((distance > standRange || !inReach) && !reloading)
     WalkToward(enemy.body->transform.position(), false);
   else if (distance < backOffRange || reloading)
@@ -157,7 +237,7 @@ void Autoplay::Fight(const BotTarget& enemy, float distance) {
 }
 
 // With the enemies gone: press the errand's button once it shows, standing still, else run there
-// (a bomb's fuse is burning).
+// (a bomb's fuse is burning, the next checkpoint waits).
 void Autoplay::RunErrand() {
   if (engine::Button* button = errandButton.Get(); button && button->object().activeInHierarchy()) {
     button->Press();
@@ -165,7 +245,10 @@ void Autoplay::RunErrand() {
   }
   const engine::SceneObject* goal = errand ? errand() : nullptr;
   if (!goal) return;
-  WalkToward(goal->transform.position(), true);
+  // Without a button to wait for (a checkpoint's flag), it stands by the goal once there.
+  const glm::vec3 at = Player()->transform().position(), there = goal->transform.position();
+  if (!errandButton && glm::distance(glm::vec2(at.x, at.z), glm::vec2(there.x, there.z)) < kErrandReached) return;
+  WalkToward(there, true);
   Rig(engine())->SetButton(names::kSprint, engine::InputSource::Bot, true);
 }
 
@@ -197,7 +280,8 @@ const BotTarget* Autoplay::NearestVisible(float& distance) {
   const BotTarget* best = nullptr;
   for (const BotTarget& t : targets_) {
     if (!t.body) continue;
-    const float d = glm::distance(eye, t.aimPoint);
+    // The enemy in the fight already is kept unless another is much nearer: one fight at a time.
+    const float d = glm::distance(eye, t.aimPoint) * (t.body == engaged_ ? kEngagedBias : 1.f);
     if (best && d >= distance) continue;
     engine::RaycastHit hit;
     if (physics && physics->Linecast(eye, t.aimPoint, &hit, kSightMask, engine::QueryTriggers::Ignore) &&
@@ -206,6 +290,7 @@ const BotTarget* Autoplay::NearestVisible(float& distance) {
     best = &t;
     distance = d;
   }
+  if (best && best->body == engaged_) distance /= kEngagedBias;
   return best;
 }
 
@@ -244,7 +329,8 @@ void Autoplay::WalkToward(const glm::vec3& goal, bool faceIt) {
       next = c;
       break;
     }
-  if (glm::distance(at, progressAt_) > kProgress) {
+  // Standing to shoot is no lack of progress: the count starts with the walk.
+  if (glm::distance(at, progressAt_) > kProgress || now - walkedAt_ > kWalkGap) {
     progressAt_ = at;
     progressSince_ = now;
   } else if (now - progressSince_ > stuckSeconds) {
@@ -254,6 +340,7 @@ void Autoplay::WalkToward(const glm::vec3& goal, bool faceIt) {
     nextRepath_ = 0;
     Tap(*Rig(engine()), names::kJump);
   }
+  walkedAt_ = now;
   const glm::vec3 way = next - at;
   const float bodyYaw = player.transform().eulerAngles().y;
   if (faceIt) Look(Wrap(YawOf(way) - bodyYaw) * 0.5f, 0);

@@ -1,11 +1,15 @@
 #pragma once
 // Autoplay: the bot. It plays a level the way a person does, through the touch rig's names only
-// (the move stick, the look drag, Fire, Reload), and reads the game only as a person would see
-// it: the objective panel and its START, the result panels, its own navmesh path, the enemies in
-// its line of sight (and where the ones out of sight were last heard), the ammunition it carries.
-// It walks toward the nearest enemy, turns to one it can see, aims at the head and fires, backs
-// off from one too close and while it reloads, reloads in the lulls, and steps around what it
-// bumps into.
+// (the move stick, the look drag, Fire, Reload, the injection and drink buttons), and reads the
+// game only as a person would see it: the objective panel and its START, the result panels, its
+// own navmesh path, the enemies in its line of sight (and where the ones out of sight were last
+// heard), the ammunition it carries, its health bar and the counts on its remedy buttons.
+// It fights the nearest enemy it sees and sticks to that one while it shows: it aims at the head
+// and fires, closes in on one too far to hit, backs off from one too close and while it fills
+// the magazine. With nothing in sight it patches up and reloads, then hunts the nearest enemy it
+// hears, by its path, or, where the path does not lead to it (up on something, walled off), by
+// the nearest spot that sees it. With no enemy left it runs the level's errand (the bomb, the
+// next checkpoint's flag) and steps around what it bumps into.
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -58,6 +62,8 @@ public:
   float closeRange = 6;        // metres: inside this it shoots from the hip
   float backOffRange = 10;     // metres: inside this it steps back as it shoots
   float repathInterval = 0.5f; // seconds between path searches
+  float vantageInterval = 2;   // seconds between searches for a spot that sees a hidden enemy
+  float lowHealth = 50;        // hit points under which it patches up when nothing is in sight
   float stuckSeconds = 1.5f;   // seconds without progress before it steps aside
 
   void OnFrame() override;
@@ -74,6 +80,11 @@ private:
   const BotTarget* NearestVisible(float& distance);
   const BotTarget* NearestHeard();
   void Fight(const BotTarget& enemy, float distance);
+  void Hunt(const BotTarget& enemy);
+  bool PathReaches(const glm::vec3& goal);
+  bool FindVantage(const BotTarget& enemy, glm::vec3& spot);
+  bool HasRemedy() const;
+  void TendHealth();
   void Crouch(bool down);
   void RunErrand();
   void WalkToward(const glm::vec3& goal, bool faceIt);
@@ -91,11 +102,17 @@ private:
   float objectiveSeen_ = -1;
   glm::vec3 progressAt_{0};
   float progressSince_ = 0;
+  float walkedAt_ = -1; // the last frame it walked
   float sidestepUntil_ = 0;
   float sidestep_ = 1;
   bool fireHeld_ = false;
   double decidedAt_ = -1;
   float nextStance_ = 0;
+  engine::Ref<engine::SceneObject> engaged_; // the enemy it fought last frame
+  glm::vec3 vantage_{0}, vantageFor_{1e9f};
+  bool hasVantage_ = false;
+  float nextVantage_ = 0;
+  float nextHeal_ = 0;
 };
 
 // Puts the bot on the level's player, wired to the flow; the enemies come from `enemies`.

@@ -2,6 +2,7 @@
 
 #include "audio/SoundManagerRig.h"
 #include "behaviours/AutoDisable.h"
+#include "bot/CheckpointErrand.h"
 #include "content/EnemyScene.h"
 #include "content/EnvironmentBuilder.h"
 #include "content/EnvironmentLight.h"
@@ -564,6 +565,11 @@ void BuildCheckpointGamePlay(engine::SceneBuild& build, const GamePlaySetup& set
   if (!setup.autoplay) return;
   bot::Autoplay& bot = bot::AddAutoplay(*player, CheckpointOutcome, RosterTargets(*enemyParts.roster));
   if (built.bomb) GiveBotTheBomb(bot, *built.bomb);
+  // Up the chain to each flag first; a bomb that comes out at its end after that.
+  bot.errand = [bomb = std::move(bot.errand)]() -> const engine::SceneObject* {
+    if (const engine::SceneObject* flag = bot::ActiveCheckpoint()) return flag;
+    return bomb ? bomb() : nullptr;
+  };
 }
 
 } // namespace content

@@ -78,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(StoryLevels, BotPlays,
                                          LevelGroup{2, 1, 8}, LevelGroup{2, 9, 16}, LevelGroup{2, 17, 24}),
                          Name);
 // A bomb level is won only by defusing its bomb once the enemies are down. Levels 20 and 24 are
-// left out while the bot falls in their fights before the bomb is out.
+// left out: their enemy point at (49.14, -6.88) lies 0.1 m inside the container stack at (48, -8),
+// and the man placed there shoots out of the steel box while no shot can reach him in it.
 INSTANTIATE_TEST_SUITE_P(BombLevels, BotPlays,
                          testing::Values(LevelGroup{3, 1, 8}, LevelGroup{3, 9, 16}, LevelGroup{3, 17, 19},
                                          LevelGroup{3, 21, 23}),

@@ -16,6 +16,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Sky.h"
 #include "platform/store/StoreSystem.h"
+#include "player/FPSPlayer.h"
 #include "services/ServicesSetup.h"
 #include "state/GameManager.h"
 
@@ -145,30 +146,80 @@ TEST_F(QuickPlay, APointSpawnerHandsItsOrdersToTheEnemiesItMakes) {
   }
 }
 
-// The bot plays a level from its start to the win dialog, in a fresh engine as a player starts it.
-// It wins the desert's first checkpoint level; in the village and the industrial yard it still
-// falls (it holds its ground behind cover it cannot shoot through), so they wait for a better bot.
+// The bot plays a level from its start to the win dialog, in a fresh engine as a player starts it,
+// with a fixed seed: one level in each place. The village's has its patrol drop a man on a tree's
+// crown, seen only from a few spots; the yard's brings waves and a patrol at the last checkpoint,
+// and the yard's levels end with the bomb to defuse.
+struct CheckpointLevel {
+  const char* place;
+  int mode, level;
+};
+void PrintTo(const CheckpointLevel& l, std::ostream* out) {
+  *out << l.place << ": mode " << l.mode << " level " << l.level;
+}
+
 class QuickPlayBot : public QuickPlay {
 protected:
-  QuickPlayBot() : QuickPlay(true) {}
+  QuickPlayBot() : QuickPlay(true) { engine.random().Seed(1); }
 
-  void PlaysToTheWinDialog(int mode, int level) {
+  bool Start(int mode, int level) {
     game.currentMode = mode;
     game.SetLevelNumberUnlockForCurrentChapter(level); // the level is the highest open one
-    ASSERT_TRUE(Load(mode, level, true));
-    bot::Outcome outcome = bot::Outcome::Playing;
-    for (int second = 0; second < 240 && outcome == bot::Outcome::Playing; ++second) {
-      StepSeconds(1);
-      outcome = content::CheckpointOutcome();
-    }
-    EXPECT_EQ(bot::OutcomeName(outcome), bot::OutcomeName(bot::Outcome::Won));
-    StepSeconds(4);
-    EXPECT_TRUE(GamePlayManager::instance->isdialogOpen) << "to the win dialog";
-    EXPECT_EQ(game.GetCurrentChapterLevelUnlock(), level + 1) << "the next level opens";
+    return Load(mode, level, true);
+  }
+  // The bot alone in the level: it sees and hears no enemy, and none can hurt it.
+  bot::Autoplay& Unopposed() {
+    auto* bot = engine.FindObjectOfType<bot::Autoplay>();
+    bot->enemies = nullptr;
+    engine.FindObjectOfType<FPSPlayer>()->invulnerable = true;
+    return *bot;
   }
 };
 
-TEST_F(QuickPlayBot, WinsADesertCheckpointLevel) { PlaysToTheWinDialog(1, 1); }
-TEST_F(QuickPlayBot, DefusesTheBombOfACheckpointLevel) { PlaysToTheWinDialog(3, 1); }
+TEST_F(QuickPlayBot, WithNoEnemyAboutItWalksUpToTheActiveCheckpointsFlag) {
+  ASSERT_TRUE(Start(2, 1));
+  Unopposed();
+  const LevelStatistics& level = *GamePlayManager::instance->LevelMg;
+  const glm::vec3 flag = level.Checkpoints[static_cast<size_t>(level.CurrentCheckpoint)]->transform.position();
+  const FPSPlayer& player = *engine.FindObjectOfType<FPSPlayer>();
+  ASSERT_GT(glm::distance(player.transform().position(), flag), 10) << "the flag is a walk away";
+  StepSeconds(25);
+  const glm::vec3 at = player.transform().position();
+  EXPECT_LT(glm::distance(glm::vec2(at.x, at.z), glm::vec2(flag.x, flag.z)), 2.f);
+}
+
+TEST_F(QuickPlayBot, LowOnHealthWithNothingInSightItUsesAnInjection) {
+  ASSERT_TRUE(Start(1, 1));
+  Unopposed();
+  game.SetInjection(1 - game.GetInjection());
+  FPSPlayer& player = *engine.FindObjectOfType<FPSPlayer>();
+  player.hitPoints = 30;
+  StepSeconds(4);
+  EXPECT_EQ(game.GetInjection(), 0);
+  EXPECT_GT(player.hitPoints, 30);
+}
+
+class QuickPlayBotWins : public QuickPlayBot, public testing::WithParamInterface<CheckpointLevel> {};
+
+TEST_P(QuickPlayBotWins, PlaysToTheWinDialog) {
+  const auto [place, mode, level] = GetParam();
+  ASSERT_TRUE(Start(mode, level));
+  bot::Outcome outcome = bot::Outcome::Playing;
+  for (int second = 0; second < 300 && outcome == bot::Outcome::Playing; ++second) {
+    StepSeconds(1);
+    outcome = content::CheckpointOutcome();
+  }
+  EXPECT_EQ(bot::OutcomeName(outcome), bot::OutcomeName(bot::Outcome::Won));
+  // The dialog follows a few game seconds later, longer when the last kill slowed time down.
+  for (int second = 0; second < 20 && !GamePlayManager::instance->isdialogOpen; ++second) StepSeconds(1);
+  EXPECT_TRUE(GamePlayManager::instance->isdialogOpen) << "to the win dialog";
+  EXPECT_EQ(game.GetCurrentChapterLevelUnlock(), level + 1) << "the next level opens";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPlace, QuickPlayBotWins,
+                         testing::Values(CheckpointLevel{"Desert", 1, 1}, CheckpointLevel{"Village", 2, 11},
+                                         CheckpointLevel{"Yard", 3, 23},
+                                         CheckpointLevel{"YardFirstBomb", 3, 1}),
+                         [](const testing::TestParamInfo<CheckpointLevel>& info) { return info.param.place; });
 
 } // namespace
