@@ -77,12 +77,9 @@ INSTANTIATE_TEST_SUITE_P(StoryLevels, BotPlays,
                          testing::Values(LevelGroup{1, 1, 8}, LevelGroup{1, 9, 16}, LevelGroup{1, 17, 24},
                                          LevelGroup{2, 1, 8}, LevelGroup{2, 9, 16}, LevelGroup{2, 17, 24}),
                          Name);
-// A bomb level is won only by defusing its bomb once the enemies are down. Levels 20 and 24 are
-// left out: their enemy point at (49.14, -6.88) lies 0.1 m inside the container stack at (48, -8),
-// and the man placed there shoots out of the steel box while no shot can reach him in it.
+// A bomb level is won only by defusing its bomb once the enemies are down.
 INSTANTIATE_TEST_SUITE_P(BombLevels, BotPlays,
-                         testing::Values(LevelGroup{3, 1, 8}, LevelGroup{3, 9, 16}, LevelGroup{3, 17, 19},
-                                         LevelGroup{3, 21, 23}),
+                         testing::Values(LevelGroup{3, 1, 8}, LevelGroup{3, 9, 16}, LevelGroup{3, 17, 24}),
                          Name);
 
 } // namespace

@@ -1,10 +1,12 @@
 // The shipped level records on their places: every level of every mode loads with its place, on
 // the designed curve of enemies and waves, and every point a record gives (the start, the enemy
-// points, the bomb, the pickups) stands on the place's navmesh, reachable from the start.
+// points, the bomb, the pickups) stands on the place's navmesh, reachable from the start, and
+// clear of the place's props.
 #include "EnvironmentFixture.h"
 
 #include "content/GamePlaySceneLevel.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/physics/Collider.h"
 
 #include "menus/LevelSelection.h"
 #include "platform/data/Assets.h"
@@ -69,12 +71,15 @@ TEST_F(StoryLevelPoints, EveryPointStandsOnTheNavmeshWithinReachOfTheStart) {
       if (r.bomb) points.emplace_back("bomb", r.bomb->pos);
       for (const LevelPickup& p : r.pickups) points.emplace_back("pickup", p.pos);
       glm::vec3 onMesh;
+      std::vector<engine::Collider*> inside;
       ASSERT_TRUE(nav.mesh()->SamplePosition(r.start.pos, 0.5f, onMesh)) << "mode " << mode << " level " << r.level;
       for (const auto& [what, at] : points) {
         SCOPED_TRACE(testing::Message() << "mode " << mode << " level " << r.level << " " << what << " at " << at.x
                                         << ", " << at.z);
         EXPECT_TRUE(nav.mesh()->SamplePosition(at, 0.6f, onMesh));
         EXPECT_TRUE(Reaches(r.start.pos, at, 1.f));
+        // The navmesh snaps a point hidden in a prop to the prop's side; a man placed there would not.
+        EXPECT_EQ(physics.OverlapSphere(at + glm::vec3(0, 1.f, 0), 0.05f, inside), 0) << "inside " << (inside.empty() ? "" : inside[0]->transform().parent()->object().name());
       }
     }
   }
