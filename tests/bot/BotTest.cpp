@@ -79,7 +79,6 @@ INSTANTIATE_TEST_SUITE_P(StoryLevels, BotPlays,
                          Name);
 // A bomb level is won only by defusing its bomb once the enemies are down.
 INSTANTIATE_TEST_SUITE_P(BombLevels, BotPlays,
-                         testing::Values(LevelGroup{3, 1, 8}, LevelGroup{3, 9, 16}, LevelGroup{3, 17, 24}),
-                         Name);
+                         testing::Values(LevelGroup{3, 1, 8}, LevelGroup{3, 9, 16}, LevelGroup{3, 17, 24}), Name);
 
 } // namespace

@@ -79,7 +79,8 @@ TEST_F(StoryLevelPoints, EveryPointStandsOnTheNavmeshWithinReachOfTheStart) {
         EXPECT_TRUE(nav.mesh()->SamplePosition(at, 0.6f, onMesh));
         EXPECT_TRUE(Reaches(r.start.pos, at, 1.f));
         // The navmesh snaps a point hidden in a prop to the prop's side; a man placed there would not.
-        EXPECT_EQ(physics.OverlapSphere(at + glm::vec3(0, 1.f, 0), 0.05f, inside), 0) << "inside " << (inside.empty() ? "" : inside[0]->transform().parent()->object().name());
+        EXPECT_EQ(physics.OverlapSphere(at + glm::vec3(0, 1.f, 0), 0.05f, inside), 0)
+            << "inside " << (inside.empty() ? "" : inside[0]->transform().parent()->object().name());
       }
     }
   }

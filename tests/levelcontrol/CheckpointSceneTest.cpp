@@ -218,8 +218,7 @@ TEST_P(QuickPlayBotWins, PlaysToTheWinDialog) {
 
 INSTANTIATE_TEST_SUITE_P(EachPlace, QuickPlayBotWins,
                          testing::Values(CheckpointLevel{"Desert", 1, 1}, CheckpointLevel{"Village", 2, 11},
-                                         CheckpointLevel{"Yard", 3, 23},
-                                         CheckpointLevel{"YardFirstBomb", 3, 1}),
+                                         CheckpointLevel{"Yard", 3, 23}, CheckpointLevel{"YardFirstBomb", 3, 1}),
                          [](const testing::TestParamInfo<CheckpointLevel>& info) { return info.param.place; });
 
 } // namespace
