@@ -171,6 +171,9 @@ const dtCrowdAgent* dtCrowd::getAgent(int idx) const {
   std::copy_n(floats + 6, 3 * DT_CROWDAGENT_MAX_CORNERS, a.corridor.corners_);
   for (int i = 0; i < DT_CROWDAGENT_MAX_CORNERS; ++i)
     a.corridor.cornerFlags_[i] = static_cast<unsigned char>(ints[5 + i]);
+  const int last = a.corridor.cornerCount_ - 1;
+  const bool endInSight = last >= 0 && (a.corridor.cornerFlags_[last] & DT_STRAIGHTPATH_END) != 0;
+  std::copy_n(endInSight ? a.corridor.corners_ + 3 * last : a.npos, 3, a.corridor.target_);
   fresh_[static_cast<size_t>(idx)] = true;
   return &a;
 }

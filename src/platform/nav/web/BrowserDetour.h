@@ -129,6 +129,9 @@ struct dtCrowdAgentParams {
 class dtPathCorridor {
 public:
   int getPathCount() const { return pathCount_; }
+  // The path's end once its last corner is in sight, else the agent's own spot: a straight line to
+  // it never overstates the walk left.
+  const float* getTarget() const { return target_; }
   int findCorners(float* cornerVerts, unsigned char* cornerFlags, dtPolyRef* cornerPolys, int maxCorners,
                   dtNavMeshQuery* navquery, const dtQueryFilter* filter) const;
 
@@ -138,6 +141,7 @@ private:
   int cornerCount_ = 0;
   float corners_[DT_CROWDAGENT_MAX_CORNERS * 3] = {};
   unsigned char cornerFlags_[DT_CROWDAGENT_MAX_CORNERS] = {};
+  float target_[3] = {};
 };
 
 struct dtCrowdAgent {
