@@ -193,8 +193,8 @@ void RegisterEnvironments(engine::Engine& engine, GamePlayManager& manager, engi
   manager.EnvironmentPos.emplace_back();
   const std::pair<const char*, engine::Atmosphere> variants[] = {{"Day", day}, {"Dusk", Dusk(day)}};
   for (const auto& [name, atmosphere] : variants) {
-    manager.Environment.push_back(
-        engine.templates().Register(fmt::format("Environment{}", name), [atmosphere](engine::Scene& scene) {
+    manager.Environment.push_back(engine.templates().Register(
+        fmt::format("Environment{}", name), [atmosphere = atmosphere](engine::Scene& scene) {
           engine::SceneObject* sun = scene.CreateObject("Sun");
           sun->AddComponent<engine::Light>()->type = engine::LightType::Directional;
           sun->AddComponent<EnvironmentLight>()->atmosphere = atmosphere;
