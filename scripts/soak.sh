@@ -6,7 +6,9 @@
 # played by the bot (outpost --autoplay) to its end where the build has it (at most K frames when
 # --frames is given), else as a plain headless run of K frames (default 600). One data folder serves the whole soak, as one player's would.
 # Fails (exit 1) on a crash or a failing run, a sanitizer report (use --build build-asan), or a
-# level whose peak memory grew more than 20% over its first round. Progress goes to stderr.
+# level whose peak memory grew more than 20% over the least it took in an earlier round (the
+# first round bakes each place's navigation mesh into the data folder and peaks higher, so it
+# alone would hide a leak of up to twice the memory). Progress goes to stderr.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 usage() {
@@ -63,7 +65,7 @@ fail() {
   exit 1
 }
 
-declare -A firstRss
+declare -A leastRss
 deadline=$(awk -v now="$(date +%s)" -v h="$hours" 'BEGIN { printf "%d", now + h * 3600 }')
 round=0
 while :; do
@@ -91,11 +93,10 @@ while :; do
     ((status == 0)) || fail "mode $mode level $level (round $round) exited with $status: $(tail -n 3 "$log")"
     [[ -n $rss ]] || fail "mode $mode level $level (round $round) printed no report"
     key="$mode,$level"
-    if ((round == 1)); then
-      firstRss[$key]=$rss
-    elif ((rss * 100 > firstRss[$key] * 120)); then
-      fail "mode $mode level $level: peak memory $rss kB in round $round, over 120% of round 1's ${firstRss[$key]} kB"
+    if ((round > 1 && rss * 100 > leastRss[$key] * 120)); then
+      fail "mode $mode level $level: peak memory $rss kB in round $round, over 120% of the ${leastRss[$key]} kB of an earlier round"
     fi
+    if ((round == 1 || rss < leastRss[$key])); then leastRss[$key]=$rss; fi
   done
   echo "soak: round $round done" >&2
   if ((rounds > 0 && round >= rounds)) || (($(date +%s) >= deadline)); then break; fi

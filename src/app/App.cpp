@@ -67,9 +67,9 @@ engine::AudioOptions AudioFor(const Options& options) {
 }
 
 // A window, or nothing when headless; a headless screenshot or benchmark draws into an offscreen
-// window. A benchmark never waits for the display.
+// window, unless told to draw nothing. A benchmark never waits for the display.
 engine::RenderOptions RenderFor(const Options& options) {
-  const bool draw = !options.headless || options.screenshot || options.benchmark;
+  const bool draw = !options.noDraw && (!options.headless || options.screenshot || options.benchmark);
   return {.renderer = draw ? engine::RendererKind::OpenGL : engine::RendererKind::Null,
           .width = options.window.x,
           .height = options.window.y,
@@ -140,7 +140,9 @@ void RunFrames(engine::Engine& engine, engine::InputSystem& input, const engine:
         engine.RunFrame(clock.Next(input, pacing)); // closing the window asks to quit
         if (timed) timed->Add(engine.frameTiming());
         ++r->frames;
-        return !(headless && BotFinished(engine));
+        // A replayed bot run ends with its recording: a recording of another build may reach
+        // the level's result sooner or later than it did when recorded.
+        return !(headless && !input.replay() && BotFinished(engine));
       },
       [&engine, start, r, done = std::move(done)] {
         r->simulatedSeconds = engine.time().realtimeSinceStartup;

@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: outpost [--headless] [--data-dir DIR] [--assets DIR] [--seed N] [--frames N] [--fps N] [--report json]\n"
     "               [--capture-audio FILE] [--window WxH] [--fullscreen] [--screenshot FILE]\n"
-    "               [--record FILE | --replay FILE | --benchmark FILE] [--mode 1-4] [--level 1-24]\n"
+    "               [--record FILE | --replay FILE | --benchmark FILE] [--no-draw] [--mode 1-4] [--level 1-24]\n"
     "               [--weapon 0-18] [--autoplay] [--quick-play day|dusk] [--environment NAME]\n";
 
 constexpr int64_t kMaxFrames = 100'000'000; // about 19 days of game at 60 frames a second
@@ -73,6 +73,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
                  "Replay a recording as fast as the machine allows and report frame times, split by system")
       ->excludes(record)
       ->excludes(replay);
+  cli.add_flag("--no-draw", o.noDraw,
+               "Draw nothing, not even offscreen: a benchmark then times the simulation alone (render reads 0)");
   auto* mode = cli.add_option("--mode", o.mode,
                               "Start a level at once in this mode: 1, 2 story, 3 bomb defuse, 4 team deathmatch")
                    ->check(WholeNumber(kModes));
@@ -110,6 +112,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
   }
   if (o.quickPlay && o.mode == 4) {
     exitCode = Usage("--quick-play: the team match is no checkpoint level; --mode 1, 2 or 3");
+    return std::nullopt;
+  }
+  if (o.screenshot && o.noDraw) {
+    exitCode = Usage("--screenshot needs drawing: drop --no-draw");
     return std::nullopt;
   }
   if (o.screenshot && !o.frames) {

@@ -36,6 +36,7 @@ struct Options {
   std::optional<std::string> record;     // the touch rig, frame by frame
   std::optional<std::string> replay;
   std::optional<std::string> benchmark; // replay this recording as fast as possible and report frame times
+  bool noDraw = false;                  // draw nothing: the simulation alone (a benchmark on a machine without a GPU)
   const std::optional<std::string>& replayed() const { return benchmark ? benchmark : replay; }
   // Start the gameplay scene at once with these choices (any one given is enough).
   std::optional<int> mode;   // 1, 2 story episodes, 3 bomb defuse, 4 team deathmatch

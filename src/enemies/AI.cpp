@@ -240,7 +240,10 @@ void AI::IgnorePlayerContact() {
 }
 
 // Perception; the roster may pick a target for the next tick when none is noticed.
+engine::FrameWorkScope AI::ThinkingTime() { return {engine().frameTiming(), engine::FrameWork::AI}; }
+
 bool AI::TargetNoticed() {
+  const engine::FrameWorkScope thinking = ThinkingTime();
   CanSeeTarget();
   if ((target && targetVisible) || heardPlayer || heardTarget) return true;
   if (EnemyRoster* roster = NPCRegistryComponent.Get())
@@ -377,6 +380,7 @@ engine::SceneObject* AI::PickNextWaypoint(const engine::SceneObject&, int i) {
 
 void AI::TravelToPoint(const glm::vec3& position) {
   if (!attackFinished) return;
+  const engine::FrameWorkScope thinking = ThinkingTime(); // the path request
   engine::NavAgent* nav = agent.Get();
   if (!nav || !nav->isActiveAndEnabled()) return;
   nav->SetDestination(position);

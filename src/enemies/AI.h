@@ -10,6 +10,7 @@
 #include "enemies/EnemyTuning.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
+#include "platform/core/FrameTiming.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Layers.h"
@@ -198,6 +199,9 @@ private:
   void PlayReply(const engine::AudioClipPtr& a, const engine::AudioClipPtr& b);
   void StartTurn(const glm::vec3& position, float rotationSpeed, float turnTimer, bool attacking);
   bool jokeRunning() const;
+  // Charges the enclosing block to the frame's AI share: the ticks run inside sequences, timed as
+  // other work unless they say what they are. Never held across a co_await.
+  engine::FrameWorkScope ThinkingTime();
   engine::SequenceHandle turn_;
 };
 

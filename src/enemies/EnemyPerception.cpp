@@ -43,6 +43,7 @@ bool IsBelow(const engine::SceneObject& object, const engine::SceneObject& root)
 } // namespace
 
 void AI::CanSeeTarget() {
+  const engine::FrameWorkScope thinking = ThinkingTime(); // the sight rays
   const float t = now();
   if (t < spawnTime) return;
   // A target that has died or left the scene is dropped.

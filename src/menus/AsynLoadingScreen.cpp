@@ -20,35 +20,48 @@ void AsynLoadingScreen::OnActivate() {
   if (LoadingFillImage) LoadingFillImage->fillAmount = 0;
 }
 
+// A second request while one load runs (a double tap) is let go: the first one is under way.
 void AsynLoadingScreen::LoadScene(const std::string& LoadingSceneName) {
-  StartSequence("Load", Load(LoadingSceneName));
+  if (!IsSequenceRunning("Load")) StartSequence("Load", Load(LoadingSceneName));
 }
 // Home leads to the menu the player picked in the settings.
 void AsynLoadingScreen::LoadMainMenu() {
   LoadScene(MainMenuSceneName == MenuStyle::kClassicScene ? std::string(MenuStyle::ChosenScene()) : MainMenuSceneName);
 }
 void AsynLoadingScreen::GamePlay() { LoadScene(GamePlaySceneName); }
-void AsynLoadingScreen::Reload() { StartSequence("Load", Load({})); }
+void AsynLoadingScreen::Reload() { LoadScene({}); }
 
 engine::Sequence AsynLoadingScreen::Load(std::string sceneName) {
   object().SetActive(true);
-  co_await engine::WaitReal(0.5f);
+  SetVisible(false);
   ao = sceneName.empty() ? engine().LoadSceneAsync(engine().activeScene().buildIndex())
                          : engine().LoadSceneAsync(sceneName);
-  if (!ao) co_return; // no such scene: the engine has said so
+  if (!ao) { // no such scene: the engine has said so
+    object().SetActive(false);
+    co_return;
+  }
   ao->allowSceneActivation = false;
+  const double showAt = engine().time().realtimeSinceStartup + kShowAfterSeconds;
   while (!ao->isDone()) {
     if (ao->refused()) {
       co_await ShowRefusal();
       co_return;
     }
+    if (!visible_ && engine().time().realtimeSinceStartup >= showAt) SetVisible(true);
     ShowProgress();
     co_await engine::NextFrame();
   }
 }
 
+void AsynLoadingScreen::SetVisible(bool shown) {
+  visible_ = shown;
+  if (auto* backdrop = object().GetComponent<engine::Image>()) backdrop->SetEnabled(shown);
+  for (int i = 0; i < transform().childCount(); ++i) transform().GetChild(i)->object().SetActive(shown);
+}
+
 engine::Sequence AsynLoadingScreen::ShowRefusal() {
   // The scene's data is bad and the scene behind stays: say why, then give the screen back.
+  SetVisible(true);
   if (LoadingPercentageText) LoadingPercentageText->text = "Cannot load: " + ao->refusal().front();
   co_await engine::WaitReal(kRefusalShownSeconds);
   object().SetActive(false);

@@ -1,6 +1,9 @@
 #pragma once
 // AsynLoadingScreen: loads the menu or gameplay scene in the background behind a progress bar,
 // a spinner and a status line, and lets the new scene take over once the bar is nearly full.
+// The load starts at once; the screen shows only once it has taken half a second (a place's
+// navigation bake, a big level), so a quick load goes straight on without a flash of the bar. A
+// refused load always shows, with why.
 
 #include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
@@ -20,6 +23,10 @@ public:
   std::string GamePlaySceneName;
   std::shared_ptr<engine::SceneLoad> ao;
   float progress = 0;
+  static constexpr float kShowAfterSeconds = 0.5f; // real seconds of loading before the screen shows
+
+  // The screen is drawn: its backdrop and the bar, text and spinner on it.
+  bool visible() const { return visible_; }
 
   void OnActivate() override;
 
@@ -34,4 +41,7 @@ private:
   engine::Sequence Load(std::string sceneName);
   void ShowProgress();
   engine::Sequence ShowRefusal();
+  // The object stays active while hidden (its sequence runs the load): its parts come and go.
+  void SetVisible(bool shown);
+  bool visible_ = true;
 };

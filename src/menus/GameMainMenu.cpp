@@ -124,12 +124,12 @@ void GameMainMenu::PlayBtn() { Hide(MainMenuPanle); }
 
 void GameMainMenu::ShowTDMMode() {
   Sounds().PlayPopUpSound(false);
+  // Before the load: the new scene is built from them.
+  GameManager::Instance().currentMode = 4;
+  GameManager::Instance().TDMMode = true;
   Show(LoadAsynTDMScreen);
   if (auto* loader = LoadAsynTDMScreen ? LoadAsynTDMScreen->GetComponent<AsynLoadingScreen>() : nullptr)
     loader->GamePlay();
-  // The loader waits half a real second before it loads, so the new scene sees these.
-  GameManager::Instance().currentMode = 4;
-  GameManager::Instance().TDMMode = true;
 }
 void GameMainMenu::HideTDMMode() { Hide(LoadAsynTDMScreen); }
 

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace {
 
@@ -74,6 +75,7 @@ TEST(CommandLine, BadFlagsAndValuesExitWithAPlainUsageLine) {
       {"--benchmark run.rec --record out.rec", "--benchmark"},
       {"--benchmark run.rec --frames 10",
        "--benchmark: the recording carries its seed, frame times, length and start; drop --frames"},
+      {"--no-draw --screenshot a.png --frames 1", "--screenshot needs drawing: drop --no-draw"},
       {"--mode 0", "--mode"},
       {"--mode 5", "--mode"},
       {"--mode story", "--mode"},
@@ -156,21 +158,12 @@ TEST(CommandLine, ARecordingReplaysTheSameFramesToTheSameState) {
   EXPECT_NE(StateHashOf("--frames 600 --seed 12"), a["state_hash"]) << "another seed";
 }
 
-TEST(CommandLine, ABenchmarkPlaysTheWholeRecordingAndSplitsItsFrameTimesBySystem) {
-  testing_support::TempFolder dir;
-  const std::string recording = (dir.path() / "level2.rec").string();
-  const RunResult recorded = Outpost("--headless --frames 45 --mode 1 --level 2 --record " + recording +
-                                     " --data-dir " + (dir.path() / "a").string());
-  ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
-  // A small offscreen window and two rasteriser threads keep the drawing cheap on a shared machine.
-  const std::string benchmark = "--headless --window 160x120 --benchmark " + recording + " --data-dir ";
-  const RunResult r = Outpost(benchmark + (dir.path() / "b").string() + " --report json", "LP_NUM_THREADS=2");
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  const auto report = Report(r);
-  ASSERT_TRUE(report.is_object()) << r.out;
-  EXPECT_EQ(report["frames"], 45);
-  EXPECT_EQ(report["recording_frames"], 45);
-  EXPECT_EQ(report["state_hash"], Report(recorded)["state_hash"]) << "the recorded start and input, replayed";
+// What every benchmark report promises, whatever the machine: each frame of the recording played
+// once, frame times in order, and a split by system that covers each frame and nothing twice.
+void ExpectConsistentBenchmark(const nlohmann::json& report, size_t frames) {
+  ASSERT_TRUE(report.is_object());
+  EXPECT_EQ(report["frames"], frames);
+  EXPECT_EQ(report["recording_frames"], frames);
   const auto& ms = report["frame_ms"];
   for (const char* field : {"min", "p50", "p99", "max", "mean"}) ASSERT_TRUE(ms.contains(field)) << field;
   EXPECT_LE(ms["min"].get<double>(), ms["p50"].get<double>());
@@ -182,9 +175,27 @@ TEST(CommandLine, ABenchmarkPlaysTheWholeRecordingAndSplitsItsFrameTimesBySystem
     EXPECT_GE(report["systems_ms"][system].get<double>(), 0) << system;
     split += report["systems_ms"][system].get<double>();
   }
-  const double frameTotal = ms["mean"].get<double>() * 45;
+  const double frameTotal = ms["mean"].get<double>() * static_cast<double>(frames);
   EXPECT_NEAR(split, frameTotal, 1e-6 * frameTotal + 1e-6) << "the split covers each frame, nothing twice";
   EXPECT_LE(frameTotal, report["wall_ms"].get<double>());
+  for (const char* field : {"benchmark", "recorded_build", "renderer", "state_hash", "peak_rss_kb"})
+    EXPECT_TRUE(report.contains(field)) << field;
+}
+
+TEST(CommandLine, ABenchmarkPlaysTheWholeRecordingAndSplitsItsFrameTimesBySystem) {
+  testing_support::TempFolder dir;
+  const std::string recording = (dir.path() / "level2.rec").string();
+  const RunResult recorded = Outpost("--headless --frames 45 --mode 1 --level 2 --record " + recording +
+                                     " --data-dir " + (dir.path() / "a").string());
+  ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+  // A small offscreen window and two rasteriser threads keep the drawing cheap on a shared machine.
+  const std::string benchmark = "--headless --window 160x120 --benchmark " + recording + " --data-dir ";
+  const RunResult r = Outpost(benchmark + (dir.path() / "b").string() + " --report json", "LP_NUM_THREADS=2");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto report = Report(r);
+  ExpectConsistentBenchmark(report, 45);
+  EXPECT_EQ(report["renderer"], "opengl");
+  EXPECT_EQ(report["state_hash"], Report(recorded)["state_hash"]) << "the recorded start and input, replayed";
 
   const RunResult text = Outpost(benchmark + (dir.path() / "c").string(), "LP_NUM_THREADS=2");
   ASSERT_EQ(text.exitCode, 0) << text.err;
@@ -194,6 +205,30 @@ TEST(CommandLine, ABenchmarkPlaysTheWholeRecordingAndSplitsItsFrameTimesBySystem
   const RunResult missing = Outpost("--headless --benchmark " + (dir.path() / "none.rec").string());
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_NE(missing.err.find("cannot read the recording"), std::string::npos) << missing.err;
+}
+
+// The recordings shipped for benchmarking (assets/bench/) play whole, as recordings of another
+// build: every frame, whatever the level's result comes to now. Drawing is left out, so a machine
+// without a GPU runs them in seconds; the enemies' own ticks show in the AI share.
+TEST(CommandLine, EveryShippedRecordingBenchmarksWholeWithoutDrawing) {
+  testing_support::TempFolder dir;
+  std::vector<std::filesystem::path> recordings;
+  for (const auto& entry : std::filesystem::directory_iterator(OUTPOST_BENCH_DIR))
+    if (entry.path().extension() == ".rec") recordings.push_back(entry.path());
+  ASSERT_EQ(recordings.size(), 2u) << "the bot's mode 1 level 24 and a team deathmatch match";
+  for (const auto& file : recordings) {
+    SCOPED_TRACE(file.filename().string());
+    std::string error;
+    const auto replay = engine::RigReplay::Open(file, "", error, engine::ReplayBuild::Any);
+    ASSERT_TRUE(replay) << error;
+    const RunResult r = Outpost("--headless --no-draw --benchmark " + file.string() + " --report json --data-dir " +
+                                (dir.path() / file.stem()).string());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto report = Report(r);
+    ExpectConsistentBenchmark(report, replay->frameCount());
+    EXPECT_EQ(report["renderer"], "null");
+    EXPECT_GT(report["systems_ms"]["ai"].get<double>(), 0) << "enemies think";
+  }
 }
 
 TEST(CommandLine, ARecordedStartIsCheckedAsItsFlagWouldBe) {

@@ -148,3 +148,27 @@ TEST_F(Behaviour, ATeamMateFollowsThePlayerRunningWhenFarWalkingWhenNearAndStops
 }
 
 } // namespace
+
+// The enemies' own ticks (sight, hearing, path requests) count as AI work beside the crowd's
+// turn, and each frame's split by kind of work still adds up to the frame: nothing twice.
+TEST_F(Behaviour, ItsThinkingCountsAsAiWorkAndEachFrameSplitsWhole) {
+  game.currentLevelNumber = 1;
+  Load();
+  const engine::FrameTiming& timing = engine.frameTiming();
+  const auto aiTurns = [&] {
+    uint32_t turns = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+      Step();
+      turns += timing.Turns(engine::FrameWork::AI);
+      double split = 0;
+      for (size_t kind = 0; kind < engine::kFrameWorkKinds; ++kind)
+        split += timing.Seconds(static_cast<engine::FrameWork>(kind));
+      EXPECT_NEAR(split, timing.frameSeconds(), 1e-9) << "frame " << frame;
+    }
+    return turns;
+  };
+  const uint32_t systemsOnly = aiTurns();
+  Spawn("pistol", {-10, 0, 10});
+  Spawn("shotgun", {10, 0, 10}, 180);
+  EXPECT_GE(aiTurns(), systemsOnly + 2 * 3) << "two enemies, a tick every 0.3 s each";
+}

@@ -33,6 +33,8 @@ public:
   // The last whole frame: its duration and each kind's share of it (seconds).
   double frameSeconds() const { return Seconds(lastFrame_); }
   double Seconds(FrameWork work) const { return Seconds(last_[static_cast<size_t>(work)]); }
+  // How often the last whole frame turned to `work` from another kind (a system's turn, a scope).
+  uint32_t Turns(FrameWork work) const { return lastTurns_[static_cast<size_t>(work)]; }
   // Frames timed so far.
   uint64_t frames() const { return frames_; }
 
@@ -43,6 +45,7 @@ private:
   FrameWork current_ = FrameWork::Other;
   bool inFrame_ = false;
   std::array<Clock::duration, kFrameWorkKinds> running_{}, last_{};
+  std::array<uint32_t, kFrameWorkKinds> turns_{}, lastTurns_{};
   Clock::duration lastFrame_{};
   uint64_t frames_ = 0;
 };
