@@ -41,7 +41,7 @@ void ReadSpawn(Record r, CheckpointSpawn& spawn) {
 
 void ReadWaves(Record r, CheckpointWaves& waves) {
   std::vector<std::string> kinds;
-  if (r.Required("kinds", kinds))
+  if (r.Required("kinds", kinds)) {
     for (const std::string& name : kinds) {
       const auto* found = std::ranges::find(kKinds, name, &std::pair<std::string_view, CheckpointKind>::first);
       if (found == std::end(kKinds) || found->second == CheckpointKind::Random)
@@ -49,6 +49,9 @@ void ReadWaves(Record r, CheckpointWaves& waves) {
       else
         waves.kinds.push_back(found->second);
     }
+    // Waves of no kind spawn nobody, and the chain would wait for their kills for good.
+    if (kinds.empty()) r.Problem("kinds", "waves of no enemy kind");
+  }
   r.List("points", [&](Record p) {
     CheckpointWavePoint& point = waves.points.emplace_back();
     p.Required("pos", point.pos);

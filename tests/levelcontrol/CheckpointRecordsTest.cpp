@@ -62,6 +62,8 @@ TEST(CheckpointRecords, BadEntriesAreReportedByFileEntryAndField) {
       {R"([{ "pos": [0, 0, 0], "kils": 1, )" + spawn + "}]", "kils: unknown field"},
       {R"([{ "pos": [0, 0, 0], "waves": { "kinds": ["random"], "points": [{ "pos": [0, 0, 0] }] } }])",
        "'random' is not an enemy kind"},
+      {R"([{ "pos": [0, 0, 0], "waves": { "kinds": [], "points": [{ "pos": [0, 0, 0] }] } }])",
+       "kinds: waves of no enemy kind"},
       {R"([{ "pos": [0, 0, 0], "waves": { "kinds": ["pistol"], "points": [{ "pos": [0, 0, 0] }], "perWave": 2 } }])",
        "perWave: 2 a wave, but 1 points"},
       {R"([{ "pos": [0, 0, 0], "patrol": { "kind": "random", "pos": [0, 0, 0] } }])",
