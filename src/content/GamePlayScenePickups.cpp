@@ -117,7 +117,7 @@ void RegisterDropTemplates(engine::Engine& engine) {
   for (const auto& [name, kind] :
        {std::pair{kInjectionDrop, PickupKind::Injection}, std::pair{kDrinkDrop, PickupKind::Drink}})
     if (!templates.Find(name))
-      templates.Register(name, [name, kind](engine::Scene& scene) {
+      templates.Register(name, [name = name, kind = kind](engine::Scene& scene) {
         engine::SceneObject* o = scene.CreateObject(name);
         FitOutPickup(*o, kind, kDropLifetime);
         o->AddComponent<SettleOnGround>();
