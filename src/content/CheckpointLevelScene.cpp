@@ -38,6 +38,7 @@
 #include "platform/render/Light.h"
 #include "platform/ui/RectTransform.h"
 #include "player/FPSPlayer.h"
+#include "player/InputControl.h"
 #include "state/GameManager.h"
 
 #include <fmt/format.h>
@@ -441,12 +442,14 @@ std::optional<BombSite> BuildBomb(engine::Scene& scene, const CheckpointContent&
 
 // ---- The player -----------------------------------------------------------------------------
 
-void WirePlayer(GamePlayManager& manager, FPSPlayer& player) {
+void WirePlayer(GamePlayManager& manager, UIManager& dialogs, FPSPlayer& player) {
   manager.Player = &player.object();
   manager.playerweapon = player.object().GetComponentInChildren<engine::WeaponInventory>(true);
   manager.healthbar = player.healthBar;
   if (player.crosshairUiImage) manager.crosshair = &player.crosshairUiImage->object();
   player.onDie.Add(manager, [target = &manager] { target->playerdead(); });
+  if (auto* input = player.object().GetComponent<InputControl>())
+    ui::Bind(input->onBackKey, dialogs, &UIManager::BackKey);
 }
 
 // The time of day brings its own sun (Environment[env]), so the place's stays dark.
@@ -518,7 +521,7 @@ CheckpointScene BuildCheckpointLevels(engine::Scene& scene, const CheckpointCont
   manager->LevelContainer = BuildLevelContainer(scene, content, manager->Enemies, enemies.tag);
 
   FPSPlayer& player = SpawnPlayer(scene, root->transform);
-  WirePlayer(*manager, player);
+  WirePlayer(*manager, *dialogs, player);
   engine::SceneObject* hud = ui::Canvas(scene, "LevelHUD", 1);
   BuildStatus(*hud, *manager);
   BuildTimers(*hud, *manager, *elapsed);
