@@ -54,6 +54,7 @@ using ui::Button;
 using ui::Label;
 using ui::Panel;
 
+using ui::kButtonStep;
 using ui::kCentre;
 using ui::kRight;
 using ui::kTop;
@@ -334,9 +335,9 @@ void BuildDialogs(engine::SceneObject& panels, GamePlayManager& manager, UIManag
   manager.levelcompletescore = ResultLine(*win, "Score", "Coins", 90);
   manager.levelcompletekill = ResultLine(*win, "Kills", "Kills", 40);
   manager.levelcompleteheadshot = ResultLine(*win, "HeadShots", "Head shots", -10);
-  Button(*win, "NextLevel", "NEXT", kCentre, {240, -160}, dialogs, &UIManager::NextLevel);
+  Button(*win, "NextLevel", "NEXT", kCentre, {kButtonStep, -160}, dialogs, &UIManager::NextLevel);
   Button(*win, "Restart", "RESTART", kCentre, {0, -160}, dialogs, &UIManager::Restart);
-  Button(*win, "Menu", "MENU", kCentre, {-240, -160}, dialogs, &UIManager::Menu);
+  Button(*win, "Menu", "MENU", kCentre, {-kButtonStep, -160}, dialogs, &UIManager::Menu);
   dialogs.WinDialouge = win;
 
   engine::SceneObject* lose = Dialog(panels, "LoseDialouge", "MISSION FAILED");
