@@ -15,6 +15,7 @@
 #include "platform/core/FramePacing.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
+#include "platform/core/StopSignal.h"
 #include "platform/data/Assets.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
@@ -121,10 +122,10 @@ void FollowWindowSize(engine::Engine& engine) {
     ui->SetScreenSize(glm::vec2(render->screenSize()));
 }
 
-// Runs until the budget is spent or the game quits, then hands the run's figures to `done`; a
-// headless run also stops at a scene whose data was refused, since no one is there to read the
-// message, and a bot's run when its level is over. In a browser the page runs the frames and this
-// returns at once (engine::RunMainLoop).
+// Runs until the budget is spent, the game quits or the process is told to stop, then hands the run's figures to
+// `done`; a headless run also stops at a scene whose data was refused, since no one is there to read the message, and a
+// bot's run when its level is over. In a browser the page runs the frames and this returns at once
+// (engine::RunMainLoop).
 void RunFrames(engine::Engine& engine, engine::InputSystem& input, const engine::FramePacing& pacing,
                std::optional<int> budget, FrameClock clock, bool headless, FrameTimes* timed,
                std::function<void(RunResult&)> done) {
@@ -133,8 +134,8 @@ void RunFrames(engine::Engine& engine, engine::InputSystem& input, const engine:
   engine::RunMainLoop(
       [&engine, &input, &pacing, budget, clock, headless, timed, r]() mutable {
         // A replay stops after its last recorded frame, not one frame later.
-        if ((budget && r->frames >= *budget) || engine.quitRequested() || ReplayDone(input) ||
-            (headless && !engine.lastRefusal().empty()))
+        if ((budget && r->frames >= *budget) || engine.quitRequested() || engine::stopSignalled() ||
+            ReplayDone(input) || (headless && !engine.lastRefusal().empty()))
           return false;
         FollowWindowSize(engine);
         engine.RunFrame(clock.Next(input, pacing)); // closing the window asks to quit
@@ -313,6 +314,7 @@ void LoadFirstScene(engine::Engine& engine, const Options& options) {
 } // namespace
 
 int RunGame(const Options& given) {
+  engine::WatchStopSignals(); // first, so no library sets its own handler in its place
   Options options = given;
   if (!options.headless && !HasDisplay()) {
     engine::log::Info("no display; running headless");

@@ -39,6 +39,7 @@
 #include "platform/render/Light.h"
 #include "platform/ui/RectTransform.h"
 #include "player/FPSPlayer.h"
+#include "player/InputControl.h"
 #include "state/GameManager.h"
 
 #include <fmt/format.h>
@@ -54,6 +55,7 @@ using ui::Button;
 using ui::Label;
 using ui::Panel;
 
+using ui::kButtonStep;
 using ui::kCentre;
 using ui::kRight;
 using ui::kTop;
@@ -334,9 +336,9 @@ void BuildDialogs(engine::SceneObject& panels, GamePlayManager& manager, UIManag
   manager.levelcompletescore = ResultLine(*win, "Score", "Coins", 90);
   manager.levelcompletekill = ResultLine(*win, "Kills", "Kills", 40);
   manager.levelcompleteheadshot = ResultLine(*win, "HeadShots", "Head shots", -10);
-  Button(*win, "NextLevel", "NEXT", kCentre, {240, -160}, dialogs, &UIManager::NextLevel);
+  Button(*win, "NextLevel", "NEXT", kCentre, {kButtonStep, -160}, dialogs, &UIManager::NextLevel);
   Button(*win, "Restart", "RESTART", kCentre, {0, -160}, dialogs, &UIManager::Restart);
-  Button(*win, "Menu", "MENU", kCentre, {-240, -160}, dialogs, &UIManager::Menu);
+  Button(*win, "Menu", "MENU", kCentre, {-kButtonStep, -160}, dialogs, &UIManager::Menu);
   dialogs.WinDialouge = win;
 
   engine::SceneObject* lose = Dialog(panels, "LoseDialouge", "MISSION FAILED");
@@ -442,12 +444,14 @@ std::optional<BombSite> BuildBomb(engine::Scene& scene, const CheckpointContent&
 
 // ---- The player -----------------------------------------------------------------------------
 
-void WirePlayer(GamePlayManager& manager, FPSPlayer& player) {
+void WirePlayer(GamePlayManager& manager, UIManager& dialogs, FPSPlayer& player) {
   manager.Player = &player.object();
   manager.playerweapon = player.object().GetComponentInChildren<engine::WeaponInventory>(true);
   manager.healthbar = player.healthBar;
   if (player.crosshairUiImage) manager.crosshair = &player.crosshairUiImage->object();
   player.onDie.Add(manager, [target = &manager] { target->playerdead(); });
+  if (auto* input = player.object().GetComponent<InputControl>())
+    ui::Bind(input->onBackKey, dialogs, &UIManager::BackKey);
 }
 
 // The time of day brings its own sun (Environment[env]), so the place's stays dark.
@@ -519,7 +523,7 @@ CheckpointScene BuildCheckpointLevels(engine::Scene& scene, const CheckpointCont
   manager->LevelContainer = BuildLevelContainer(scene, content, manager->Enemies, enemies.tag);
 
   FPSPlayer& player = SpawnPlayer(scene, root->transform);
-  WirePlayer(*manager, player);
+  WirePlayer(*manager, *dialogs, player);
   engine::SceneObject* hud = ui::Canvas(scene, "LevelHUD", 1);
   BuildStatus(*hud, *manager);
   BuildTimers(*hud, *manager, *elapsed);

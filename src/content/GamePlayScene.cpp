@@ -45,6 +45,7 @@ using ui::Button;
 using ui::Label;
 using ui::Panel;
 
+using ui::kButtonStep;
 using ui::kCentre;
 using ui::kTop;
 using ui::kTopLeft;
@@ -134,7 +135,7 @@ void BuildMatchControlLayout(engine::SceneObject& flowObject, GamePlayHandler& f
 
 void BuildPauseAndFail(engine::SceneObject& panels, GamePlayHandler& flow) {
   auto* pause = Hidden(Panel(panels, "PausePanel", kDim));
-  Label(*pause, "Title", "PAUSED", kCentre, {0, 200}, {600, 80}, 56);
+  Label(*pause, "Title", "PAUSED", kCentre, {0, 150}, {600, 80}, 56); // clear of the autoplay badge
   Button(*pause, "Resume", "RESUME", kCentre, {0, 60}, flow, &GamePlayHandler::Resume);
   Button(*pause, "Replay", "REPLAY", kCentre, {0, -20}, flow, &GamePlayHandler::Replay);
   Button(*pause, "Home", "HOME", kCentre, {0, -100}, flow, &GamePlayHandler::Home);
@@ -180,9 +181,9 @@ void BuildLevelComplete(engine::SceneObject& panels, GamePlayHandler& flow) {
   flow.LevelCompletKillText = Counter(*panel, "KillCount", "Kills", 30);
   flow.LevelCompletTimeText = Counter(*panel, "TimeCount", "Minutes left", -20);
   flow.LevelComplettotalRewardText = Counter(*panel, "RewardCount", "Reward", -70);
-  flow.btnHome = &Button(*panel, "Home", "HOME", kCentre, {-240, -200}, flow, &GamePlayHandler::Home)->object();
+  flow.btnHome = &Button(*panel, "Home", "HOME", kCentre, {-kButtonStep, -200}, flow, &GamePlayHandler::Home)->object();
   flow.btnRestart = &Button(*panel, "Restart", "REPLAY", kCentre, {0, -200}, flow, &GamePlayHandler::Replay)->object();
-  flow.btnNext = &Button(*panel, "Next", "NEXT", kCentre, {240, -200}, flow, &GamePlayHandler::Next)->object();
+  flow.btnNext = &Button(*panel, "Next", "NEXT", kCentre, {kButtonStep, -200}, flow, &GamePlayHandler::Next)->object();
   flow.LevelComplete = panel;
 
   auto* rateUs = Hidden(Panel(panels, "RateUsPanel", kDim));

@@ -246,8 +246,8 @@ void InstallPlayerControls(engine::Scene& scene, GamePlayHandler& flow, FPSPlaye
   HudLayoutEditor* editor = BuildLayoutEditor(scene);
   engine::SceneObject* loadout = BuildLoadoutPanel(panels, pause);
   engine::SceneObject* controls = BuildControlsPanel(panels, flow, player, *editor, pause);
-  PauseButton(pause, "Loadout", "LOADOUT", {-250, -20}, loadout, flow);
-  PauseButton(pause, "Controls", "CONTROLS", {250, -20}, controls, flow);
+  PauseButton(pause, "Loadout", "LOADOUT", {-ui::kButtonStep, -20}, loadout, flow);
+  PauseButton(pause, "Controls", "CONTROLS", {ui::kButtonStep, -20}, controls, flow);
   WireBackKey(*input, flow, *editor, {loadout, controls});
   WireBomb(*inventory, flow);
 }

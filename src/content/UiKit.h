@@ -33,6 +33,8 @@ engine::Text* Label(engine::SceneObject& parent, std::string name, std::string t
 template <typename Owner> void Bind(engine::Hooks<>& hooks, Owner& owner, void (Owner::*action)()) {
   hooks.Add(owner, [target = &owner, action] { (target->*action)(); });
 }
+// From one button to the next in a row: a button's width and a gap as wide as the pause screen's.
+inline constexpr float kButtonStep = 250;
 // A button with a caption and no handler yet.
 engine::Button* Button(engine::SceneObject& parent, std::string name, std::string caption, glm::vec2 anchor,
                        glm::vec2 position);

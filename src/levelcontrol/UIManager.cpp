@@ -56,6 +56,12 @@ void UIManager::Resume() {
   ShowPlayerControls(true);
 }
 
+void UIManager::BackKey() {
+  if (PauseDialouge && PauseDialouge->activeSelf()) return Resume();
+  const GamePlayManager* manager = GamePlayManager::instance.Get();
+  if (manager && !manager->levelOver() && !loading()) Pause();
+}
+
 void UIManager::Restart() {
   ButtonSound();
   engine().LoadScene(engine().activeScene().buildIndex());

@@ -34,6 +34,8 @@ public:
   void Menu();
   void NextLevel();
   void HeadshootClip();
+  // The device back key: resumes an open pause, else pauses a level still being played.
+  void BackKey();
 
   // A scene load started here is under way.
   bool loading() const;

@@ -7,11 +7,17 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
+#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -423,6 +429,70 @@ TEST(CommandLine, CapturedAudioOfTheStartSceneIsAudible) {
       Outpost("--headless --frames 300 --data-dir " + dir.path().string() + " --capture-audio " + wav.string());
   ASSERT_EQ(r.exitCode, 0);
   EXPECT_GT(WavRms(wav), 100.0) << "the background loop plays through the sound manager";
+}
+
+// Starts the executable with `args`, its output and errors going to files in `dir`.
+pid_t SpawnOutpost(const std::vector<std::string>& args, const std::filesystem::path& dir) {
+  std::vector<std::string> argv{OUTPOST_EXE};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> raw;
+  for (auto& a : argv) raw.push_back(a.data());
+  raw.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, (dir / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&files, 2, (dir / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, OUTPOST_EXE, &files, nullptr, raw.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&files);
+  return pid;
+}
+
+// Waits up to `limit` for `done`, looking every tenth of a second.
+template <class Done> bool WaitFor(Done done, std::chrono::seconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return true;
+}
+
+TEST(CommandLine, AStopSignalEndsARunNormallyWithItsStoreSaved) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    testing_support::TempFolder dir;
+    const auto shot = dir.path() / "end.png";
+    const pid_t pid = SpawnOutpost({"--headless", "--autoplay", "--frames", "100000000", "--window", "320x200",
+                                    "--screenshot", shot.string(), "--data-dir", dir.path().string()},
+                                   dir.path());
+    ASSERT_GT(pid, 0);
+    // Past its start: it has found its assets and made its store.
+    const bool started = WaitFor(
+        [&] {
+          return ReadFile(dir.path() / "stderr.txt").find("assets:") != std::string::npos &&
+                 std::filesystem::exists(dir.path() / "prefs.sqlite3");
+        },
+        std::chrono::seconds(30));
+    ::kill(pid, signal);
+    int status = 0;
+    const bool exited = WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(30));
+    if (!exited) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(started) << ReadFile(dir.path() / "stderr.txt");
+    ASSERT_TRUE(exited) << "signal " << signal << " left the run going";
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    const std::string err = ReadFile(dir.path() / "stderr.txt");
+    if (WEXITSTATUS(status) == 1 && err.find("no OpenGL to draw it with") != std::string::npos)
+      GTEST_SKIP() << "no offscreen OpenGL on this machine: " << err;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+    const auto report = nlohmann::json::parse(ReadFile(dir.path() / "stdout.txt"), nullptr, false);
+    ASSERT_TRUE(report.is_object()) << ReadFile(dir.path() / "stdout.txt");
+    EXPECT_EQ(report["store"], (dir.path() / "prefs.sqlite3").string());
+    EXPECT_EQ(Outpost("--headless --frames 1 --data-dir " + dir.path().string()).exitCode, 0)
+        << "the store opens again";
+  }
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 #include "AudioFixture.h"
 
 #include "platform/audio/AudioListener.h"
+#include "platform/audio/Limiter.h"
 #include "platform/core/Transform.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -151,6 +153,28 @@ TEST_F(AudioFixture, PitchAndOtherRatesAreResampled) {
   size_t loud = 0;
   for (float x : heard) loud += x > 0.4f ? 1 : 0;
   EXPECT_NEAR(static_cast<double>(loud), 2400.0, 3) << "0.1 s at double speed lasts 0.05 s = 2400 frames at 48 kHz";
+}
+
+// Shots at full scale over a quiet ambience loop: however many fire at once the sum stays under
+// full scale and still sounds loud, and the ambience before and after is heard as it is.
+TEST_F(AudioFixture, ManyFullScaleShotsStayUnderFullScaleAndLeaveTheAmbienceAlone) {
+  constexpr float kAmbience = 0.2f;
+  auto* ambience = Source(engine::MakeClip("ambience", 48000, 1, std::vector<float>(48000, kAmbience)), "ambience");
+  ambience->loop = true;
+  ambience->Play();
+  std::vector<float> shot(4800); // 0.1 s of a full-scale square wave
+  for (size_t i = 0; i < shot.size(); ++i) shot[i] = (i / 24) % 2 ? -1.f : 1.f;
+  const auto shotClip = engine::MakeClip("shot", 48000, 1, std::move(shot));
+  for (int n = 0; n < 32; ++n) Source(shotClip, "shot")->PlayScheduled(0.5);
+  StepSeconds(1.5);
+  const auto heard = Heard();
+  ASSERT_GT(heard.size(), 60000u);
+  const size_t shotsFrom = 24000, shotsTo = 24000 + 4800;
+  EXPECT_LE(Peak(heard, shotsFrom, shotsTo), engine::Limiter::kCeiling + 1e-4f);
+  EXPECT_GT(Peak(heard, shotsFrom, shotsTo), 0.9f) << "the shots are still loud";
+  EXPECT_EQ(std::count_if(heard.begin(), heard.end(), [](float x) { return std::fabs(x) >= 1.f; }), 0);
+  EXPECT_NEAR(Peak(heard, 1000, shotsFrom), kAmbience, 1e-4f) << "untouched before the shots";
+  EXPECT_NEAR(heard[shotsTo + 24000], kAmbience, 1e-3f) << "back to its level half a second after them";
 }
 
 TEST(WavFile, BadFilesGetAClearError) {

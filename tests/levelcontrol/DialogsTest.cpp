@@ -5,6 +5,8 @@
 #include "levelcontrol/TimerUI.h"
 #include "modes/TimerUI_TDM.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/input/InputNames.h"
+#include "platform/input/InputSystem.h"
 
 namespace {
 
@@ -73,6 +75,35 @@ TEST_F(CheckpointGame, PauseFreezesTheLevelAndResumeBringsItBack) {
   EXPECT_TRUE(Shown(manager.crosshair));
   StepSeconds(2);
   EXPECT_EQ(spawned.size(), 3u);
+}
+
+class BackKey : public CheckpointGame {
+protected:
+  // The desktop's Escape and a gamepad's Start, pressed for one frame.
+  void PressBack() {
+    auto& rig = engine::InputSystem::Of(engine)->rig();
+    rig.SetButton(engine::input::kBackKey, engine::InputSource::Script, true);
+    Step();
+    rig.SetButton(engine::input::kBackKey, engine::InputSource::Script, false);
+    Step();
+  }
+};
+
+TEST_F(BackKey, PausesAndResumesTheLevelButNotOnceItIsOver) {
+  GamePlayManager& manager = Start(1, 1);
+  PressBack();
+  EXPECT_TRUE(Shown(dialogs().PauseDialouge));
+  EXPECT_EQ(engine.time().timeScale, 0);
+  EXPECT_FALSE(Shown(manager.FPSController[0]));
+  PressBack();
+  EXPECT_FALSE(Shown(dialogs().PauseDialouge));
+  EXPECT_EQ(engine.time().timeScale, 1);
+  EXPECT_TRUE(Shown(manager.FPSController[0]));
+  manager.playerdead();
+  StepSeconds(2);
+  ASSERT_TRUE(Shown(dialogs().LoseDialouge));
+  PressBack();
+  EXPECT_FALSE(Shown(dialogs().PauseDialouge)) << "no pause over the lose dialog";
 }
 
 TEST_F(CheckpointGame, LeavingButtonsLoadTheirScene) {

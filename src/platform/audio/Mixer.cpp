@@ -112,6 +112,7 @@ void Mixer::MixBlock(float* out, int frames, int64_t blockStart, const ListenerP
     }
     Render(v, out, frames, blockStart, listener);
   }
+  limiter_.Process(out, frames);
 }
 
 void Mixer::Render(Voice& v, float* out, int frames, int64_t blockStart, const ListenerPose& listener) {

@@ -1,9 +1,11 @@
 #pragma once
 // Mixer: a fixed pool of voices summed into stereo float blocks. Each voice plays one clip for
 // one source (its main clip or a one-shot), resampled by linear interpolation, with gains taken
-// from the source every block and ramped across the block so changes do not click.
+// from the source every block and ramped across the block so changes do not click. The sum goes
+// through a limiter, so many loud voices at once never clip.
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/Limiter.h"
 #include "platform/core/ObjectDB.h"
 
 #include <array>
@@ -25,7 +27,7 @@ class Mixer {
 public:
   static constexpr int kMaxVoices = 64;
 
-  explicit Mixer(int sampleRate) : sampleRate_(sampleRate) {}
+  explicit Mixer(int sampleRate) : sampleRate_(sampleRate), limiter_(sampleRate) {}
 
   // Starts `clip` for `source` at mixer frame `startFrame` (the next block when it has passed).
   // A main voice replaces the source's earlier main voice.
@@ -37,8 +39,8 @@ public:
   float MainTime(const AudioSource& source) const;
   int activeVoices() const;
 
-  // Adds `frames` frames (at most kBlockFrames) of every voice into `out` (stereo, interleaved,
-  // zeroed by the caller); `blockStart` is the mixer frame of out[0].
+  // Mixes `frames` frames (at most kBlockFrames) of every voice into `out` (stereo, interleaved,
+  // zeroed by the caller) and limits the sum; `blockStart` is the mixer frame of out[0].
   static constexpr int kBlockFrames = 512;
   void MixBlock(float* out, int frames, int64_t blockStart, const ListenerPose& listener);
 
@@ -65,6 +67,7 @@ private:
   void Render(Voice& v, float* out, int frames, int64_t blockStart, const ListenerPose& listener);
 
   int sampleRate_;
+  Limiter limiter_;
   uint64_t nextSerial_ = 1;
   std::array<Voice, kMaxVoices> voices_{};
 };
