@@ -1,13 +1,12 @@
 #include "platform/device/ReachabilityWatch.h"
 
 #include "platform/core/Threads.h"
-#include "platform/device/HostDevice.h"
 
 #include <chrono>
 
 namespace engine {
 
-void ReachabilityWatch::Refresh() { reachable_.store(HostHasNetworkInterfaceUp(), std::memory_order_relaxed); }
+void ReachabilityWatch::Refresh() { reachable_.store(probe_(), std::memory_order_relaxed); }
 
 void ReachabilityWatch::Keep(double realtime) {
   if constexpr (kThreadsAvailable) {

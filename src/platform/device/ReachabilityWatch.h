@@ -3,6 +3,8 @@
 // the host's interfaces (a system call and allocations), so a helper thread does it off the frame;
 // a build without threads looks on the frame loop, on the same timer.
 
+#include "platform/device/HostDevice.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -12,7 +14,9 @@ namespace engine {
 
 class ReachabilityWatch {
 public:
-  explicit ReachabilityWatch(double refreshSeconds) : refreshSeconds_(refreshSeconds) {}
+  using Probe = bool (*)();
+  explicit ReachabilityWatch(double refreshSeconds, Probe probe = HostHasNetworkInterfaceUp)
+      : refreshSeconds_(refreshSeconds), probe_(probe) {}
   ReachabilityWatch(const ReachabilityWatch&) = delete;
   ReachabilityWatch& operator=(const ReachabilityWatch&) = delete;
 
@@ -26,6 +30,7 @@ private:
   void Run(std::stop_token stop);
 
   const double refreshSeconds_;
+  const Probe probe_;
   double nextLook_ = 0;
   std::atomic<bool> reachable_ = false;
   std::mutex mutex_;
