@@ -1,6 +1,8 @@
 // Toasts, vibration, reachability and the device questions of the ad subsystem.
 
+#include "platform/core/Threads.h"
 #include "platform/device/DeviceSystem.h"
+#include "platform/device/ReachabilityWatch.h"
 #include "platform/ui/Text.h"
 #include "services/AdUtility.h"
 #include "services/AndroidVibrate.h"
@@ -9,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -102,6 +107,29 @@ TEST_F(DeviceTest, ReachabilityIsTheSettingWhenThereIsOneElseTheHost) {
   EXPECT_TRUE(AdUtility::instance().IsInternetAvailable());
   device.SetInternetReachable(std::nullopt);
   EXPECT_EQ(device.isInternetReachable(), engine::HostHasNetworkInterfaceUp());
+}
+
+// The host's interfaces are listed off the frame: the frame only starts the helper, which keeps
+// looking on its timer.
+std::thread::id frameThread;
+std::atomic<int> looksOnTheFrame = 0;
+std::atomic<bool> hostAnswer = false;
+bool CountingProbe() {
+  if (std::this_thread::get_id() == frameThread) ++looksOnTheFrame;
+  return hostAnswer;
+}
+
+TEST(ReachabilityWatchTest, TheHostIsLookedAtOffTheFrameAgainAndAgain) {
+  if constexpr (!engine::kThreadsAvailable) GTEST_SKIP() << "no helper thread here";
+  frameThread = std::this_thread::get_id();
+  engine::ReachabilityWatch watch(0.005, CountingProbe);
+  watch.Keep(0);
+  watch.Keep(10);
+  hostAnswer = true;
+  // Waits for one of the helper's later looks, however loaded the machine.
+  for (int i = 0; i < 10000 && !watch.reachable(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(watch.reachable());
+  EXPECT_EQ(looksOnTheFrame, 0);
 }
 
 TEST_F(DeviceTest, FactsComeFromTheHostUnlessConfigured) {

@@ -49,6 +49,29 @@ TEST_F(EffectsTest, ViewKeepsWhatIsInFrontAndOnItsLayers) {
   EXPECT_EQ(render.stats().meshesCulled, 2); // the layer-masked one is not even considered
 }
 
+// A box whose centre is off to one side is still drawn when its size reaches into the view, on
+// every side; the same box made small is not.
+TEST_F(EffectsTest, ABoxReachingIntoTheViewFromAnySideIsDrawn) {
+  Make("Camera")->AddComponent<engine::Camera>(); // looking down +Z from the origin
+  const struct {
+    glm::vec3 centre, size;
+  } reaching[] = {{{40, 0, 10}, {80, 1, 1}},
+                  {{-40, 0, 10}, {80, 1, 1}},
+                  {{0, 40, 10}, {1, 80, 1}},
+                  {{0, -40, 10}, {1, 80, 1}},
+                  {{0, 0, -30}, {1, 1, 80}}};
+  for (const auto& r : reaching) {
+    for (const glm::vec3 size : {r.size, glm::vec3(1)}) {
+      auto* box = engine::CreatePrimitive(engine, engine::PrimitiveType::Box, glm::vec4(1));
+      box->transform.SetPosition(r.centre);
+      box->transform.SetLocalScale(size);
+    }
+  }
+  Step();
+  EXPECT_EQ(render.stats().meshesDrawn, 5);
+  EXPECT_EQ(render.stats().meshesCulled, 5);
+}
+
 // Each renderer's world box and matrix are kept between frames: a move of a parent or a new mesh
 // must still bring it into view or out of it.
 TEST_F(EffectsTest, TheViewFollowsAPartMovedWithItsParentAndAMeshGrownIntoView) {

@@ -45,8 +45,7 @@ void Transform::MarkDirty() {
   for (Transform* child : children_) child->MarkDirty();
 }
 
-void Transform::UpdateWorld() const {
-  if (!dirty_) return;
+void Transform::RecomputeWorld() const {
   if (parent_) {
     parent_->UpdateWorld();
     worldRotation_ = parent_->worldRotation_ * localRotation_;

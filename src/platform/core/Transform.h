@@ -87,7 +87,11 @@ public:
 private:
   friend class SceneObject;
   void MarkDirty();
-  void UpdateWorld() const;
+  // Most reads find the pose up to date: that check stays inline, the work out of line.
+  void UpdateWorld() const {
+    if (dirty_) RecomputeWorld();
+  }
+  void RecomputeWorld() const;
 
   SceneObject& owner_;
   Transform* parent_ = nullptr;

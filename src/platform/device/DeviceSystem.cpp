@@ -48,7 +48,7 @@ DeviceSystem::DeviceSystem(DeviceConfig config)
   if (config_.name) facts_.name = *config_.name;
   if (config_.systemDescription) facts_.systemDescription = *config_.systemDescription;
   if (config_.memoryMB) facts_.memoryMB = *config_.memoryMB;
-  if (!config_.internetReachable) hostReachable_ = HostHasNetworkInterfaceUp();
+  if (!config_.internetReachable) hostReachability_.Refresh();
 }
 
 DeviceSystem::~DeviceSystem() = default;
@@ -138,11 +138,13 @@ std::string DeviceSystem::storePageAddress() const {
 
 // ---- Reachability -----------------------------------------------------------------------------
 
-bool DeviceSystem::isInternetReachable() const { return config_.internetReachable.value_or(hostReachable_); }
+bool DeviceSystem::isInternetReachable() const {
+  return config_.internetReachable.value_or(hostReachability_.reachable());
+}
 
 void DeviceSystem::SetInternetReachable(std::optional<bool> reachable) {
   config_.internetReachable = reachable;
-  if (!reachable) hostReachable_ = HostHasNetworkInterfaceUp();
+  if (!reachable) hostReachability_.Refresh();
 }
 
 // ---- Frame ------------------------------------------------------------------------------------
@@ -151,11 +153,7 @@ void DeviceSystem::Input(Engine& engine) {
   const float seconds = engine.time().unscaledDeltaTime;
   AdvanceToasts(engine, seconds);
   pattern_.Advance(seconds, *motor_);
-  const double now = engine.time().realtimeSinceStartup;
-  if (!config_.internetReachable && now >= nextReachabilityCheck_) {
-    hostReachable_ = HostHasNetworkInterfaceUp();
-    nextReachabilityCheck_ = now + kReachabilityRefreshSeconds;
-  }
+  if (!config_.internetReachable) hostReachability_.Keep(engine.time().realtimeSinceStartup);
 }
 
 DeviceSystem& Device() { return Engine::CurrentSystem<DeviceSystem>(); }

@@ -9,6 +9,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/System.h"
 #include "platform/device/HostDevice.h"
+#include "platform/device/ReachabilityWatch.h"
 #include "platform/device/Vibration.h"
 
 #include <cstdint>
@@ -69,7 +70,8 @@ public:
   // The store's page of this game: "<scheme>://details?id=<package>".
   std::string storePageAddress() const;
 
-  // The setting when there is one, else the host's interfaces (looked at every 2 s of real time).
+  // The setting when there is one, else the host's interfaces (looked at every 2 s, off the frame where the build has
+  // threads).
   bool isInternetReachable() const;
   void SetInternetReachable(std::optional<bool> reachable);
 
@@ -91,8 +93,7 @@ private:
   VibrationPattern pattern_;
   std::unique_ptr<Haptics> motor_;
   Opener opener_;
-  bool hostReachable_ = false;
-  double nextReachabilityCheck_ = 0;
+  ReachabilityWatch hostReachability_{kReachabilityRefreshSeconds};
   Ref<SceneObject> toastView_;
   Ref<Text> toastText_;
   bool toastShown_ = false; // the front toast is on screen

@@ -53,19 +53,28 @@ const Material& DefaultMaterial() {
 
 bool OnLayer(uint32_t mask, int layer) { return layer >= 0 && layer < 32 && (mask & (1u << layer)); }
 
-// The six planes of a view-projection matrix, pointing inward.
-std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& m) {
+// The six planes of a view-projection matrix, pointing inward, with their normals' absolute
+// values (how far a box reaches along each), worked out once for every box tried against them.
+struct Frustum {
+  std::array<glm::vec4, 6> planes;
+  std::array<glm::vec3, 6> reach;
+};
+
+Frustum FrustumOf(const glm::mat4& m) {
   const glm::mat4 t = glm::transpose(m);
-  std::array<glm::vec4, 6> p = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
-  for (glm::vec4& plane : p) plane /= glm::length(glm::vec3(plane));
-  return p;
+  Frustum f{{t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]}, {}};
+  for (size_t i = 0; i < f.planes.size(); ++i) {
+    f.planes[i] /= glm::length(glm::vec3(f.planes[i]));
+    f.reach[i] = glm::abs(glm::vec3(f.planes[i]));
+  }
+  return f;
 }
 
-bool BoxVisible(const std::array<glm::vec4, 6>& planes, const Bounds& b) {
+bool BoxVisible(const Frustum& f, const Bounds& b) {
   const glm::vec3 c = b.center(), e = b.extents();
-  for (const glm::vec4& p : planes) {
-    const float reach = glm::dot(e, glm::abs(glm::vec3(p)));
-    if (glm::dot(glm::vec3(p), c) + p.w < -reach) return false;
+  for (size_t i = 0; i < f.planes.size(); ++i) {
+    const glm::vec4& p = f.planes[i];
+    if (glm::dot(glm::vec3(p), c) + p.w < -glm::dot(e, f.reach[i])) return false;
   }
   return true;
 }
@@ -81,12 +90,14 @@ struct LiveMesh {
   bool castShadows, transparent;
 };
 
-// The opaque pass's order (material, then nearest first) sorted as small keys, not whole draws.
+// The opaque pass's order (material, then nearest first) sorted as small keys, not whole draws:
+// each draw is written once, in its place, after the sort.
 struct DrawOrder {
   const Material* material;
   float distance;
-  uint32_t index;
+  uint32_t source; // a live renderer, or a static batch with kFromStatics set
 };
+constexpr uint32_t kFromStatics = 1u << 31;
 
 void PushQuad(std::vector<FlatVertex>& out, const glm::vec3 (&corner)[4], const glm::vec4& c0, const glm::vec4& c1) {
   const FlatVertex a{corner[0], c0, {0, 0}}, b{corner[1], c0, {1, 0}}, c{corner[2], c1, {1, 1}},
@@ -113,7 +124,7 @@ struct RenderSystem::Impl {
   StaticBatches statics;
   std::vector<Camera*> viewOrder;
   std::vector<LiveMesh> live;
-  std::vector<MeshDraw> blended, sortScratch;
+  std::vector<MeshDraw> blended;
   std::vector<DrawOrder> order;
   UiPass uiPass;
 
@@ -129,7 +140,7 @@ struct RenderSystem::Impl {
   void DrawFrame();
   void BuildFrame();
   void GatherLiveMeshes();
-  void SortOpaque(size_t begin);
+  void PlaceOpaque();
   void GatherLights(const glm::vec3& reference);
   void BuildView(Camera& camera);
   void AddMeshes(ViewDraw& view, const Camera& camera);
@@ -344,29 +355,35 @@ void RenderSystem::Impl::GatherLiveMeshes() {
 }
 
 void RenderSystem::Impl::AddMeshes(ViewDraw& view, const Camera& camera) {
-  const auto planes = FrustumPlanes(view.projection * view.view);
+  const Frustum planes = FrustumOf(view.projection * view.view);
   blended.clear();
-  view.opaque.begin = frame.meshes.size();
-  for (const StaticBatch& b : statics.batches()) {
+  order.clear();
+  const std::vector<StaticBatch>& batches = statics.batches();
+  for (uint32_t i = 0; i < batches.size(); ++i) {
+    const StaticBatch& b = batches[i];
     if (!OnLayer(camera.cullingMask, b.layer)) continue;
     if (!BoxVisible(planes, b.mesh->bounds())) {
       ++stats.meshesCulled;
       continue;
     }
-    frame.meshes.push_back({b.mesh.get(), b.material.get(), glm::mat4(1),
-                            glm::distance(view.position, b.mesh->bounds().center()), b.metreUvs});
+    order.push_back({b.material.get(), glm::distance(view.position, b.mesh->bounds().center()), i | kFromStatics});
   }
-  for (const LiveMesh& m : live) {
+  for (uint32_t i = 0; i < live.size(); ++i) {
+    const LiveMesh& m = live[i];
     if (!OnLayer(camera.cullingMask, m.layer)) continue;
     if (!BoxVisible(planes, m.bounds)) {
       ++stats.meshesCulled;
       continue;
     }
-    const MeshDraw draw{m.mesh, m.material, *m.model, glm::distance(view.position, m.position)};
-    (m.transparent ? blended : frame.meshes).push_back(draw);
+    const float distance = glm::distance(view.position, m.position);
+    if (m.transparent)
+      blended.push_back({m.mesh, m.material, *m.model, distance});
+    else
+      order.push_back({m.material, distance, i});
   }
+  view.opaque.begin = frame.meshes.size();
+  PlaceOpaque();
   view.opaque.end = frame.meshes.size();
-  SortOpaque(view.opaque.begin);
   std::sort(blended.begin(), blended.end(),
             [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
   view.transparent = {frame.meshes.size(), frame.meshes.size() + blended.size()};
@@ -375,15 +392,19 @@ void RenderSystem::Impl::AddMeshes(ViewDraw& view, const Camera& camera) {
 }
 
 // Opaque draws grouped by material (each set once), nearest first within one.
-void RenderSystem::Impl::SortOpaque(size_t begin) {
-  order.clear();
-  for (size_t i = begin; i < frame.meshes.size(); ++i)
-    order.push_back({frame.meshes[i].material, frame.meshes[i].distance, static_cast<uint32_t>(i - begin)});
+void RenderSystem::Impl::PlaceOpaque() {
   std::sort(order.begin(), order.end(), [](const DrawOrder& a, const DrawOrder& b) {
     return a.material != b.material ? std::less<>()(a.material, b.material) : a.distance < b.distance;
   });
-  sortScratch.assign(frame.meshes.begin() + static_cast<std::ptrdiff_t>(begin), frame.meshes.end());
-  for (size_t i = 0; i < order.size(); ++i) frame.meshes[begin + i] = sortScratch[order[i].index];
+  for (const DrawOrder& o : order) {
+    if (o.source & kFromStatics) {
+      const StaticBatch& b = statics.batches()[o.source & ~kFromStatics];
+      frame.meshes.push_back({b.mesh.get(), b.material.get(), glm::mat4(1), o.distance, b.metreUvs});
+    } else {
+      const LiveMesh& m = live[o.source];
+      frame.meshes.push_back({m.mesh, m.material, *m.model, o.distance});
+    }
+  }
 }
 
 // The camera the sun's shadow is fitted to: the first drawing camera tagged "MainCamera", else the
@@ -401,7 +422,7 @@ void RenderSystem::Impl::BuildShadow() {
   if (!camera || frame.lights.empty() || frame.lights.front().type != LightType::Directional) return;
   const SunShadowFit fit =
       FitSunShadow(*camera, frame.lights.front().direction, settings.shadowDistance, settings.shadowResolution);
-  const auto planes = FrustumPlanes(fit.viewProjection);
+  const Frustum planes = FrustumOf(fit.viewProjection);
   shadow.casters.begin = frame.meshes.size();
   for (const StaticBatch& b : statics.batches())
     if (b.castShadows && OnLayer(camera->cullingMask, b.layer) && BoxVisible(planes, b.mesh->bounds()))
