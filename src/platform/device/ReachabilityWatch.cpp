@@ -6,24 +6,34 @@
 
 namespace engine {
 
+// The helper stops and is joined as the watch goes; the stop wakes its wait.
+ReachabilityWatch::~ReachabilityWatch() {
+  if (!helper_.joinable()) return;
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  helper_.join();
+}
+
 void ReachabilityWatch::Refresh() { reachable_.store(probe_(), std::memory_order_relaxed); }
 
 void ReachabilityWatch::Keep(double realtime) {
   if constexpr (kThreadsAvailable) {
-    if (!helper_.joinable()) helper_ = std::jthread([this](std::stop_token stop) { Run(stop); });
+    if (!helper_.joinable()) helper_ = std::thread([this] { Run(); });
   } else if (realtime >= nextLook_) {
     Refresh();
     nextLook_ = realtime + refreshSeconds_;
   }
 }
 
-// The helper stops (and is joined) as the watch goes: the stop request wakes its wait.
-void ReachabilityWatch::Run(std::stop_token stop) {
+void ReachabilityWatch::Run() {
   const auto pause = std::chrono::duration<double>(refreshSeconds_);
   std::unique_lock lock(mutex_);
-  while (!stop.stop_requested()) {
+  while (!stopping_) {
     Refresh();
-    wake_.wait_for(lock, stop, pause, [] { return false; });
+    wake_.wait_for(lock, pause, [this] { return stopping_; });
   }
 }
 

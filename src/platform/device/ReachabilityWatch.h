@@ -17,6 +17,7 @@ public:
   using Probe = bool (*)();
   explicit ReachabilityWatch(double refreshSeconds, Probe probe = HostHasNetworkInterfaceUp)
       : refreshSeconds_(refreshSeconds), probe_(probe) {}
+  ~ReachabilityWatch();
   ReachabilityWatch(const ReachabilityWatch&) = delete;
   ReachabilityWatch& operator=(const ReachabilityWatch&) = delete;
 
@@ -27,15 +28,16 @@ public:
   void Keep(double realtime);
 
 private:
-  void Run(std::stop_token stop);
+  void Run();
 
   const double refreshSeconds_;
   const Probe probe_;
   double nextLook_ = 0;
   std::atomic<bool> reachable_ = false;
   std::mutex mutex_;
-  std::condition_variable_any wake_;
-  std::jthread helper_;
+  std::condition_variable wake_;
+  bool stopping_ = false; // under mutex_
+  std::thread helper_;
 };
 
 } // namespace engine
