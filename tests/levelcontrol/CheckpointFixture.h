@@ -3,6 +3,7 @@
 // records and stand-in enemies that count their spawns and die when told.
 
 #include "support/HeadlessEngine.h"
+#include "support/UiFinders.h"
 
 #include "content/CheckpointLevelScene.h"
 #include "levelcontrol/GamePlayManager.h"
@@ -145,12 +146,7 @@ protected:
   static std::string TextOf(const engine::Ref<engine::Text>& t) { return t ? t->text : "<none>"; }
 
   static engine::Button* ButtonIn(const engine::Ref<engine::SceneObject>& panel, std::string_view name) {
-    std::vector<engine::Button*> buttons;
-    if (panel) panel->GetComponentsInChildren(buttons, true);
-    for (engine::Button* b : buttons)
-      if (b->object().name() == name) return b;
-    ADD_FAILURE() << "no button " << name;
-    return nullptr;
+    return testing_support::ButtonIn(panel, name);
   }
   void Tap(const engine::Button* button) {
     if (!button) return;

@@ -3,6 +3,7 @@
 // memory store, silent audio) and an analytics file in a temporary folder.
 
 #include "support/HeadlessEngine.h"
+#include "support/UiFinders.h"
 
 #include "content/Scenes.h"
 #include "levelflow/GamePlayHandler.h"
@@ -79,12 +80,7 @@ protected:
 
   // The button called `name` under `panel`, shown or not.
   static engine::Button* ButtonIn(const engine::Ref<engine::SceneObject>& panel, std::string_view name) {
-    std::vector<engine::Button*> buttons;
-    if (panel) panel->GetComponentsInChildren(buttons, true);
-    for (engine::Button* b : buttons)
-      if (b->object().name() == name) return b;
-    ADD_FAILURE() << "no button " << name;
-    return nullptr;
+    return testing_support::ButtonIn(panel, name);
   }
   // Taps the middle of a button as a finger would, and runs the frame that delivers the touch.
   void Tap(const engine::Button* button) {
