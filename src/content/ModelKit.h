@@ -20,6 +20,10 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
+class SkinBuilder;
+}
+
 namespace content {
 
 // Round shapes stand along Y: their size is the diameter across X, the length along Y and the
@@ -76,6 +80,12 @@ engine::SceneObject* BuildModel(engine::SceneObject& parent, std::string name, s
                                 const ModelOptions& options = {});
 engine::SceneObject* BuildModel(engine::Scene& scene, std::string name, std::span<const ModelPart> parts,
                                 const ModelOptions& options = {});
+
+// Builds the same parts into `skin` instead of scene objects: each part rides on the skin's bone
+// `bone`, placed on it as BuildModel would place it under that bone, and problems are logged the
+// same way under `name`. Only the paints of `options` apply.
+void AddModelToSkin(engine::SkinBuilder& skin, int bone, std::string_view name, std::span<const ModelPart> parts,
+                    const ModelOptions& options = {});
 
 // The palette's shared material; call MeshRenderer::material() to own a copy before changing one.
 engine::MaterialPtr PaintMaterial(Paint paint);
