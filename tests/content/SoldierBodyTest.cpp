@@ -7,6 +7,9 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "support/HeadlessEngine.h"
 
@@ -117,6 +120,49 @@ TEST_F(SoldierTest, StandsOnTheRigDressedForItsSideWithItsPartsMarked) {
   EXPECT_EQ(onUpperArms(enemy, blue), 0);
   EXPECT_GT(onUpperArms(friendly, blue), 0);
   EXPECT_EQ(onUpperArms(friendly, red), 0);
+}
+
+TEST_F(SoldierTest, DrawnAsOneSkinADrawAMaterialThatHoldsItsLimbsAsTheyFall) {
+  auto& render = engine.AddSystem<engine::RenderSystem>(engine);
+  auto* camera = Make("Camera")->AddComponent<engine::Camera>();
+  camera->object().SetTag("MainCamera");
+  camera->transform().SetPosition({0, 1.2f, -6});
+  Make("Sun")->AddComponent<engine::Light>()->transform().SetEulerAngles({50, 30, 0});
+  SoldierBody* s = Spawn(content::kEnemySoldierTemplate);
+  Step();
+  auto* skin = s->object().GetComponent<engine::SkinnedMeshRenderer>();
+  ASSERT_NE(skin, nullptr);
+  EXPECT_EQ(skin->object().layer(), content::kEnemyLayer);
+  int blended = 0;
+  for (const engine::SkinnedSubMesh& sub : skin->subMeshes()) {
+    if (!sub.material->transparent()) continue;
+    ++blended;
+    for (const engine::SkinVertex& v : sub.mesh->skin())
+      EXPECT_EQ(skin->bone(static_cast<int>(v.bone))->name(), "head") << "the visor is the one blended part";
+  }
+  EXPECT_EQ(blended, 1);
+  const int subMeshes = static_cast<int>(skin->subMeshes().size());
+  EXPECT_EQ(render.stats().meshesDrawn, subMeshes);
+  EXPECT_EQ(render.stats().shadowCasters, subMeshes - blended);
+
+  // Flung as a ragdoll: every drawn vertex stays in the one box the views cull by, and the head's
+  // shapes stay on the head's body.
+  s->GoLimp({60, 20, 40}, {0, 1.5f, 0});
+  for (int frame = 0; frame < 90; ++frame) {
+    Step();
+    if (frame % 10 != 0) continue;
+    SCOPED_TRACE(frame);
+    const std::vector<DrawnVertex> drawn = Drawn(*s);
+    const engine::Bounds& box = skin->worldBounds();
+    int outside = 0;
+    for (const DrawnVertex& v : drawn) {
+      outside += glm::all(glm::greaterThanEqual(v.at, box.min)) && glm::all(glm::lessThanEqual(v.at, box.max)) ? 0 : 1;
+      if (v.bone == "head") {
+        EXPECT_LT(glm::distance(v.at, s->Body("head")->position()), 0.3f);
+      }
+    }
+    EXPECT_EQ(outside, 0);
+  }
 }
 
 TEST_F(SoldierTest, ShotsFindTheLimbWhereTheAnimationPutsIt) {
