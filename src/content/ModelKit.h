@@ -2,7 +2,8 @@
 // ModelKit: guns, soldiers and props as trees of rigid parts built from primitives. A model is a
 // table of parts; each part is a shape of a size in metres, placed and turned under its parent
 // part, painted from the house palette. Parts become scene objects with their names, so the game
-// finds "Muzzle" or "HandR" and animates them like any other object.
+// finds "Muzzle" or "HandR" and animates them like any other object; or, for a character whose
+// parts ride on its bones, parts of a skinned renderer's meshes (AddModelToSkin).
 //
 //   constexpr content::ModelPart kCrate[] = {
 //       {.name = "Body", .size = {0.9f, 0.7f, 0.7f}, .at = {0, 0.35f, 0}, .paint = content::Paint::Planks},
