@@ -27,7 +27,7 @@ protected:
     auto worn = engine::MakeTexturedMaterial(*engine::FindTextureRecipe("camo-sand"));
     worn->wearColor = {1, 1, 0, 1}; // loud, so a worn edge in the wrong place shows
     parts = {{0, {0.4f, 0.5f, 0.3f}, {0, 0.15f, 0}, {0, 25, 0}, worn},
-             {1, {0.14f, 0.45f, 0.14f}, {0.05f, -0.2f, 0}, {10, 0, 15}, worn},
+             {1, {0.14f, 0.45f, 0.14f}, {0.05f, -0.2f, 0}, {10, 0, 15}, worn, {0.03f, -0.05f, 0}},
              {1, glm::vec3(0.15f), {0.05f, -0.5f, 0}, {}, engine::MakeMaterial({0.9f, 0.1f, 0.1f, 1})},
              {0, {0.3f, 0.06f, 0.05f}, {0, 0.3f, -0.17f}, {}, engine::MakeMaterial({0.3f, 0.6f, 0.9f, 0.45f})}};
   }
@@ -72,7 +72,7 @@ TEST_F(SkinnedDrawTest, LooksAsItsPartsDrawnOneByOneAndMovesWithItsBones) {
   EXPECT_GT(glm::distance(drawn.Rgb(body.x, body.y), glm::vec3(testing_support::kSky)), 0.2f);
 
   const int total = drawn.width * drawn.height;
-  EXPECT_LT(Differing(expected, drawn), total / 200) << "the skinned figure looks as its parts do";
+  EXPECT_LT(Differing(expected, drawn), total / 1000) << "the skinned figure looks as its parts do";
   // Moved on the GPU: the same figure in another pose is another picture.
   skinned.arm->transform.SetLocalEulerAngles({0, 0, 0});
   EXPECT_GT(Differing(drawn, Shoot("lowered.png")), total / 100);

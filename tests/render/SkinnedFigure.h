@@ -9,6 +9,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <memory>
 #include <vector>
 
 namespace testing_support {
@@ -17,7 +18,14 @@ struct FigurePart {
   int bone; // 0 body, 1 arm
   glm::vec3 size, at, turn;
   engine::MaterialPtr material;
+  glm::vec3 offCentre{0}; // the box's mesh shifted in its own space, so its box is not about its origin
 };
+
+inline engine::MeshPtr PartMesh(const FigurePart& p) {
+  std::vector<engine::Vertex> vertices = engine::Mesh::Box(p.size)->vertices();
+  for (engine::Vertex& v : vertices) v.position += p.offCentre;
+  return std::make_shared<engine::Mesh>(std::move(vertices), engine::Mesh::Box(p.size)->indices());
+}
 
 struct Figure {
   engine::SceneObject* root;
@@ -43,14 +51,14 @@ inline Figure MakeFigure(engine::Engine& engine, const std::vector<FigurePart>& 
       engine::SceneObject* o = bones[p.bone]->CreateChild("part");
       o->transform.SetLocalPosition(p.at);
       o->transform.SetLocalEulerAngles(p.turn);
-      o->AddComponent<engine::MeshRenderer>(engine::Mesh::Box(p.size), p.material);
+      o->AddComponent<engine::MeshRenderer>(PartMesh(p), p.material);
     }
     return f;
   }
   engine::SkinBuilder builder;
   for (engine::SceneObject* bone : bones)
     builder.AddBone(f.root->transform.worldToLocalMatrix() * bone->transform.localToWorldMatrix());
-  for (const FigurePart& p : parts) builder.AddPart(p.bone, *engine::Mesh::Box(p.size), PartPose(p), p.material);
+  for (const FigurePart& p : parts) builder.AddPart(p.bone, *PartMesh(p), PartPose(p), p.material);
   f.skin = f.root->AddComponent<engine::SkinnedMeshRenderer>();
   f.skin->SetSkin({f.body, f.arm}, builder.bindPoses(), builder.Build());
   return f;
