@@ -3,8 +3,10 @@
 #include "platform/core/Log.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ProceduralTexture.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 
 #include <fmt/format.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
 #include <array>
@@ -118,35 +120,82 @@ engine::MeshPtr PartMesh(ModelShape shape, const glm::vec3& size, float coneTop)
   return m;
 }
 
-struct BuiltPart {
-  std::string_view name;
-  bool mirrored;
-  engine::SceneObject* right; // the part itself, or its +X copy
-  engine::SceneObject* left;  // the -X copy of a mirrored part
+// Where a model's parts go: scene objects under the model's root...
+class ObjectSink {
+public:
+  using Node = engine::SceneObject*;
+  ObjectSink(engine::SceneObject& root, const ModelOptions& options) : root_(root), options_(options) {}
+  Node root() const { return &root_; }
+  std::string_view name() const { return root_.name(); }
+  Node Place(Node parent, std::string name, const glm::vec3& at, const glm::vec3& turn, engine::MeshPtr mesh,
+             engine::MaterialPtr material) {
+    engine::SceneObject* o = parent->CreateChild(std::move(name));
+    o->SetLayer(options_.layer);
+    o->transform.SetLocalPosition(at);
+    o->transform.SetLocalEulerAngles(turn);
+    if (!mesh) return o;
+    auto* r = o->AddComponent<engine::MeshRenderer>(std::move(mesh), std::move(material));
+    r->castShadows = options_.castShadows;
+    r->SetStatic(options_.isStatic);
+    return o;
+  }
+
+private:
+  engine::SceneObject& root_;
+  const ModelOptions& options_;
 };
 
-class ModelBuilder {
+// ... or the parts of a skinned mesh, riding on one of its bones (a node is a pose on the bone).
+class SkinSink {
 public:
-  ModelBuilder(engine::SceneObject& root, const ModelOptions& options) : root_(root), options_(options) {}
+  using Node = glm::mat4;
+  SkinSink(engine::SkinBuilder& skin, int bone, std::string_view name) : skin_(skin), bone_(bone), name_(name) {}
+  Node root() const { return glm::mat4(1); }
+  std::string_view name() const { return name_; }
+  Node Place(const Node& parent, const std::string&, const glm::vec3& at, const glm::vec3& turn,
+             const engine::MeshPtr& mesh, const engine::MaterialPtr& material) {
+    const glm::mat4 pose = parent * glm::translate(glm::mat4(1), at) * glm::mat4_cast(engine::Transform::Euler(turn));
+    if (mesh) skin_.AddPart(bone_, *mesh, pose, material);
+    return pose;
+  }
+
+private:
+  engine::SkinBuilder& skin_;
+  int bone_;
+  std::string_view name_;
+};
+
+template <typename Sink> class ModelBuilder {
+  using Node = typename Sink::Node;
+
+public:
+  ModelBuilder(Sink& sink, const ModelOptions& options) : sink_(sink), options_(options) {}
 
   void Add(const ModelPart& part) {
-    const BuiltPart* parent = FindParent(part);
+    const Built* parent = FindParent(part);
     if (Find(part.name)) Problem(part, "name", "another part has this name");
     const bool mirrored = part.mirrored;
-    engine::SceneObject* right = Place(part, ParentFor(parent, false), mirrored ? "R" : "", false);
-    engine::SceneObject* left = mirrored ? Place(part, ParentFor(parent, true), "L", true) : nullptr;
+    Node right = Place(part, ParentFor(parent, false), mirrored ? "R" : "", false);
+    Node left = mirrored ? Place(part, ParentFor(parent, true), "L", true) : Node{};
     built_.push_back({part.name, mirrored, right, left});
   }
 
 private:
-  const BuiltPart* Find(std::string_view name) const {
-    auto it = std::find_if(built_.begin(), built_.end(), [&](const BuiltPart& b) { return b.name == name; });
+  struct Built {
+    std::string_view name;
+    bool mirrored;
+    Node right; // the part itself, or its +X copy
+    Node left;  // the -X copy of a mirrored part
+  };
+
+  const Built* Find(std::string_view name) const {
+    auto it = std::find_if(built_.begin(), built_.end(), [&](const Built& b) { return b.name == name; });
     return it == built_.end() ? nullptr : &*it;
   }
 
-  const BuiltPart* FindParent(const ModelPart& part) const {
+  const Built* FindParent(const ModelPart& part) const {
     if (part.parent.empty()) return nullptr;
-    const BuiltPart* parent = Find(part.parent);
+    const Built* parent = Find(part.parent);
     if (!parent)
       Problem(part, "parent", fmt::format("no part named \"{}\" before it", part.parent));
     else if (parent->mirrored && !part.mirrored)
@@ -154,42 +203,42 @@ private:
     return parent;
   }
 
-  engine::SceneObject& ParentFor(const BuiltPart* parent, bool left) const {
-    if (!parent) return root_;
-    return *(left && parent->left ? parent->left : parent->right);
+  Node ParentFor(const Built* parent, bool left) const {
+    if (!parent) return sink_.root();
+    return left && parent->mirrored ? parent->left : parent->right;
   }
 
-  engine::SceneObject* Place(const ModelPart& part, engine::SceneObject& parent, std::string_view suffix, bool mirror) {
-    engine::SceneObject* o = parent.CreateChild(std::string(part.name) + std::string(suffix));
-    o->SetLayer(options_.layer);
-    o->transform.SetLocalPosition(mirror ? glm::vec3(-part.at.x, part.at.y, part.at.z) : part.at);
-    o->transform.SetLocalEulerAngles(mirror ? glm::vec3(part.turn.x, -part.turn.y, -part.turn.z) : part.turn);
-    if (!glm::all(glm::greaterThan(part.size, glm::vec3(0)))) {
-      if (!mirror)
-        Problem(part, "size", fmt::format("{} x {} x {} m is not positive", part.size.x, part.size.y, part.size.z));
-      return o;
-    }
-    const Paint paint = Resolve(part.paint, options_);
-    auto* r = o->AddComponent<engine::MeshRenderer>(PartMesh(part.shape, part.size, part.coneTop),
-                                                    PaintMaterialFor(paint, !Round(part.shape)));
-    r->castShadows = options_.castShadows;
-    r->SetStatic(options_.isStatic);
-    return o;
+  Node Place(const ModelPart& part, const Node& parent, std::string_view suffix, bool mirror) {
+    const glm::vec3 at = mirror ? glm::vec3(-part.at.x, part.at.y, part.at.z) : part.at;
+    const glm::vec3 turn = mirror ? glm::vec3(part.turn.x, -part.turn.y, -part.turn.z) : part.turn;
+    const bool sized = glm::all(glm::greaterThan(part.size, glm::vec3(0)));
+    if (!sized && !mirror)
+      Problem(part, "size", fmt::format("{} x {} x {} m is not positive", part.size.x, part.size.y, part.size.z));
+    engine::MeshPtr mesh = sized ? PartMesh(part.shape, part.size, part.coneTop) : nullptr;
+    engine::MaterialPtr material =
+        sized ? PaintMaterialFor(Resolve(part.paint, options_), !Round(part.shape)) : nullptr;
+    return sink_.Place(parent, std::string(part.name) + std::string(suffix), at, turn, std::move(mesh),
+                       std::move(material));
   }
 
   void Problem(const ModelPart& part, std::string_view field, std::string_view problem) const {
-    engine::log::Error("model {}: part {}: {}: {}", root_.name(), part.name, field, problem);
+    engine::log::Error("model {}: part {}: {}: {}", sink_.name(), part.name, field, problem);
   }
 
-  engine::SceneObject& root_;
+  Sink& sink_;
   const ModelOptions& options_;
-  std::vector<BuiltPart> built_;
+  std::vector<Built> built_;
 };
+
+template <typename Sink> void AddParts(Sink& sink, std::span<const ModelPart> parts, const ModelOptions& options) {
+  ModelBuilder<Sink> builder(sink, options);
+  for (const ModelPart& part : parts) builder.Add(part);
+}
 
 engine::SceneObject* Build(engine::SceneObject* root, std::span<const ModelPart> parts, const ModelOptions& options) {
   root->SetLayer(options.layer);
-  ModelBuilder builder(*root, options);
-  for (const ModelPart& part : parts) builder.Add(part);
+  ObjectSink sink(*root, options);
+  AddParts(sink, parts, options);
   return root;
 }
 
@@ -203,6 +252,12 @@ engine::SceneObject* BuildModel(engine::SceneObject& parent, std::string name, s
 engine::SceneObject* BuildModel(engine::Scene& scene, std::string name, std::span<const ModelPart> parts,
                                 const ModelOptions& options) {
   return Build(scene.CreateObject(std::move(name)), parts, options);
+}
+
+void AddModelToSkin(engine::SkinBuilder& skin, int bone, std::string_view name, std::span<const ModelPart> parts,
+                    const ModelOptions& options) {
+  SkinSink sink(skin, bone, name);
+  AddParts(sink, parts, options);
 }
 
 engine::MaterialPtr PaintMaterial(Paint paint) { return PaintMaterialFor(paint, true); }

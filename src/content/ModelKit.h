@@ -2,7 +2,8 @@
 // ModelKit: guns, soldiers and props as trees of rigid parts built from primitives. A model is a
 // table of parts; each part is a shape of a size in metres, placed and turned under its parent
 // part, painted from the house palette. Parts become scene objects with their names, so the game
-// finds "Muzzle" or "HandR" and animates them like any other object.
+// finds "Muzzle" or "HandR" and animates them like any other object; or, for a character whose
+// parts ride on its bones, parts of a skinned renderer's meshes (AddModelToSkin).
 //
 //   constexpr content::ModelPart kCrate[] = {
 //       {.name = "Body", .size = {0.9f, 0.7f, 0.7f}, .at = {0, 0.35f, 0}, .paint = content::Paint::Planks},
@@ -19,6 +20,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+
+namespace engine {
+class SkinBuilder;
+}
 
 namespace content {
 
@@ -76,6 +81,12 @@ engine::SceneObject* BuildModel(engine::SceneObject& parent, std::string name, s
                                 const ModelOptions& options = {});
 engine::SceneObject* BuildModel(engine::Scene& scene, std::string name, std::span<const ModelPart> parts,
                                 const ModelOptions& options = {});
+
+// Builds the same parts into `skin` instead of scene objects: each part rides on the skin's bone
+// `bone`, placed on it as BuildModel would place it under that bone, and problems are logged the
+// same way under `name`. Only the paints of `options` apply.
+void AddModelToSkin(engine::SkinBuilder& skin, int bone, std::string_view name, std::span<const ModelPart> parts,
+                    const ModelOptions& options = {});
 
 // The palette's shared material; call MeshRenderer::material() to own a copy before changing one.
 engine::MaterialPtr PaintMaterial(Paint paint);

@@ -11,8 +11,15 @@
 #include "platform/physics/Joint.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
+#include <map>
+#include <mutex>
+#include <span>
+#include <tuple>
 
 namespace content {
 
@@ -236,6 +243,57 @@ void SetLayerBelow(SceneObject& o, int layer) {
   for (int i = 0; i < o.transform.childCount(); ++i) SetLayerBelow(o.transform.GetChild(i)->object(), layer);
 }
 
+// The rig part of each bone of the soldier's skin: the rig in order, then the held weapon.
+int BoneOf(std::string_view part) {
+  const auto* rig = std::find_if(std::begin(engine::kSoldierRig), std::end(engine::kSoldierRig),
+                                 [&](const engine::SoldierRigPart& p) { return p.name == part; });
+  return static_cast<int>(rig - std::begin(engine::kSoldierRig));
+}
+
+std::span<const ModelPart> WeaponShapes(HeldWeapon weapon) {
+  return weapon == HeldWeapon::Rifle ? std::span<const ModelPart>(kRifle) : std::span<const ModelPart>(kPistol);
+}
+
+// What a soldier of one look shows, merged into one sub-mesh a material on its bones.
+struct SoldierSkin {
+  std::vector<glm::mat4> bindPoses;
+  std::vector<engine::SkinnedSubMesh> subMeshes;
+};
+
+SoldierSkin MakeSkin(const SoldierLook& look, const SceneObject& root,
+                     std::span<const engine::Ref<SceneObject>> bones) {
+  const Dress dress = DressFor(look);
+  const ModelOptions options{.uniform = dress.uniform, .band = dress.band};
+  engine::SkinBuilder skin;
+  const glm::mat4 toRoot = root.transform.worldToLocalMatrix();
+  for (const engine::Ref<SceneObject>& bone : bones) skin.AddBone(toRoot * bone->transform.localToWorldMatrix());
+  for (const PartLook& partLook : kLooks) {
+    std::vector<ModelPart> shapes(partLook.shapes.begin(), partLook.shapes.end());
+    for (ModelPart& s : shapes)
+      if (s.paint == kGear) s.paint = dress.gear;
+    if (partLook.part == "head" && look.side == Side::Enemy) shapes.push_back(kFaceBand);
+    if (partLook.part == "chest" && look.explosiveVest)
+      shapes.insert(shapes.end(), std::begin(kExplosiveVest), std::end(kExplosiveVest));
+    AddModelToSkin(skin, BoneOf(partLook.part), partLook.part, shapes, options);
+  }
+  if (look.weapon != HeldWeapon::None)
+    AddModelToSkin(skin, BoneOf(engine::kSoldierWeapon.name), engine::kSoldierWeapon.name, WeaponShapes(look.weapon),
+                   options);
+  return {skin.bindPoses(), skin.Build()};
+}
+
+// Every soldier of a look shares its meshes: made for the first, uploaded once.
+const SoldierSkin& SkinFor(const SoldierLook& look, const SceneObject& root,
+                           std::span<const engine::Ref<SceneObject>> bones) {
+  using Key = std::tuple<Side, bool, HeldWeapon, bool>;
+  static std::mutex mutex;
+  static std::map<Key, SoldierSkin> made;
+  std::lock_guard lock(mutex);
+  auto [it, fresh] = made.try_emplace(Key{look.side, look.desert, look.weapon, look.explosiveVest});
+  if (fresh) it->second = MakeSkin(look, root, bones);
+  return it->second;
+}
+
 void AddCollider(SceneObject& o, const LimbSpec& def) {
   engine::Collider* collider = nullptr;
   switch (def.shape) {
@@ -266,34 +324,26 @@ void AddCollider(SceneObject& o, const LimbSpec& def) {
 
 struct SoldierBuilder {
   static SceneObject* Build(SceneObject* root, const SoldierLook& look) {
-    const Dress dress = DressFor(look);
-    ModelOptions options{.uniform = dress.uniform, .band = dress.band, .layer = kEnemyLayer};
+    // The rig's parts are the skin's bones; what is seen of them is one skinned renderer on the root.
+    std::vector<engine::Ref<SceneObject>> bones;
     for (const engine::SoldierRigPart& rig : engine::kSoldierRig) {
       SceneObject* parent = rig.parent.empty() ? root : FindBelow(root->transform, rig.parent);
       SceneObject* part = parent->CreateChild(std::string(rig.name));
       part->transform.SetLocalPosition(rig.rest);
-    }
-    for (const PartLook& partLook : kLooks) {
-      std::vector<ModelPart> shapes(partLook.shapes.begin(), partLook.shapes.end());
-      for (ModelPart& s : shapes)
-        if (s.paint == kGear) s.paint = dress.gear;
-      if (partLook.part == "head" && look.side == Side::Enemy) shapes.push_back(kFaceBand);
-      if (partLook.part == "chest" && look.explosiveVest)
-        shapes.insert(shapes.end(), std::begin(kExplosiveVest), std::end(kExplosiveVest));
-      BuildModel(*FindBelow(root->transform, partLook.part), "look", shapes, options);
+      bones.emplace_back(part);
     }
     if (look.weapon != HeldWeapon::None) {
       const engine::SoldierRigPart& held = engine::kSoldierWeapon;
       SceneObject* weapon = FindBelow(root->transform, held.parent)->CreateChild(std::string(held.name));
       weapon->transform.SetLocalPosition(held.rest);
       weapon->transform.SetLocalEulerAngles({90, 0, 0});
-      const bool rifle = look.weapon == HeldWeapon::Rifle;
-      BuildModel(*weapon, "look", rifle ? std::span<const ModelPart>(kRifle) : std::span<const ModelPart>(kPistol),
-                 options);
+      bones.emplace_back(weapon);
       // Where shots and the muzzle flash leave the barrel.
-      weapon->CreateChild("muzzle")->transform.SetLocalPosition(rifle ? glm::vec3(0, 0.035f, 0.7f)
-                                                                      : glm::vec3(0, 0.03f, 0.15f));
+      weapon->CreateChild("muzzle")->transform.SetLocalPosition(
+          look.weapon == HeldWeapon::Rifle ? glm::vec3(0, 0.035f, 0.7f) : glm::vec3(0, 0.03f, 0.15f));
     }
+    const SoldierSkin& skin = SkinFor(look, *root, bones);
+    root->AddComponent<engine::SkinnedMeshRenderer>()->SetSkin(std::move(bones), skin.bindPoses, skin.subMeshes);
     SetLayerBelow(*root, kEnemyLayer);
 
     auto* soldier = root->AddComponent<SoldierBody>();

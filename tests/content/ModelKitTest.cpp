@@ -10,8 +10,11 @@
 #include "platform/render/FirstPersonView.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
 
 #include <span>
 #include <vector>
@@ -93,6 +96,47 @@ TEST_F(ModelKit, PartsAreNamedObjectsAndMirroredLimbsMirror) {
   engine::SceneObject* other = Build("Other", showcase::kSoldier);
   EXPECT_EQ(Part(*other, "Pelvis").GetComponent<engine::MeshRenderer>()->mesh,
             Part(*soldier, "Pelvis").GetComponent<engine::MeshRenderer>()->mesh);
+}
+
+// The same model built into a skin on a bone draws every vertex where its objects would, in the
+// same paint: parents, turns and mirrored parts placed alike.
+TEST_F(ModelKit, AModelBuiltIntoASkinLiesWhereItsObjectsWould) {
+  struct Drawn {
+    glm::vec3 at;
+    const engine::Material* material;
+    bool operator<(const Drawn& o) const {
+      return std::tie(at.x, at.y, at.z, material) < std::tie(o.at.x, o.at.y, o.at.z, o.material);
+    }
+  };
+  const content::ModelOptions options{.uniform = content::Paint::CamoSand};
+  engine::SceneObject* bone = Make("Bone");
+  bone->transform.SetPositionAndRotation({1, 2, 3}, engine::Transform::Euler({10, 40, -20}));
+  std::vector<engine::MeshRenderer*> parts;
+  content::BuildModel(*bone, "Soldier", showcase::kSoldier, options)->GetComponentsInChildren(parts);
+  std::vector<Drawn> expected, drawn;
+  for (engine::MeshRenderer* r : parts)
+    for (const engine::Vertex& v : r->mesh->vertices())
+      expected.push_back(
+          {glm::vec3(r->transform().localToWorldMatrix() * glm::vec4(v.position, 1)), r->sharedMaterial().get()});
+
+  engine::SkinBuilder builder;
+  builder.AddBone(bone->transform.localToWorldMatrix()); // the skin on a root at the origin
+  content::AddModelToSkin(builder, 0, "Soldier", showcase::kSoldier, options);
+  auto* skin = Make("Skin")->AddComponent<engine::SkinnedMeshRenderer>();
+  skin->SetSkin({bone}, builder.bindPoses(), builder.Build());
+  skin->UpdatePose();
+  for (const engine::SkinnedSubMesh& sub : skin->subMeshes())
+    for (const engine::Vertex& v : sub.mesh->vertices())
+      drawn.push_back({glm::vec3(skin->palette()[0] * glm::vec4(v.position, 1)), sub.material.get()});
+
+  ASSERT_EQ(drawn.size(), expected.size());
+  std::sort(expected.begin(), expected.end());
+  std::sort(drawn.begin(), drawn.end());
+  int misplaced = 0;
+  for (size_t i = 0; i < drawn.size(); ++i)
+    misplaced +=
+        glm::distance(drawn[i].at, expected[i].at) < 1e-4f && drawn[i].material == expected[i].material ? 0 : 1;
+  EXPECT_EQ(misplaced, 0);
 }
 
 TEST_F(ModelKit, TheSidePaintsTheUniformAndTheBand) {

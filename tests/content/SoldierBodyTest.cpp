@@ -7,7 +7,10 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/render/MeshRenderer.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "support/HeadlessEngine.h"
 
 #include <algorithm>
@@ -37,6 +40,26 @@ protected:
       if (!limb.body->isSleeping()) fastest = std::max(fastest, glm::length(limb.body->velocity()));
     return fastest;
   }
+  // What the soldier draws: each vertex of its skin where its bone holds it now, with the name of
+  // that bone and the vertex's material.
+  struct DrawnVertex {
+    glm::vec3 at;
+    std::string bone;
+    const engine::Material* material;
+  };
+  static std::vector<DrawnVertex> Drawn(SoldierBody& s) {
+    auto* skin = s.object().GetComponent<engine::SkinnedMeshRenderer>();
+    skin->UpdatePose();
+    std::vector<DrawnVertex> drawn;
+    for (const engine::SkinnedSubMesh& sub : skin->subMeshes())
+      for (size_t i = 0; i < sub.mesh->vertices().size(); ++i) {
+        const int bone = static_cast<int>(sub.mesh->skin()[i].bone);
+        const glm::vec4 at =
+            skin->palette()[static_cast<size_t>(bone)] * glm::vec4(sub.mesh->vertices()[i].position, 1);
+        drawn.push_back({glm::vec3(at), skin->bone(bone)->name(), sub.material.get()});
+      }
+    return drawn;
+  }
   // How far a lower limb has folded forward about the hinge, degrees (knees fold the other way).
   static float Fold(const SoldierBody& s, std::string_view upper, std::string_view lower, float sign) {
     glm::quat q = glm::inverse(s.Body(upper)->transform().rotation()) * s.Body(lower)->transform().rotation();
@@ -54,16 +77,17 @@ TEST_F(SoldierTest, StandsOnTheRigDressedForItsSideWithItsPartsMarked) {
         "handR", "upperLegL", "lowerLegL", "bootL", "upperLegR", "lowerLegR", "bootR", "weapon", "muzzle"})
     EXPECT_NE(enemy->Part(part), nullptr) << part;
 
-  // As tall as a man, feet on the ground.
-  std::vector<engine::MeshRenderer*> renderers;
-  enemy->object().GetComponentsInChildren(renderers);
+  // As tall as a man, feet on the ground, and all of him one renderer on the root.
   float top = -1, bottom = 10;
-  for (auto* r : renderers) {
-    top = std::max(top, r->worldBounds().max.y);
-    bottom = std::min(bottom, r->worldBounds().min.y);
+  for (const DrawnVertex& v : Drawn(*enemy)) {
+    top = std::max(top, v.at.y);
+    bottom = std::min(bottom, v.at.y);
   }
   EXPECT_NEAR(top, content::kSoldierHeight, 0.05f);
   EXPECT_NEAR(bottom, 0, 0.02f);
+  std::vector<engine::SkinnedMeshRenderer*> skins;
+  enemy->object().GetComponentsInChildren(skins);
+  EXPECT_EQ(skins.size(), 1u);
 
   // Every limb is a kinematic body on the enemy layer that names its part and its person.
   int chests = 0;
@@ -83,18 +107,62 @@ TEST_F(SoldierTest, StandsOnTheRigDressedForItsSideWithItsPartsMarked) {
   EXPECT_EQ(chests, 1);
   EXPECT_GE(enemy->limbs().size(), 10u);
 
-  // The arm bands tell the sides apart.
-  auto bandColour = [](SoldierBody* s) {
-    return s->Part("upperArmL")
-        ->transform.Find("look/Band")
-        ->object()
-        .GetComponent<engine::MeshRenderer>()
-        ->sharedMaterial()
-        ->color;
+  // The arm bands tell the sides apart: red on the enemy's upper arms, light blue on the friend's.
+  auto onUpperArms = [](SoldierBody* s, auto isColour) {
+    int n = 0;
+    for (const DrawnVertex& v : Drawn(*s))
+      n += (v.bone == "upperArmL" || v.bone == "upperArmR") && isColour(v.material->color) ? 1 : 0;
+    return n;
   };
-  const glm::vec4 red = bandColour(enemy), blue = bandColour(friendly);
-  EXPECT_GT(red.r, red.b + 0.4f);
-  EXPECT_GT(blue.b, blue.r + 0.3f);
+  auto red = [](const glm::vec4& c) { return c.r > c.b + 0.4f; };
+  auto blue = [](const glm::vec4& c) { return c.b > c.r + 0.3f; };
+  EXPECT_GT(onUpperArms(enemy, red), 0);
+  EXPECT_EQ(onUpperArms(enemy, blue), 0);
+  EXPECT_GT(onUpperArms(friendly, blue), 0);
+  EXPECT_EQ(onUpperArms(friendly, red), 0);
+}
+
+TEST_F(SoldierTest, DrawnAsOneSkinADrawAMaterialThatHoldsItsLimbsAsTheyFall) {
+  auto& render = engine.AddSystem<engine::RenderSystem>(engine);
+  auto* camera = Make("Camera")->AddComponent<engine::Camera>();
+  camera->object().SetTag("MainCamera");
+  camera->transform().SetPosition({0, 1.2f, -6});
+  Make("Sun")->AddComponent<engine::Light>()->transform().SetEulerAngles({50, 30, 0});
+  SoldierBody* s = Spawn(content::kEnemySoldierTemplate);
+  Step();
+  auto* skin = s->object().GetComponent<engine::SkinnedMeshRenderer>();
+  ASSERT_NE(skin, nullptr);
+  EXPECT_EQ(skin->object().layer(), content::kEnemyLayer);
+  int blended = 0;
+  for (const engine::SkinnedSubMesh& sub : skin->subMeshes()) {
+    if (!sub.material->transparent()) continue;
+    ++blended;
+    for (const engine::SkinVertex& v : sub.mesh->skin())
+      EXPECT_EQ(skin->bone(static_cast<int>(v.bone))->name(), "head") << "the visor is the one blended part";
+  }
+  EXPECT_EQ(blended, 1);
+  const int subMeshes = static_cast<int>(skin->subMeshes().size());
+  EXPECT_EQ(render.stats().meshesDrawn, subMeshes);
+  EXPECT_EQ(render.stats().shadowCasters, subMeshes - blended);
+
+  // Flung as a ragdoll: every drawn vertex stays in the one box the views cull by, and the head's
+  // shapes stay on the head's body.
+  s->GoLimp({60, 20, 40}, {0, 1.5f, 0});
+  for (int frame = 0; frame < 90; ++frame) {
+    Step();
+    if (frame % 10 != 0) continue;
+    SCOPED_TRACE(frame);
+    const std::vector<DrawnVertex> drawn = Drawn(*s);
+    const engine::Bounds& box = skin->worldBounds();
+    int outside = 0;
+    for (const DrawnVertex& v : drawn) {
+      outside += glm::all(glm::greaterThanEqual(v.at, box.min)) && glm::all(glm::lessThanEqual(v.at, box.max)) ? 0 : 1;
+      if (v.bone == "head") {
+        EXPECT_LT(glm::distance(v.at, s->Body("head")->position()), 0.3f);
+      }
+    }
+    EXPECT_EQ(outside, 0);
+  }
 }
 
 TEST_F(SoldierTest, ShotsFindTheLimbWhereTheAnimationPutsIt) {

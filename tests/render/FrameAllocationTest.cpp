@@ -1,6 +1,8 @@
 // A steady frame allocates nothing: the render system builds every view, the sun's shadow casters,
-// the static batches' draws, lines and particles into vectors it reuses.
+// the static batches' draws, skinned renderers' palettes and draws, lines and particles into
+// vectors it reuses.
 
+#include "SkinnedFigure.h"
 #include "support/HeadlessEngine.h"
 
 #include "platform/render/Camera.h"
@@ -39,6 +41,8 @@ TEST_F(FrameAllocationTest, ASteadyFrameAllocatesNothing) {
                                                       i % 3 == 2 ? glass : stone);
     r->SetStatic(i % 2 == 0);
   }
+  testing_support::Figure figure = testing_support::MakeFigure(
+      engine, {{0, glm::vec3(0.3f), {}, {}, stone}, {1, glm::vec3(0.1f), {0, -0.2f, 0}, {}, glass}}, true);
   Make("Point")->AddComponent<engine::Light>()->type = engine::LightType::Point;
   auto* trace = Make("Trace")->AddComponent<engine::LineRenderer>();
   trace->SetPosition(1, {3, 1, 5});
@@ -48,7 +52,10 @@ TEST_F(FrameAllocationTest, ASteadyFrameAllocatesNothing) {
   ASSERT_GT(render.stats().shadowCasters, 0);
 
   const long before = anim_testing::AllocationCount();
-  for (int i = 0; i < 10; ++i) render.Render(engine);
+  for (int i = 0; i < 10; ++i) {
+    figure.arm->transform.SetLocalEulerAngles({0, 0, 10.f * static_cast<float>(i)}); // a pose to work out
+    render.Render(engine);
+  }
   EXPECT_EQ(anim_testing::AllocationCount() - before, 0);
 }
 

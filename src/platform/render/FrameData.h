@@ -23,6 +23,9 @@ struct MeshDraw {
   glm::mat4 model;
   float distance;        // from the camera, for the blended pass
   bool metreUvs = false; // a static batch: its uvs are box-mapped metres already
+  // A skinned sub-mesh: its renderer's bone palette (model unused); null for ordinary meshes.
+  const glm::mat4* palette = nullptr;
+  int paletteSize = 0;
 };
 
 struct LightDraw {

@@ -6,6 +6,7 @@
 #include "platform/render/FrameData.h"
 #include "platform/render/GlApi.h"
 #include "platform/render/GlShaders.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/Sky.h"
 #include "platform/render/Window.h"
 
@@ -36,9 +37,15 @@ constexpr uint64_t kEvictFrames = 600;
 
 enum FlatMode { kFlat = 0, kRound = 1, kText = 2, kTextured = 3 };
 
-GLuint Compile(GLenum stage, const char* source, std::string& error) {
+// The skinned variant of the mesh and depth programs (see GlShaders.h).
+const std::string kSkinnedDefines = fmt::format("#define SKINNED\n#define MAX_BONES {}\n", kMaxBones);
+
+// `defines` go right after the version line.
+GLuint Compile(GLenum stage, const char* source, std::string_view defines, std::string& error) {
   GLuint shader = glCreateShader(stage);
-  const std::string text = gl::ShaderSource(source);
+  std::string raw(source);
+  raw.insert(raw.find('\n') + 1, defines);
+  const std::string text = gl::ShaderSource(raw.c_str());
   const char* lines = text.c_str();
   glShaderSource(shader, 1, &lines, nullptr);
   glCompileShader(shader);
@@ -54,9 +61,9 @@ GLuint Compile(GLenum stage, const char* source, std::string& error) {
   return shader;
 }
 
-GLuint Link(const char* vertex, const char* fragment, std::string& error) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
-  GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragment, error) : 0;
+GLuint Link(const char* vertex, const char* fragment, std::string& error, std::string_view defines = {}) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, defines, error);
+  GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragment, defines, error) : 0;
   if (!fs) {
     glDeleteShader(vs);
     return 0;
@@ -83,11 +90,12 @@ struct MeshProgram {
   GLuint id = 0;
   GLint model, viewProjection, normalMatrix, color, emission, texture, unlit, mapping, tileScale, relief, wear,
       boxCenter, boxHalf, lightCount, lightPosition, lightDirection, lightColor, ambientSky, ambientGround, camera,
-      shadows, shadowMap, shadowMatrix, shadow, shadowOrigin, fogMode, fogColor, fog;
+      shadows, shadowMap, shadowMatrix, shadow, shadowOrigin, fogMode, fogColor, fog, bones;
 
   void Locate() {
     auto at = [&](const char* name) { return glGetUniformLocation(id, name); };
     model = at("uModel"), viewProjection = at("uViewProjection"), normalMatrix = at("uNormalMatrix");
+    bones = at("uBones");
     color = at("uColor"), emission = at("uEmission"), texture = at("uTexture"), unlit = at("uUnlit");
     mapping = at("uMapping"), tileScale = at("uTileScale"), relief = at("uRelief"), wear = at("uWear");
     boxCenter = at("uBoxCenter"), boxHalf = at("uBoxHalf");
@@ -96,6 +104,16 @@ struct MeshProgram {
     camera = at("uCamera"), shadows = at("uShadows"), shadowMap = at("uShadowMap");
     shadowMatrix = at("uShadowMatrix"), shadow = at("uShadow"), shadowOrigin = at("uShadowOrigin");
     fogMode = at("uFogMode"), fogColor = at("uFogColor"), fog = at("uFog");
+  }
+};
+
+// The sun's shadow casters: depth only, ordinary or skinned.
+struct DepthProgram {
+  GLuint id = 0;
+  GLint matrix, bones;
+  void Locate() {
+    matrix = glGetUniformLocation(id, "uMatrix");
+    bones = glGetUniformLocation(id, "uBones");
   }
 };
 
@@ -123,6 +141,7 @@ struct FlatProgram {
 
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
+  GLuint skinVbo = 0; // the skin stream of a skinned mesh
   GLsizei count = 0;
   uint64_t version = 0;
   uint64_t lastUsed = 0;
@@ -155,9 +174,10 @@ private:
   void DrawShadowMap(const FrameData& frame);
   void ResizeShadowMap(int size);
   void DrawView(const FrameData& frame, const ViewDraw& view);
-  void SetFrameUniforms(const FrameData& frame);
+  void SetViewUniforms(const MeshProgram& p, const FrameData& frame, const ViewDraw& view);
+  void SetFrameUniforms(const MeshProgram& p, const FrameData& frame);
   void DrawMeshes(const FrameData& frame, Span span);
-  void SetMaterial(const MeshDraw& d);
+  void SetMaterial(const MeshProgram& p, const MeshDraw& d);
   void SetWearBox(const MeshDraw& d);
   void DrawSky(const FrameData& frame, const ViewDraw& view);
   void DrawFlat(const FlatVertex* vertices, size_t count, const glm::mat4& matrix, FlatMode mode, GLuint texture = 0);
@@ -169,11 +189,10 @@ private:
   void EvictUnused();
 
   Window& window_;
-  MeshProgram meshProgram_;
+  MeshProgram meshProgram_, skinProgram_;
   SkyProgram skyProgram_;
   FlatProgram flatProgram_;
-  GLuint depthProgram_ = 0;
-  GLint depthMatrix_ = -1;
+  DepthProgram depthProgram_, skinDepthProgram_;
   ShadowMap shadowMap_;
   float anisotropy_ = 1;
   GLuint streamVao_ = 0, streamVbo_ = 0;
@@ -205,6 +224,26 @@ void VertexLayout(GLuint vao, GLuint vbo, bool flat) {
   for (GLuint i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
 }
 
+// A skinned mesh's second stream: its parts' positions, normals and boxes, and its bones.
+void SkinLayout(GLuint vao, GLuint vbo) {
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
+  glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, sizeof(SkinVertex), at(offsetof(SkinVertex, partPosition)));
+  glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, sizeof(SkinVertex), at(offsetof(SkinVertex, partNormal)));
+  glVertexAttribPointer(5, 3, GL_FLOAT, GL_FALSE, sizeof(SkinVertex), at(offsetof(SkinVertex, boxCenter)));
+  glVertexAttribPointer(6, 3, GL_FLOAT, GL_FALSE, sizeof(SkinVertex), at(offsetof(SkinVertex, boxHalf)));
+  glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, sizeof(SkinVertex), at(offsetof(SkinVertex, bone)));
+  for (GLuint i = 3; i < 8; ++i) glEnableVertexAttribArray(i);
+}
+
+void FreeMesh(const GpuMesh& m) {
+  glDeleteVertexArrays(1, &m.vao);
+  glDeleteBuffers(1, &m.vbo);
+  glDeleteBuffers(1, &m.ebo);
+  if (m.skinVbo) glDeleteBuffers(1, &m.skinVbo);
+}
+
 // A texture for drawing: repeated, filtered; with mipmaps and anisotropy (when above 1) it stays
 // crisp on walls and ground seen at a slant far away.
 GLuint MakeTexture(int width, int height, GLenum format, const void* pixels, bool mipmaps = false,
@@ -227,11 +266,7 @@ GLuint MakeTexture(int width, int height, GLenum format, const void* pixels, boo
 }
 
 GlRenderer::~GlRenderer() {
-  for (auto& [id, m] : meshes_) {
-    glDeleteVertexArrays(1, &m.vao);
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteBuffers(1, &m.ebo);
-  }
+  for (auto& [id, m] : meshes_) FreeMesh(m);
   for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
   glDeleteTextures(1, &white_);
   glDeleteTextures(1, &fontAtlas_);
@@ -241,7 +276,9 @@ GlRenderer::~GlRenderer() {
   glDeleteBuffers(1, &streamVbo_);
   glDeleteProgram(meshProgram_.id);
   glDeleteProgram(skyProgram_.id);
-  glDeleteProgram(depthProgram_);
+  glDeleteProgram(skinProgram_.id);
+  glDeleteProgram(depthProgram_.id);
+  glDeleteProgram(skinDepthProgram_.id);
   glDeleteProgram(flatProgram_.id);
 }
 
@@ -251,14 +288,18 @@ bool GlRenderer::Init(std::string& error) {
     return false;
   }
   meshProgram_.id = Link(gl::kMeshVertex, gl::kMeshFragment, error);
-  skyProgram_.id = meshProgram_.id ? Link(gl::kSkyVertex, gl::kSkyFragment, error) : 0;
-  depthProgram_ = skyProgram_.id ? Link(gl::kDepthVertex, gl::kDepthFragment, error) : 0;
-  flatProgram_.id = depthProgram_ ? Link(gl::kFlatVertex, gl::kFlatFragment, error) : 0;
+  skinProgram_.id = meshProgram_.id ? Link(gl::kMeshVertex, gl::kMeshFragment, error, kSkinnedDefines) : 0;
+  skyProgram_.id = skinProgram_.id ? Link(gl::kSkyVertex, gl::kSkyFragment, error) : 0;
+  depthProgram_.id = skyProgram_.id ? Link(gl::kDepthVertex, gl::kDepthFragment, error) : 0;
+  skinDepthProgram_.id = depthProgram_.id ? Link(gl::kDepthVertex, gl::kDepthFragment, error, kSkinnedDefines) : 0;
+  flatProgram_.id = skinDepthProgram_.id ? Link(gl::kFlatVertex, gl::kFlatFragment, error) : 0;
   if (!flatProgram_.id) return false;
   meshProgram_.Locate();
+  skinProgram_.Locate();
   skyProgram_.Locate();
   flatProgram_.Locate();
-  depthMatrix_ = glGetUniformLocation(depthProgram_, "uMatrix");
+  depthProgram_.Locate();
+  skinDepthProgram_.Locate();
   // Anisotropic filtering is nearly free on a GPU and ten times the cost of the whole frame on
   // a software rasteriser (llvmpipe under Xvfb), where it stays off.
   const std::string_view renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -307,6 +348,15 @@ const GpuMesh& GlRenderer::Upload(const Mesh& mesh) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices().size() * sizeof(uint32_t)),
                mesh.indices().data(), GL_STATIC_DRAW);
+  if (!mesh.skin().empty()) {
+    if (!g.skinVbo) {
+      glGenBuffers(1, &g.skinVbo);
+      SkinLayout(g.vao, g.skinVbo);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, g.skinVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.skin().size() * sizeof(SkinVertex)), mesh.skin().data(),
+                 GL_STATIC_DRAW);
+  }
   g.count = static_cast<GLsizei>(mesh.indices().size());
   g.version = mesh.version();
   return g;
@@ -328,9 +378,7 @@ void GlRenderer::EvictUnused() {
   std::erase_if(meshes_, [&](auto& entry) {
     const GpuMesh& m = entry.second;
     if (frame_ - m.lastUsed < kEvictFrames) return false;
-    glDeleteVertexArrays(1, &m.vao);
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteBuffers(1, &m.ebo);
+    FreeMesh(m);
     return true;
   });
   std::erase_if(textures_, [&](auto& entry) {
@@ -388,12 +436,20 @@ void GlRenderer::DrawShadowMap(const FrameData& frame) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.f);
-  glUseProgram(depthProgram_);
+  const DepthProgram* current = nullptr;
   for (size_t i = frame.shadow.casters.begin; i < frame.shadow.casters.end; ++i) {
     const MeshDraw& d = frame.meshes[i];
     const GpuMesh& g = Upload(*d.mesh);
-    const glm::mat4 m = frame.shadow.viewProjection * d.model;
-    glUniformMatrix4fv(depthMatrix_, 1, GL_FALSE, glm::value_ptr(m));
+    const DepthProgram& p = d.palette ? skinDepthProgram_ : depthProgram_;
+    if (&p != current) glUseProgram(p.id);
+    current = &p;
+    if (d.palette) {
+      glUniformMatrix4fv(p.matrix, 1, GL_FALSE, glm::value_ptr(frame.shadow.viewProjection));
+      glUniformMatrix4fv(p.bones, d.paletteSize, GL_FALSE, glm::value_ptr(d.palette[0]));
+    } else {
+      const glm::mat4 m = frame.shadow.viewProjection * d.model;
+      glUniformMatrix4fv(p.matrix, 1, GL_FALSE, glm::value_ptr(m));
+    }
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
   }
@@ -414,11 +470,9 @@ void GlRenderer::DrawView(const FrameData& frame, const ViewDraw& view) {
   }
   glDisable(GL_SCISSOR_TEST);
 
-  glUseProgram(meshProgram_.id);
+  SetViewUniforms(skinProgram_, frame, view);
+  SetViewUniforms(meshProgram_, frame, view);
   const glm::mat4 viewProjection = view.projection * view.view;
-  glUniformMatrix4fv(meshProgram_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3fv(meshProgram_.camera, 1, glm::value_ptr(view.position));
-  SetFrameUniforms(frame);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -428,7 +482,6 @@ void GlRenderer::DrawView(const FrameData& frame, const ViewDraw& view) {
   glDisable(GL_BLEND);
   DrawMeshes(frame, view.opaque);
   if (view.sky) DrawSky(frame, view);
-  glUseProgram(meshProgram_.id);
   glEnable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -441,8 +494,16 @@ void GlRenderer::DrawView(const FrameData& frame, const ViewDraw& view) {
   glDepthMask(GL_TRUE);
 }
 
+void GlRenderer::SetViewUniforms(const MeshProgram& p, const FrameData& frame, const ViewDraw& view) {
+  glUseProgram(p.id);
+  const glm::mat4 viewProjection = view.projection * view.view;
+  glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform3fv(p.camera, 1, glm::value_ptr(view.position));
+  SetFrameUniforms(p, frame);
+}
+
 // Lights, ambient, shadow and fog: the same for every mesh of the frame.
-void GlRenderer::SetFrameUniforms(const FrameData& frame) {
+void GlRenderer::SetFrameUniforms(const MeshProgram& p, const FrameData& frame) {
   std::array<glm::vec4, kMaxLights> position{}, direction{}, color{};
   const int count = std::min(static_cast<int>(frame.lights.size()), kMaxLights);
   for (int i = 0; i < count; ++i) {
@@ -451,7 +512,6 @@ void GlRenderer::SetFrameUniforms(const FrameData& frame) {
     direction[i] = glm::vec4(l.direction, std::max(l.range, 1e-3f));
     color[i] = glm::vec4(l.color, l.cosHalfAngle);
   }
-  const MeshProgram& p = meshProgram_;
   glUniform1i(p.texture, 0);
   glUniform1i(p.shadowMap, 1);
   glUniform1i(p.lightCount, count);
@@ -485,25 +545,36 @@ void GlRenderer::SetFrameUniforms(const FrameData& frame) {
 void GlRenderer::DrawMeshes(const FrameData& frame, Span span) {
   glActiveTexture(GL_TEXTURE0);
   const MeshDraw* previous = nullptr;
+  const MeshProgram* current = nullptr;
   for (size_t i = span.begin; i < span.end; ++i) {
     const MeshDraw& d = frame.meshes[i];
     const GpuMesh& g = Upload(*d.mesh);
-    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
-    glUniformMatrix4fv(meshProgram_.model, 1, GL_FALSE, glm::value_ptr(d.model));
-    glUniformMatrix3fv(meshProgram_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+    const MeshProgram& p = d.palette ? skinProgram_ : meshProgram_;
+    if (&p != current) {
+      glUseProgram(p.id);
+      current = &p;
+      previous = nullptr; // the material is set per program
+    }
+    if (d.palette) {
+      glUniformMatrix4fv(p.bones, d.paletteSize, GL_FALSE, glm::value_ptr(d.palette[0]));
+    } else {
+      const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
+      glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(d.model));
+      glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+    }
     // Draws come grouped by material: a run of one material sets it once (a software rasteriser
     // copies every fragment constant again whenever one changes).
-    if (!previous || previous->material != d.material || previous->metreUvs != d.metreUvs) SetMaterial(d);
-    if (d.material->wearColor.a > 0 && !d.metreUvs) SetWearBox(d);
+    if (!previous || previous->material != d.material || previous->metreUvs != d.metreUvs) SetMaterial(p, d);
+    // A skinned mesh carries each part's box in its vertices.
+    if (d.material->wearColor.a > 0 && !d.metreUvs && !d.palette) SetWearBox(d);
     previous = &d;
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
   }
 }
 
-void GlRenderer::SetMaterial(const MeshDraw& d) {
+void GlRenderer::SetMaterial(const MeshProgram& p, const MeshDraw& d) {
   const Material& m = *d.material;
-  const MeshProgram& p = meshProgram_;
   glUniform4fv(p.color, 1, glm::value_ptr(m.DrawColor()));
   glUniform3fv(p.emission, 1, glm::value_ptr(glm::vec3(m.emission)));
   glUniform1i(p.unlit, m.unlit ? 1 : 0);

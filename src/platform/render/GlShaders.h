@@ -1,30 +1,57 @@
 #pragma once
-// The GLSL 3.30 programs of the OpenGL renderer (internal to render).
+// The GLSL 3.30 programs of the OpenGL renderer (internal to render). The mesh and depth programs
+// are also built with SKINNED defined (and MAX_BONES, the palette's size) for skinned meshes:
+// each vertex moves with one bone of a palette, and keeps its own part's position, normal and box
+// for the textures and worn edges.
 
 namespace engine::gl {
 
 // Meshes: world position, normal and the object's own metres (so a box-mapped texture rides
-// with the object at its true size).
+// with the object at its true size). A skinned vertex's object is its own part.
 constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+#ifdef SKINNED
+layout(location = 3) in vec3 aPartPosition;
+layout(location = 4) in vec3 aPartNormal;
+layout(location = 5) in vec3 aBoxCenter;
+layout(location = 6) in vec3 aBoxHalf;
+layout(location = 7) in float aBone;
+uniform mat4 uBones[MAX_BONES];
+flat out vec3 vBoxCenter;
+flat out vec3 vBoxHalf;
+#else
 uniform mat4 uModel;
-uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
+#endif
+uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vObject;
 out vec3 vObjectNormal;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
-  vec3 scale = vec3(length(uModel[0].xyz), length(uModel[1].xyz), length(uModel[2].xyz));
+#ifdef SKINNED
+  mat4 model = uBones[int(aBone + 0.5)];
+  vec3 normal = mat3(model) * aNormal; // rigid bones: no inverse transpose needed
+  vec3 object = aPartPosition, objectNormal = aPartNormal;
+#else
+  mat4 model = uModel;
+  vec3 normal = uNormalMatrix * aNormal;
+  vec3 object = aPosition, objectNormal = aNormal;
+#endif
+  vec4 world = model * vec4(aPosition, 1.0);
+  vec3 scale = vec3(length(model[0].xyz), length(model[1].xyz), length(model[2].xyz));
   vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  vNormal = normal;
   vUv = aUv;
-  vObject = aPosition * scale;
-  vObjectNormal = aNormal / max(scale, vec3(1e-6));
+  vObject = object * scale;
+  vObjectNormal = objectNormal / max(scale, vec3(1e-6));
+#ifdef SKINNED
+  vBoxCenter = aBoxCenter * scale;
+  vBoxHalf = aBoxHalf * scale;
+#endif
   gl_Position = uViewProjection * world;
 })";
 
@@ -45,8 +72,17 @@ uniform int uMapping;      // 0 the mesh's uvs, 1 box mapping of the object's me
 uniform vec2 uTileScale;   // tiles per metre
 uniform float uRelief;     // metres of height in the texture's alpha; 0: alpha is opacity
 uniform vec4 uWear;        // worn-edge colour, alpha how much
+#ifdef SKINNED
+flat in vec3 vBoxCenter;   // the part's box in its metres, for the worn edges
+flat in vec3 vBoxHalf;
+#define BOX_CENTER vBoxCenter
+#define BOX_HALF vBoxHalf
+#else
 uniform vec3 uBoxCenter;   // the mesh's box in the object's metres, for the worn edges
 uniform vec3 uBoxHalf;
+#define BOX_CENTER uBoxCenter
+#define BOX_HALF uBoxHalf
+#endif
 uniform int uLightCount;
 uniform vec4 uLightPosition[8];  // xyz, w: type (0 directional, 1 point, 2 spot)
 uniform vec4 uLightDirection[8]; // xyz travel direction, w: range
@@ -93,7 +129,7 @@ vec3 Bump(vec3 n, float height) {
 
 // 1 on the mesh box's edges, fading to 0 a few millimetres in.
 float EdgeWear() {
-  vec3 d = uBoxHalf - abs(vObject - uBoxCenter);
+  vec3 d = BOX_HALF - abs(vObject - BOX_CENTER);
   float lo = min(d.x, min(d.y, d.z)), hi = max(d.x, max(d.y, d.z));
   float toEdge = d.x + d.y + d.z - lo - hi;
   return 1.0 - smoothstep(0.001, 0.007, toEdge);
@@ -162,7 +198,14 @@ void main() {
 constexpr const char* kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uMatrix;
-void main() { gl_Position = uMatrix * vec4(aPosition, 1.0); })";
+#ifdef SKINNED
+layout(location = 7) in float aBone;
+uniform mat4 uBones[MAX_BONES];
+void main() { gl_Position = uMatrix * (uBones[int(aBone + 0.5)] * vec4(aPosition, 1.0)); }
+#else
+void main() { gl_Position = uMatrix * vec4(aPosition, 1.0); }
+#endif
+)";
 
 constexpr const char* kDepthFragment = R"(#version 330 core
 void main() {})";

@@ -99,6 +99,7 @@ Mesh::Mesh(std::vector<Vertex> vertices, std::vector<uint32_t> indices)
 void Mesh::SetGeometry(std::vector<Vertex> vertices, std::vector<uint32_t> indices, bool computeNormals) {
   vertices_ = std::move(vertices);
   indices_ = std::move(indices);
+  skin_.clear();
   if (computeNormals) {
     for (Vertex& v : vertices_) v.normal = glm::vec3(0);
     for (size_t i = 0; i + 2 < indices_.size(); i += 3) {
@@ -111,6 +112,13 @@ void Mesh::SetGeometry(std::vector<Vertex> vertices, std::vector<uint32_t> indic
   }
   RecalculateBounds();
   ++version_;
+}
+
+void Mesh::SetSkinnedGeometry(std::vector<Vertex> vertices, std::vector<uint32_t> indices,
+                              std::vector<SkinVertex> skin) {
+  skin.resize(vertices.size()); // a short stream rides on bone 0 rather than reading past its end
+  SetGeometry(std::move(vertices), std::move(indices));
+  skin_ = std::move(skin);
 }
 
 void Mesh::RecalculateBounds() {

@@ -16,6 +16,16 @@ struct Vertex {
   glm::vec2 uv{0};
 };
 
+// What a skinned mesh adds to each vertex, in a stream of its own so ordinary meshes stay lean:
+// the bone it rides on (rigid: one bone, weight 1) and where it lay on its own part, which box-mapped
+// textures and worn edges follow as they did on the part alone.
+struct SkinVertex {
+  glm::vec3 partPosition{0}; // metres in the part's own space
+  glm::vec3 partNormal{0, 1, 0};
+  glm::vec3 boxCenter{0}, boxHalf{0}; // the part's mesh box, in the part's space
+  float bone = 0; // an index into the renderer's bones, as a float: every GL the game runs on reads it
+};
+
 struct Bounds {
   glm::vec3 min{0}, max{0};
   glm::vec3 center() const { return (min + max) * 0.5f; }
@@ -53,6 +63,9 @@ public:
   // Replaces the geometry (normals computed when `computeNormals`), bumping the version.
   void SetGeometry(std::vector<Vertex> vertices, std::vector<uint32_t> indices, bool computeNormals = false);
   const Bounds& bounds() const { return bounds_; }
+  // The skin stream, one entry a vertex; empty for an ordinary mesh (SetGeometry clears it).
+  const std::vector<SkinVertex>& skin() const { return skin_; }
+  void SetSkinnedGeometry(std::vector<Vertex> vertices, std::vector<uint32_t> indices, std::vector<SkinVertex> skin);
 
   // A number unique to this mesh, and one that changes whenever its geometry does.
   uint64_t id() const { return id_; }
@@ -63,6 +76,7 @@ private:
 
   std::vector<Vertex> vertices_;
   std::vector<uint32_t> indices_;
+  std::vector<SkinVertex> skin_;
   Bounds bounds_;
   uint64_t id_;
   uint64_t version_ = 1;

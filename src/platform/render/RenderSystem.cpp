@@ -8,6 +8,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/StaticBatches.h"
 #include "platform/render/SunShadow.h"
 #include "platform/render/UiPass.h"
@@ -90,14 +91,31 @@ struct LiveMesh {
   bool castShadows, transparent;
 };
 
+// A drawable skinned renderer of this frame: culled once as a whole, drawn as its sub-meshes.
+struct LiveSkin {
+  Bounds bounds;
+  glm::vec3 position;
+  int layer;
+  bool castShadows;
+  Span draws; // into the frame's skinned sub-mesh draws
+};
+
+struct SkinDraw {
+  const Mesh* mesh;
+  const Material* material;
+  const glm::mat4* palette;
+  int paletteSize;
+  bool transparent;
+};
+
 // The opaque pass's order (material, then nearest first) sorted as small keys, not whole draws:
 // each draw is written once, in its place, after the sort.
 struct DrawOrder {
   const Material* material;
   float distance;
-  uint32_t source; // a live renderer, or a static batch with kFromStatics set
+  uint32_t source; // a live renderer, a static batch with kFromStatics set, a skinned draw with kFromSkins
 };
-constexpr uint32_t kFromStatics = 1u << 31;
+constexpr uint32_t kFromStatics = 1u << 31, kFromSkins = 1u << 30;
 
 void PushQuad(std::vector<FlatVertex>& out, const glm::vec3 (&corner)[4], const glm::vec4& c0, const glm::vec4& c1) {
   const FlatVertex a{corner[0], c0, {0, 0}}, b{corner[1], c0, {1, 0}}, c{corner[2], c1, {1, 1}},
@@ -124,6 +142,9 @@ struct RenderSystem::Impl {
   StaticBatches statics;
   std::vector<Camera*> viewOrder;
   std::vector<LiveMesh> live;
+  std::vector<Ref<SkinnedMeshRenderer>> skins;
+  std::vector<LiveSkin> liveSkins;
+  std::vector<SkinDraw> skinDraws;
   std::vector<MeshDraw> blended;
   std::vector<DrawOrder> order;
   UiPass uiPass;
@@ -140,6 +161,11 @@ struct RenderSystem::Impl {
   void DrawFrame();
   void BuildFrame();
   void GatherLiveMeshes();
+  void GatherLiveSkins();
+  void AddSkins(const Frustum& planes, uint32_t cullingMask, const glm::vec3& from);
+  MeshDraw SkinMeshDraw(const SkinDraw& d, float distance) const {
+    return {d.mesh, d.material, glm::mat4(1), distance, false, d.palette, d.paletteSize};
+  }
   void PlaceOpaque();
   void GatherLights(const glm::vec3& reference);
   void BuildView(Camera& camera);
@@ -177,6 +203,7 @@ RenderSystem::RenderSystem(Engine& engine, RenderOptions options)
   // Components made before the system was added register now.
   RegisterExisting<Camera>(engine);
   RegisterExisting<MeshRenderer>(engine);
+  RegisterExisting<SkinnedMeshRenderer>(engine);
   RegisterExisting<Light>(engine);
   RegisterExisting<ParticleSystem>(engine);
   RegisterExisting<LineRenderer>(engine);
@@ -211,6 +238,8 @@ void RenderSystem::Unregister(MeshRenderer& r) {
   RemoveFrom(impl_->meshes, r);
   impl_->statics.Remove(r);
 }
+void RenderSystem::Register(SkinnedMeshRenderer& r) { AddTo(impl_->skins, r); }
+void RenderSystem::Unregister(SkinnedMeshRenderer& r) { RemoveFrom(impl_->skins, r); }
 void RenderSystem::Register(Light& l) { AddTo(impl_->lights, l); }
 void RenderSystem::Unregister(Light& l) { RemoveFrom(impl_->lights, l); }
 void RenderSystem::Register(ParticleSystem& p) { AddTo(impl_->particles, p); }
@@ -294,6 +323,7 @@ void RenderSystem::Impl::BuildFrame() {
   StableSortInPlace(viewOrder.begin(), viewOrder.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
   GatherLights(viewOrder.empty() ? glm::vec3(0) : viewOrder.back()->transform().position());
   GatherLiveMeshes();
+  GatherLiveSkins();
   for (Camera* cam : viewOrder) BuildView(*cam);
   BuildShadow();
   for (const Ref<ParticleSystem>& p : particles)
@@ -354,6 +384,45 @@ void RenderSystem::Impl::GatherLiveMeshes() {
   }
 }
 
+// Each skinned renderer's palette and box are worked out once, for every view and the shadow.
+void RenderSystem::Impl::GatherLiveSkins() {
+  liveSkins.clear();
+  skinDraws.clear();
+  for (const Ref<SkinnedMeshRenderer>& ref : skins) {
+    SkinnedMeshRenderer* r = ref.Get();
+    if (!r || r->subMeshes().empty()) continue;
+    r->UpdatePose();
+    const size_t begin = skinDraws.size();
+    for (const SkinnedSubMesh& sub : r->subMeshes()) {
+      if (!sub.mesh) continue;
+      const Material* material = sub.material ? sub.material.get() : &DefaultMaterial();
+      skinDraws.push_back({sub.mesh.get(), material, r->palette().data(), r->boneCount(), material->transparent()});
+    }
+    liveSkins.push_back(
+        {r->worldBounds(), r->transform().position(), r->object().layer(), r->castShadows, {begin, skinDraws.size()}});
+  }
+}
+
+// The skinned renderers a view sees, one box each: opaque sub-meshes into the order, blended ones
+// into the blended pass.
+void RenderSystem::Impl::AddSkins(const Frustum& planes, uint32_t cullingMask, const glm::vec3& from) {
+  for (const LiveSkin& s : liveSkins) {
+    if (!OnLayer(cullingMask, s.layer)) continue;
+    if (!BoxVisible(planes, s.bounds)) {
+      stats.meshesCulled += static_cast<int>(s.draws.size());
+      continue;
+    }
+    const float distance = glm::distance(from, s.position);
+    for (size_t i = s.draws.begin; i < s.draws.end; ++i) {
+      const SkinDraw& d = skinDraws[i];
+      if (d.transparent)
+        blended.push_back(SkinMeshDraw(d, distance));
+      else
+        order.push_back({d.material, distance, static_cast<uint32_t>(i) | kFromSkins});
+    }
+  }
+}
+
 void RenderSystem::Impl::AddMeshes(ViewDraw& view, const Camera& camera) {
   const Frustum planes = FrustumOf(view.projection * view.view);
   blended.clear();
@@ -381,6 +450,7 @@ void RenderSystem::Impl::AddMeshes(ViewDraw& view, const Camera& camera) {
     else
       order.push_back({m.material, distance, i});
   }
+  AddSkins(planes, camera.cullingMask, view.position);
   view.opaque.begin = frame.meshes.size();
   PlaceOpaque();
   view.opaque.end = frame.meshes.size();
@@ -391,13 +461,18 @@ void RenderSystem::Impl::AddMeshes(ViewDraw& view, const Camera& camera) {
   stats.meshesDrawn += static_cast<int>(view.opaque.size() + view.transparent.size());
 }
 
-// Opaque draws grouped by material (each set once), nearest first within one.
+// Opaque draws grouped by material (each set once), nearest first within one; skinned draws
+// after the others, so the renderer changes shaders once.
 void RenderSystem::Impl::PlaceOpaque() {
   std::sort(order.begin(), order.end(), [](const DrawOrder& a, const DrawOrder& b) {
+    const uint32_t skinA = a.source & kFromSkins, skinB = b.source & kFromSkins;
+    if (skinA != skinB) return skinA < skinB;
     return a.material != b.material ? std::less<>()(a.material, b.material) : a.distance < b.distance;
   });
   for (const DrawOrder& o : order) {
-    if (o.source & kFromStatics) {
+    if (o.source & kFromSkins) {
+      frame.meshes.push_back(SkinMeshDraw(skinDraws[o.source & ~kFromSkins], o.distance));
+    } else if (o.source & kFromStatics) {
       const StaticBatch& b = statics.batches()[o.source & ~kFromStatics];
       frame.meshes.push_back({b.mesh.get(), b.material.get(), glm::mat4(1), o.distance, b.metreUvs});
     } else {
@@ -430,6 +505,11 @@ void RenderSystem::Impl::BuildShadow() {
   for (const LiveMesh& m : live)
     if (m.castShadows && OnLayer(camera->cullingMask, m.layer) && !m.transparent && BoxVisible(planes, m.bounds))
       frame.meshes.push_back({m.mesh, m.material, *m.model, 0});
+  for (const LiveSkin& s : liveSkins) {
+    if (!s.castShadows || !OnLayer(camera->cullingMask, s.layer) || !BoxVisible(planes, s.bounds)) continue;
+    for (size_t i = s.draws.begin; i < s.draws.end; ++i)
+      if (!skinDraws[i].transparent) frame.meshes.push_back(SkinMeshDraw(skinDraws[i], 0));
+  }
   shadow.casters.end = frame.meshes.size();
   stats.shadowCasters = static_cast<int>(shadow.casters.size());
   shadow.enabled = shadow.casters.size() > 0;

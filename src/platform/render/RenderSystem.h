@@ -24,6 +24,7 @@ class Light;
 class LineRenderer;
 class MeshRenderer;
 class ParticleSystem;
+class SkinnedMeshRenderer;
 class Window;
 
 enum class RendererKind { Null, OpenGL };
@@ -42,7 +43,7 @@ struct RenderOptions {
 // What the last frame drew.
 struct RenderStats {
   int cameras = 0;
-  int meshesDrawn = 0; // draws of every view: a static batch counts once
+  int meshesDrawn = 0; // draws of every view: a static batch counts once, a skinned one per sub-mesh
   int meshesCulled = 0;
   int staticBatches = 0; // merged meshes of static renderers, drawn or not
   int shadowCasters = 0; // draws into the sun's shadow map (0: no shadow pass)
@@ -92,6 +93,8 @@ public:
   void Unregister(Camera& c);
   void Register(MeshRenderer& r);
   void Unregister(MeshRenderer& r);
+  void Register(SkinnedMeshRenderer& r);
+  void Unregister(SkinnedMeshRenderer& r);
   void Register(Light& l);
   void Unregister(Light& l);
   void Register(ParticleSystem& p);
