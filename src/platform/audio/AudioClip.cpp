@@ -1,5 +1,7 @@
 #include "platform/audio/AudioClip.h"
 
+#include "platform/audio/MixKernels.h"
+
 namespace engine {
 
 AudioClipPtr MakeClip(std::string name, int sampleRate, int channels, std::vector<float> samples) {
@@ -9,6 +11,15 @@ AudioClipPtr MakeClip(std::string name, int sampleRate, int channels, std::vecto
   clip->channels = channels;
   clip->samples = std::move(samples);
   return clip;
+}
+
+AudioClipPtr AtRate(const AudioClipPtr& clip, int sampleRate, bool loop) {
+  if (!clip || clip->sampleRate == sampleRate || sampleRate <= 0 || clip->frames() == 0) return clip;
+  const double step = static_cast<double>(clip->sampleRate) / sampleRate;
+  const int frames = mix::FramesBefore(0, static_cast<double>(clip->frames()), step);
+  std::vector<float> samples(static_cast<size_t>(frames) * static_cast<size_t>(clip->channels));
+  mix::Resample(clip->samples.data(), clip->channels, clip->frames(), loop, 0, step, frames, samples.data());
+  return MakeClip(clip->name, sampleRate, clip->channels, std::move(samples));
 }
 
 } // namespace engine

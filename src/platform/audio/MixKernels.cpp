@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
+#include <cmath>
 
 namespace engine::mix {
 
@@ -23,7 +25,22 @@ void AddStereo(const float* __restrict src, float* __restrict out, int frames, c
   }
 }
 
-void Resample(const float* __restrict clip, int channels, double pos, double step, int frames, float* __restrict out) {
+int FramesBefore(double pos, double limit, double step) {
+  if (pos >= limit) return 0;
+  if (step <= 0) return INT_MAX;
+  const double room = std::ceil((limit - pos) / step);
+  int n = room > static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(room);
+  // The division may round either way; the positions themselves decide.
+  while (n > 1 && pos + static_cast<double>(n - 1) * step >= limit) --n;
+  while (n < INT_MAX && pos + static_cast<double>(n) * step < limit) ++n;
+  return n;
+}
+
+namespace {
+
+// Positions whose next frame is inside the clip: one pass with no test on a sample.
+void Interpolate(const float* __restrict clip, int channels, double pos, double step, int frames,
+                 float* __restrict out) {
   if (channels == 2) {
     for (int k = 0; k < frames; ++k) {
       const double p = pos + static_cast<double>(k) * step;
@@ -40,6 +57,23 @@ void Resample(const float* __restrict clip, int channels, double pos, double ste
     const int64_t i = static_cast<int64_t>(p);
     const float frac = static_cast<float>(p - static_cast<double>(i));
     out[k] = clip[i] + (clip[i + 1] - clip[i]) * frac;
+  }
+}
+
+} // namespace
+
+void Resample(const float* clip, int channels, int64_t length, bool loop, double pos, double step, int frames,
+              float* out) {
+  const double lastFrame = static_cast<double>(length - 1);
+  const int inside = std::min(frames, FramesBefore(pos, lastFrame, step));
+  Interpolate(clip, channels, pos, step, inside, out);
+  const float* last = clip + channels * (length - 1);
+  for (int k = inside; k < frames; ++k) {
+    const float frac = static_cast<float>(pos + static_cast<double>(k) * step - lastFrame);
+    for (int c = 0; c < channels; ++c) {
+      const float next = loop ? clip[c] : 0.f;
+      out[channels * k + c] = last[c] + (next - last[c]) * frac;
+    }
   }
 }
 

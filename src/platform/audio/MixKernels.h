@@ -24,9 +24,14 @@ void AddMono(const float* src, float* out, int frames, const Ramp& ramp);
 // The same for interleaved stereo frames: each side takes its own channel.
 void AddStereo(const float* src, float* out, int frames, const Ramp& ramp);
 
-// Writes `frames` frames of `clip` (`channels` interleaved) read at positions pos + k × step by
-// linear interpolation. Every position read must have its next frame inside the clip.
-void Resample(const float* clip, int channels, double pos, double step, int frames, float* out);
+// How many frames from `pos`, stepping by `step`, stay below `limit` (INT_MAX when step holds still).
+int FramesBefore(double pos, double limit, double step);
+
+// Writes `frames` frames of a clip of `length` frames (`channels` interleaved) read at positions
+// pos + k × step, all below `length`, by linear interpolation; its last frame leads into its
+// first when it loops, else into silence.
+void Resample(const float* clip, int channels, int64_t length, bool loop, double pos, double step, int frames,
+              float* out);
 
 // The largest peak of `samples` floats.
 float Peak(const float* samples, int count);

@@ -5,7 +5,6 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace engine {
@@ -43,18 +42,6 @@ StereoGain TargetGains(const AudioSource& s, float volumeScale, const ListenerPo
   }
   pan = std::clamp(pan, -1.f, 1.f);
   return {gain * std::min(1.f, 1 - pan), gain * std::min(1.f, 1 + pan)};
-}
-
-// How many frames from `pos`, stepping by `step`, stay below `limit` (at least one: pos < limit).
-int FramesBefore(double pos, double limit, double step) {
-  if (pos >= limit) return 0;
-  if (step <= 0) return INT_MAX;
-  const double room = std::ceil((limit - pos) / step);
-  int n = room > static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(room);
-  // The division may round either way; the positions themselves decide.
-  while (n > 1 && pos + static_cast<double>(n - 1) * step >= limit) --n;
-  while (n < INT_MAX && pos + static_cast<double>(n) * step < limit) ++n;
-  return n;
 }
 
 } // namespace
@@ -265,7 +252,7 @@ bool Mixer::Play(Voice& v, float* out, int frames, mix::Ramp ramp) {
       if (!v.loop) return false;
       pos = std::fmod(pos, length);
     }
-    const int run = std::min(frames - done, FramesBefore(pos, length, v.step));
+    const int run = std::min(frames - done, mix::FramesBefore(pos, length, v.step));
     const float* src = Fetch(clip, pos, v.step, run, v.loop);
     if (clip.channels == 2)
       mix::AddStereo(src, out + 2 * done, run, ramp);
@@ -289,24 +276,9 @@ bool Mixer::Skip(Voice& v, int frames) const {
 }
 
 const float* Mixer::Fetch(const AudioClip& clip, double pos, double step, int frames, bool loop) {
-  const int channels = clip.channels;
-  const float* data = clip.samples.data();
-  const int64_t length = clip.frames();
   // At the mixer's rate and on a sample, the clip is read as it is.
-  if (step == 1 && pos == std::floor(pos)) return data + channels * static_cast<int64_t>(pos);
-  // Frames whose next sample is in the clip interpolate in one pass; the clip's last frame pairs
-  // with the loop's first frame, or with silence after a one-shot.
-  const int inside = std::min(frames, FramesBefore(pos, static_cast<double>(length - 1), step));
-  mix::Resample(data, channels, pos, step, inside, scratch_.data());
-  const float* last = data + channels * (length - 1);
-  for (int k = inside; k < frames; ++k) {
-    const double p = pos + static_cast<double>(k) * step;
-    const float frac = static_cast<float>(p - static_cast<double>(length - 1));
-    for (int c = 0; c < channels; ++c) {
-      const float next = loop ? data[c] : 0.f;
-      scratch_[static_cast<size_t>(channels * k + c)] = last[c] + (next - last[c]) * frac;
-    }
-  }
+  if (step == 1 && pos == std::floor(pos)) return clip.samples.data() + clip.channels * static_cast<int64_t>(pos);
+  mix::Resample(clip.samples.data(), clip.channels, clip.frames(), loop, pos, step, frames, scratch_.data());
   return scratch_.data();
 }
 
