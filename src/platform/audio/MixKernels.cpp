@@ -1,9 +1,9 @@
 #include "platform/audio/MixKernels.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace engine::mix {
 
@@ -81,8 +81,14 @@ float Peak(const float* __restrict samples, int count) {
   // On the magnitude bits: non-negative floats order as their integers do, and an integer maximum
   // vectorises where a float one would have to honour NaNs.
   int32_t peak = 0;
-  for (int i = 0; i < count; ++i) peak = std::max(peak, std::bit_cast<int32_t>(samples[i]) & 0x7fffffff);
-  return std::bit_cast<float>(peak);
+  for (int i = 0; i < count; ++i) {
+    int32_t bits;
+    std::memcpy(&bits, samples + i, sizeof bits);
+    peak = std::max(peak, bits & 0x7fffffff);
+  }
+  float magnitude;
+  std::memcpy(&magnitude, &peak, sizeof magnitude);
+  return magnitude;
 }
 
 void Scale(float* __restrict stereo, int frames, float from, float step) {
