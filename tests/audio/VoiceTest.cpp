@@ -187,7 +187,7 @@ float ReadAt(const engine::AudioClip& clip, int channel, double pos, bool loop) 
 std::vector<float> Wave(int frames, int channels, float freq) {
   std::vector<float> s(static_cast<size_t>(frames * channels));
   for (size_t i = 0; i < s.size(); ++i)
-    s[i] = 0.2f * std::sin(freq * static_cast<float>(i) + static_cast<float>(i % 2));
+    s[i] = 0.2f * std::sin(freq * static_cast<float>(i) + static_cast<float>(1 + i % 2));
   return s;
 }
 
@@ -215,7 +215,7 @@ TEST_F(Voices, AFewVoicesMixSampleForSampleAsTheirClipsRead) {
   bed->Play();
   std::vector<float> out(2 * Mixer::kBlockFrames);
   int64_t at = 0;
-  for (int frames : {300, 512, 77, 512, 1}) {
+  for (int frames : {300, 512, 77, 512, 1, 512, 512, 400}) { // past the bed's seam at 2000
     std::fill(out.begin(), out.end(), 0.f);
     audio.mixer().MixBlock(out.data(), frames, at, {});
     for (int i = 0; i < frames; ++i) {
