@@ -38,25 +38,32 @@ int FramesBefore(double pos, double limit, double step) {
 
 namespace {
 
-// Positions whose next frame is inside the clip: one pass with no test on a sample.
+// Positions whose next frame is inside the clip: one pass with no test on a sample. The position
+// runs in 32.32 fixed point from the run's first frame, an integer add a frame; over a block it
+// strays from the exact position by less than a millionth of a frame.
 void Interpolate(const float* __restrict clip, int channels, double pos, double step, int frames,
                  float* __restrict out) {
+  constexpr double kOne = 4294967296.0;
+  constexpr float kFraction = 1.f / 4294967296.f;
+  const double base = std::floor(pos);
+  const float* from = clip + channels * static_cast<int64_t>(base);
+  const auto start = static_cast<uint64_t>((pos - base) * kOne);
+  const auto stride = static_cast<uint64_t>(step * kOne);
   if (channels == 2) {
     for (int k = 0; k < frames; ++k) {
-      const double p = pos + static_cast<double>(k) * step;
-      const int64_t i = static_cast<int64_t>(p);
-      const float frac = static_cast<float>(p - static_cast<double>(i));
-      const float* at = clip + 2 * i;
+      const uint64_t p = start + static_cast<uint64_t>(k) * stride;
+      const float* at = from + 2 * (p >> 32);
+      const float frac = static_cast<float>(static_cast<uint32_t>(p)) * kFraction;
       out[2 * k] = at[0] + (at[2] - at[0]) * frac;
       out[2 * k + 1] = at[1] + (at[3] - at[1]) * frac;
     }
     return;
   }
   for (int k = 0; k < frames; ++k) {
-    const double p = pos + static_cast<double>(k) * step;
-    const int64_t i = static_cast<int64_t>(p);
-    const float frac = static_cast<float>(p - static_cast<double>(i));
-    out[k] = clip[i] + (clip[i + 1] - clip[i]) * frac;
+    const uint64_t p = start + static_cast<uint64_t>(k) * stride;
+    const float* at = from + (p >> 32);
+    const float frac = static_cast<float>(static_cast<uint32_t>(p)) * kFraction;
+    out[k] = at[0] + (at[1] - at[0]) * frac;
   }
 }
 
