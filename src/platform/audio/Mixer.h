@@ -85,6 +85,7 @@ private:
     bool started = false;  // has played at least one frame (the ramp starts from its gains)
     bool released = false; // gave way: fading out, no longer its source's
   };
+  // How much a voice matters; a < b when a gives way to b.
   struct Rank {
     bool flat;
     float loudness;
