@@ -3,6 +3,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Transform.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,3 +31,50 @@ static void BM_Mixer_32Voices(benchmark::State& state) {
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Mixer_32Voices)->Unit(benchmark::kMillisecond);
+
+// A firefight as the mixer hears it, one game frame (1/60 s) an iteration: 48 fighters around
+// the listener at 2-60 m, each firing one of four gunshots every 0.15 s (staggered), shells and
+// footsteps among them, over the background and rain beds. More plays at once than the real
+// voices and the clips' instance caps allow, so this is the voice management's cost too.
+static void BM_Mixer_Busy(benchmark::State& state) {
+  namespace names = engine::clipnames;
+  engine::Engine engine;
+  auto& audio = engine.AddSystem<engine::AudioSystem>(engine);
+  const engine::ClipLibrary& clips = audio.clips();
+  for (const char* bed : {names::kBackground, names::kRain}) {
+    auto* source = engine.CreateObject("Bed")->AddComponent<engine::AudioSource>();
+    source->clip = clips.Get(bed);
+    source->loop = true;
+    source->volume = 0.4f;
+    source->Play();
+  }
+  const engine::AudioClipPtr sounds[] = {clips.Get(names::kGunshotRifle),  clips.Get(names::kGunshotSmg),
+                                         clips.Get(names::kGunshotPistol), clips.Get(names::kGunshotMachineGun),
+                                         clips.Get(names::kShell),         clips.Get(names::kFootstep)};
+  constexpr int kFighters = 48;
+  constexpr int kFramesPerShot = 9; // 0.15 s at 60 frames a second
+  std::vector<engine::AudioSource*> fighters;
+  for (int f = 0; f < kFighters; ++f) {
+    auto* source = engine.CreateObject("Fighter")->AddComponent<engine::AudioSource>();
+    source->spatialBlend = 1;
+    source->minDistance = 2;
+    source->maxDistance = 120;
+    const float angle = 0.7f * static_cast<float>(f), distance = 2 + 58.f * static_cast<float>(f) / kFighters;
+    source->object().transform.SetPosition({distance * std::cos(angle), 0, distance * std::sin(angle)});
+    fighters.push_back(source);
+  }
+  const int framesPerTick = audio.sampleRate() / 60;
+  int tick = 0;
+  for (auto _ : state) {
+    for (int f = 0; f < kFighters; ++f)
+      if ((tick + f) % kFramesPerShot == 0) {
+        fighters[static_cast<size_t>(f)]->PlayOneShot(sounds[static_cast<size_t>(f) % 4]);
+        fighters[static_cast<size_t>(f)]->PlayOneShot(sounds[4 + static_cast<size_t>(tick + f) % 2], 0.5f);
+      }
+    audio.Mix(framesPerTick);
+    ++tick;
+  }
+  state.counters["voices"] = audio.activeVoices();
+  state.counters["real_voices"] = audio.mixer().realVoices();
+}
+BENCHMARK(BM_Mixer_Busy)->Unit(benchmark::kMicrosecond);

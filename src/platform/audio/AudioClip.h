@@ -25,4 +25,9 @@ using AudioClipPtr = std::shared_ptr<const AudioClip>;
 // Wraps samples into a shared clip.
 AudioClipPtr MakeClip(std::string name, int sampleRate, int channels, std::vector<float> samples);
 
+// The clip at `sampleRate`, read as the mixer reads it (linear interpolation; a loop's last frame
+// leads into its first): a clip made at the mixer's rate plays without resampling. The clip
+// itself when it is already at that rate.
+AudioClipPtr AtRate(const AudioClipPtr& clip, int sampleRate, bool loop);
+
 } // namespace engine

@@ -14,7 +14,7 @@ AudioSystem::AudioSystem(Engine& engine, AudioOptions options)
       block_(static_cast<size_t>(Mixer::kBlockFrames) * 2) {
   if (options.output == AudioOutputKind::Device) output_ = MakeDeviceOutput(sampleRate_);
   if (!output_) output_ = MakeNullOutput(sampleRate_, engine.time().realtimeSinceStartup);
-  if (options.proceduralClips) clips_ = ClipLibrary::MakeProcedural();
+  if (options.proceduralClips) clips_ = ClipLibrary::MakeProcedural(sampleRate_);
   if (!options.capturePath.empty()) StartCapture(options.capturePath);
 }
 

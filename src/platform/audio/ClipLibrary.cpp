@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <mutex>
 #include <numbers>
 #include <set>
 #include <vector>
@@ -283,10 +284,18 @@ ClipLibrary Synthesise() {
 
 } // namespace
 
-ClipLibrary ClipLibrary::MakeProcedural() {
+ClipLibrary ClipLibrary::MakeProcedural(int mixRate) {
   // The clips are immutable and the same every time, so one process makes them once.
   static const ClipLibrary made = Synthesise();
-  return made;
+  if (mixRate <= 0) return made;
+  static std::mutex converting;
+  static std::map<int, ClipLibrary> atRate;
+  const std::lock_guard lock(converting);
+  auto [it, fresh] = atRate.try_emplace(mixRate);
+  if (fresh)
+    for (const auto& [name, clip] : made.clips_)
+      it->second.Add(AtRate(clip, mixRate, name.starts_with(clipnames::kLoopPrefix)));
+  return it->second;
 }
 
 AudioClipPtr ClipLibrary::Get(std::string_view name) const {

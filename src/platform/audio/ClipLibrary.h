@@ -11,8 +11,9 @@
 
 namespace engine {
 
-// Names of the procedural clips.
+// Names of the procedural clips; the loops' names start with kLoopPrefix.
 namespace clipnames {
+inline constexpr std::string_view kLoopPrefix = "loop_";
 inline constexpr const char* kUiClick = "ui_click";
 inline constexpr const char* kUiPopUp = "ui_popup";
 inline constexpr const char* kAlert = "alert";
@@ -58,8 +59,9 @@ inline constexpr const char* kRain = "loop_rain";
 
 class ClipLibrary {
 public:
-  // Every procedural clip of clipnames, synthesised deterministically.
-  static ClipLibrary MakeProcedural();
+  // Every procedural clip of clipnames, synthesised deterministically; converted to `mixRate` when
+  // given, so a mixer at that rate plays them without resampling (made once per rate).
+  static ClipLibrary MakeProcedural(int mixRate = 0);
 
   // The clip of this name, or nullptr (logged once per name) when there is none.
   AudioClipPtr Get(std::string_view name) const;
