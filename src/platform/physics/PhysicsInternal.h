@@ -4,6 +4,7 @@
 #include "platform/core/ObjectDB.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/SplitBroadphase.h"
 #include "platform/physics/TriangleMesh.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -82,6 +83,14 @@ struct PairFilter final : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
 };
 
+// Bullet's dynamics world, but a step refreshes the bounds of awake dynamic bodies only: static and
+// kinematic colliders and movers get new bounds when they are moved (PushPoses, a mover's move), so
+// the ~190 animated hit limbs of a match are not bounded twice a step.
+struct StepWorld final : btDiscreteDynamicsWorld {
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void updateAabbs() override;
+};
+
 struct PhysicsWorld::Impl {
   struct Pair {
     uint64_t key = 0;
@@ -100,9 +109,9 @@ struct PhysicsWorld::Impl {
 
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  SplitBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  StepWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter pairFilter;
 
   std::vector<PhysicsEntry*> entries; // owned

@@ -87,12 +87,16 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* pa, btBroadphaseProx
   return !impl->PairIgnored(*a->collider, *b->collider);
 }
 
+void StepWorld::updateAabbs() {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+    if (btRigidBody* body = m_nonStaticRigidBodies[i]; !body->isStaticOrKinematicObject() && body->isActive())
+      updateSingleAabb(body);
+}
+
 PhysicsWorld::Impl::Impl() {
   std::fill(std::begin(layerMatrix), std::end(layerMatrix), kAllLayers);
   pairFilter.impl = this;
   world.getPairCache()->setOverlapFilterCallback(&pairFilter);
-  // Static colliders are moved by hand (PushPoses), so only active objects need new bounds each step.
-  world.setForceUpdateAllAabbs(false);
   world.setGravity(btVector3(0, -9.81f, 0));
 }
 
@@ -229,7 +233,7 @@ void PhysicsWorld::Impl::Build(PhysicsEntry& e) {
     e.motion = Motion::Static;
   }
   world.addCollisionObject(object.get(), group, -1);
-  // Sleeping statics are skipped by the per-step bounds update.
+  // A sleeping static and a sleeping body are not tested against each other.
   if (e.motion == Motion::Static) object->setActivationState(ISLAND_SLEEPING);
   e.object = std::move(object);
 }
