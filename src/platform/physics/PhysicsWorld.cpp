@@ -117,7 +117,7 @@ void StepWorld::solveConstraints(btContactSolverInfo& info) {
     freshen(&m_constraints[i]->getRigidBodyA());
     freshen(&m_constraints[i]->getRigidBodyB());
   }
-  btDiscreteDynamicsWorld::solveConstraints(info);
+  return btDiscreteDynamicsWorld::solveConstraints(info);
 }
 
 PhysicsWorld::Impl::Impl() {
