@@ -87,17 +87,19 @@ struct PairFilter final : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
 };
 
-// Bullet's dynamics world with two savings for the ~190 animated hit limbs of a match. A step
-// refreshes the bounds of awake dynamic bodies only: static and kinematic colliders and movers get
-// new bounds when they are moved (PushPoses, a mover's move). And a kinematic body's velocities (its
-// last step's move) are worked out when something uses them, not for every body every step: the
-// solver for the bodies in its contacts and joints, the contact events, Rigidbody's getters.
+// Bullet's dynamics world with savings for the ~190 animated hit limbs of a match. A step refreshes
+// the bounds of awake dynamic bodies only: static and kinematic colliders and movers get new bounds
+// when they are moved (PushPoses, a mover's move). A kinematic body's velocities (its last step's
+// move) are worked out when something uses them, not for every body every step: the solver for the
+// bodies in its contacts and joints, the contact events, Rigidbody's getters. And with no dynamic
+// body in the world there is nothing to solve, so the islands are neither built nor solved.
 struct StepWorld final : btDiscreteDynamicsWorld {
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   uint64_t steps = 0; // steps begun
   float lastStep = 0; // the length of the latest
   void updateAabbs() override;
   void saveKinematicState(btScalar) override {}
+  void calculateSimulationIslands() override;
   void solveConstraints(btContactSolverInfo& info) override;
   // Gives a kinematic body the velocities of its move in the latest step, once a step.
   void FreshenVelocity(PhysicsEntry& e) const;

@@ -103,7 +103,13 @@ void StepWorld::FreshenVelocity(PhysicsEntry& e) const {
   body->setAngularVelocity(angular);
 }
 
+void StepWorld::calculateSimulationIslands() {
+  if (m_nonStaticRigidBodies.size() > 0) btDiscreteDynamicsWorld::calculateSimulationIslands();
+}
+
+// Solving reads the islands of this step: it is skipped whenever they are.
 void StepWorld::solveConstraints(btContactSolverInfo& info) {
+  if (m_nonStaticRigidBodies.size() == 0) return;
   auto freshen = [this](const btCollisionObject* o) {
     if (o->isKinematicObject())
       if (PhysicsEntry* e = EntryOf(o)) FreshenVelocity(*e);
