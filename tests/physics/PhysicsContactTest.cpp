@@ -165,6 +165,11 @@ struct Meeting {
   const char* heard; // what the visitor hears first of the resident, or "" for nothing
 };
 
+std::string NameOf(Kind k) {
+  constexpr const char* kNames[] = {"Static", "StaticTrigger", "SleepingBody", "Kinematic", "KinematicTrigger", "Body"};
+  return kNames[static_cast<int>(k)];
+}
+
 class MeetingTest : public PhysicsTest, public testing::WithParamInterface<Meeting> {
 public:
   engine::SceneObject* Place(std::string name, Kind kind, glm::vec3 at) {
@@ -208,7 +213,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MeetingTest,
                                          Meeting{Kind::Body, Kind::Static, "collision enter Resident"},
                                          Meeting{Kind::Body, Kind::Kinematic, "collision enter Resident"},
                                          Meeting{Kind::Body, Kind::KinematicTrigger, "trigger enter Resident"},
-                                         Meeting{Kind::Body, Kind::SleepingBody, "collision enter Resident"}));
+                                         Meeting{Kind::Body, Kind::SleepingBody, "collision enter Resident"}),
+                         [](const testing::TestParamInfo<Meeting>& info) {
+                           return NameOf(info.param.visitor) + "Meets" + NameOf(info.param.resident);
+                         });
 
 // A kinematic body's velocities are its last step's move, and the solver knows them from the very
 // step it strikes a body: a bat swung at a resting ball sends it off at the bat's speed at once.
