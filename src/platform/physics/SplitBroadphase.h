@@ -18,12 +18,6 @@ public:
   SplitBroadphase(const SplitBroadphase&) = delete;
   SplitBroadphase& operator=(const SplitBroadphase&) = delete;
 
-  // Which tree a collision object joins, from the flags it carries when it enters the world.
-  static bool Responds(const void* collisionObject);
-  // Colliders in each tree (for tests and tools).
-  int responderCount() const;
-  int drivenCount() const;
-
   btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
                                  int group, int mask, btDispatcher* dispatcher) override;
   void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
@@ -41,6 +35,10 @@ public:
   void printStats() override {}
 
 private:
+  // Which tree a collision object joins, from the flags it carries when it enters the world.
+  static bool Responds(const void* collisionObject);
+  int responderCount() const;
+  int drivenCount() const;
   btDbvtBroadphase& TreeOf(const btBroadphaseProxy* proxy);
   btDbvtBroadphase& Other(const btDbvtBroadphase& tree) { return &tree == &responders_ ? driven_ : responders_; }
 
