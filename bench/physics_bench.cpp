@@ -1,12 +1,15 @@
 // Physics costs: engine queries beside the same queries on raw Bullet, and one world step.
+#include "content/SoldierBody.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleMover.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
@@ -173,5 +176,105 @@ void BM_PhysicsStep_200Bodies(benchmark::State& state) {
   state.counters["awake"] = awake;
 }
 BENCHMARK(BM_PhysicsStep_200Bodies)->Unit(benchmark::kMicrosecond);
+
+// Sixteen soldiers walking in a ring among the field's boxes, each with 12 kinematic limbs that
+// follow a walk cycle every step, as in a team match: the players' capsule walks beside them.
+struct SoldierRing {
+  static constexpr int kSoldiers = 16;
+  static constexpr float kStep = 0.02f;
+  static constexpr float kRadius = 12;
+  engine::Engine engine;
+  engine::PhysicsWorld& world = engine.AddSystem<engine::PhysicsWorld>();
+  struct Swing {
+    engine::Transform* limb;
+    float sign;
+  };
+  std::vector<engine::SceneObject*> soldiers;
+  std::vector<std::vector<Swing>> swings; // per soldier
+  engine::CapsuleMover* player = nullptr;
+  float clock = 0;
+
+  SoldierRing() {
+    content::RegisterSoldierTemplates(engine.templates());
+    engine::SceneObject* floor = engine.CreateObject("Floor");
+    floor->transform.SetPosition({0, -0.5f, 0});
+    floor->AddComponent<engine::BoxCollider>()->SetSize({220, 1, 220});
+    for (const auto& b : TheField().boxes) {
+      engine::SceneObject* o = engine.CreateObject("Box");
+      o->transform.SetPosition(b.center);
+      o->AddComponent<engine::BoxCollider>()->SetSize(b.half * 2.f);
+    }
+    for (int i = 0; i < kSoldiers; ++i) {
+      engine::SceneObject* s = engine.Spawn(i % 2 ? content::kEnemySoldierTemplate : content::kFriendSoldierTemplate,
+                                            glm::vec3(0), glm::quat(1, 0, 0, 0));
+      soldiers.push_back(s);
+      auto& limbs = swings.emplace_back();
+      for (const auto& [part, sign] : {std::pair{"upperLegL", 1.f},
+                                       {"upperLegR", -1.f},
+                                       {"upperArmL", -0.6f},
+                                       {"upperArmR", 0.6f},
+                                       {"lowerLegL", 0.5f},
+                                       {"lowerLegR", -0.5f}})
+        limbs.push_back({&s->GetComponent<content::SoldierBody>()->Part(part)->transform, sign});
+    }
+    engine::SceneObject* rig = engine.CreateObject("Player");
+    rig->SetLayer(11);
+    rig->transform.SetPosition({0, 1, 0});
+    player = rig->AddComponent<engine::CapsuleMover>();
+    player->SetRadius(0.4f);
+    player->SetHeight(1.8f);
+    engine.RunFrame(0.f);
+    for (int i = 0; i < 50; ++i) Step();
+  }
+
+  // Every soldier a little farther round the ring, its arms and legs swinging.
+  void Walk() {
+    clock += kStep;
+    for (size_t i = 0; i < soldiers.size(); ++i) {
+      const float a = clock * 0.4f + static_cast<float>(i) * 6.2831853f / kSoldiers;
+      engine::Transform& t = soldiers[i]->transform;
+      t.SetPositionAndRotation({kRadius * std::cos(a), 0, kRadius * std::sin(a)},
+                               glm::angleAxis(-a, glm::vec3(0, 1, 0)));
+      const float swing = 35 * std::sin(clock * 9 + static_cast<float>(i));
+      for (const Swing& s : swings[i]) s.limb->SetLocalEulerAngles({swing * s.sign, 0, 0});
+    }
+    player->Move({std::cos(clock) * 0.08f, -0.01f, std::sin(clock) * 0.08f});
+  }
+  void Step() {
+    Walk();
+    world.PhysicsStep(engine, kStep);
+  }
+};
+
+// One physics step of the ring: limbs pushed into the world, the step, the contact pass.
+void BM_PhysicsStep_16Soldiers(benchmark::State& state) {
+  SoldierRing ring;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ring.Walk();
+    state.ResumeTiming();
+    ring.world.PhysicsStep(ring.engine, SoldierRing::kStep);
+  }
+}
+BENCHMARK(BM_PhysicsStep_16Soldiers)->Unit(benchmark::kMicrosecond);
+
+// Shots from the ring's centre at each soldier's chest and head, against the limbs and the boxes.
+void BM_Raycast_SoldierShots(benchmark::State& state) {
+  SoldierRing ring;
+  std::vector<glm::vec3> aims;
+  for (engine::SceneObject* s : ring.soldiers)
+    for (const char* part : {"chest", "head", "upperLegL"})
+      aims.push_back(s->GetComponent<content::SoldierBody>()->Part(part)->transform.position());
+  const glm::vec3 eye(0, 1.5f, 0);
+  engine::RaycastHit hit;
+  size_t i = 0;
+  int limbs = 0;
+  for (auto _ : state) {
+    if (ring.world.Raycast(eye, aims[i] - eye, hit, 40)) limbs += hit.object->layer() == content::kEnemyLayer;
+    i = (i + 1) % aims.size();
+  }
+  state.counters["limbHitRate"] = static_cast<double>(limbs) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Raycast_SoldierShots);
 
 } // namespace

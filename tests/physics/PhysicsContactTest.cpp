@@ -155,4 +155,94 @@ TEST_F(ContactTest, KinematicBodyPushesADynamicOne) {
   EXPECT_GT(crate->position().x, 0.5f);
 }
 
+// Which pairs report what, for every kind of collider crossing every kind it can meet: the
+// colliders nothing pushes sit in a broadphase tree of their own, and each kind must still find
+// the kinds it reports with (a kinematic collider waking a sleeping body, a trigger on a static).
+enum class Kind { Static, StaticTrigger, SleepingBody, Kinematic, KinematicTrigger, Body };
+
+struct Meeting {
+  Kind visitor, resident;
+  const char* heard; // what the visitor hears first of the resident, or "" for nothing
+};
+
+std::string NameOf(Kind k) {
+  constexpr const char* kNames[] = {"Static", "StaticTrigger", "SleepingBody", "Kinematic", "KinematicTrigger", "Body"};
+  return kNames[static_cast<int>(k)];
+}
+
+class MeetingTest : public PhysicsTest, public testing::WithParamInterface<Meeting> {
+public:
+  engine::SceneObject* Place(std::string name, Kind kind, glm::vec3 at) {
+    const bool trigger = kind == Kind::StaticTrigger || kind == Kind::KinematicTrigger;
+    engine::SceneObject* o = Box(std::move(name), at, glm::vec3(1), 0, trigger);
+    if (kind == Kind::Static || kind == Kind::StaticTrigger) return o;
+    auto* body = o->AddComponent<engine::Rigidbody>();
+    body->SetUseGravity(false);
+    body->SetKinematic(kind == Kind::Kinematic || kind == Kind::KinematicTrigger);
+    if (kind == Kind::SleepingBody) body->Sleep();
+    if (kind == Kind::Body) body->SetVelocity({4, 0, 0});
+    return o;
+  }
+};
+
+TEST_P(MeetingTest, EachKindFindsTheKindsItReportsWith) {
+  const Meeting m = GetParam();
+  engine::SceneObject* resident = Place("Resident", m.resident, {0, 0, 0});
+  engine::SceneObject* visitor = Place("Visitor", m.visitor, {-4, 0, 0});
+  auto* heard = visitor->AddComponent<ContactRecorder>();
+  for (int frame = 0; frame < 90; ++frame) {
+    if (m.visitor == Kind::Kinematic || m.visitor == Kind::KinematicTrigger)
+      visitor->transform.Translate({4 * testing_support::kFrame, 0, 0});
+    Step();
+  }
+  EXPECT_EQ(heard->lines.empty() ? "" : heard->lines.front(), std::string(m.heard));
+  if (m.resident == Kind::SleepingBody && m.visitor == Kind::Kinematic) {
+    EXPECT_GT(resident->transform.position().x, 0.1f); // woken and pushed
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MeetingTest,
+                         testing::Values(Meeting{Kind::Kinematic, Kind::Static, ""},
+                                         Meeting{Kind::Kinematic, Kind::Kinematic, ""},
+                                         Meeting{Kind::Kinematic, Kind::StaticTrigger, "trigger enter Resident"},
+                                         Meeting{Kind::Kinematic, Kind::KinematicTrigger, "trigger enter Resident"},
+                                         Meeting{Kind::Kinematic, Kind::SleepingBody, "collision enter Resident"},
+                                         Meeting{Kind::KinematicTrigger, Kind::Static, "trigger enter Resident"},
+                                         Meeting{Kind::KinematicTrigger, Kind::Kinematic, "trigger enter Resident"},
+                                         Meeting{Kind::KinematicTrigger, Kind::StaticTrigger, "trigger enter Resident"},
+                                         Meeting{Kind::Body, Kind::Static, "collision enter Resident"},
+                                         Meeting{Kind::Body, Kind::Kinematic, "collision enter Resident"},
+                                         Meeting{Kind::Body, Kind::KinematicTrigger, "trigger enter Resident"},
+                                         Meeting{Kind::Body, Kind::SleepingBody, "collision enter Resident"}),
+                         [](const testing::TestParamInfo<Meeting>& info) {
+                           return NameOf(info.param.visitor) + "Meets" + NameOf(info.param.resident);
+                         });
+
+// A kinematic body's velocities are its last step's move, and the solver knows them from the very
+// step it strikes a body: a bat swung at a resting ball sends it off at the bat's speed at once.
+TEST_F(ContactTest, KinematicVelocityIsItsLastMoveFromTheStepItStrikes) {
+  engine::Rigidbody* bat = Body("Bat", {-1.5f, 0, 0});
+  bat->SetKinematic(true);
+  engine::Rigidbody* ball = Body("Ball", {0, 0, 0});
+  ball->SetUseGravity(false);
+  auto* struck = ball->object().AddComponent<ContactRecorder>();
+  constexpr float kStep = 0.02f, kSpeed = 5;
+  for (int i = 0; i < 20 && struck->lines.empty(); ++i) {
+    bat->transform().Translate({kSpeed * kStep, 0, 0});
+    world.PhysicsStep(engine, kStep);
+  }
+  ASSERT_FALSE(struck->lines.empty());
+  EXPECT_NEAR(bat->velocity().x, kSpeed, 1e-3f);
+  EXPECT_GT(ball->velocity().x, 0.8f * kSpeed);
+  world.PhysicsStep(engine, kStep); // standing still
+  EXPECT_EQ(bat->velocity(), glm::vec3(0));
+  bat->transform().Rotate({0, 90 * kStep, 0}); // 90 degrees a second about y
+  world.PhysicsStep(engine, kStep);
+  EXPECT_NEAR(bat->angularVelocity().y, glm::radians(90.f), 1e-3f);
+  bat->SetVelocity({0, 0, 2}); // holds until the next step works out the move again
+  EXPECT_EQ(bat->velocity(), glm::vec3(0, 0, 2));
+  world.PhysicsStep(engine, kStep);
+  EXPECT_EQ(bat->velocity(), glm::vec3(0));
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/core/ObjectDB.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/SplitBroadphase.h"
 #include "platform/physics/TriangleMesh.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -40,6 +41,10 @@ struct PhysicsEntry {
   std::shared_ptr<const TriangleMesh> meshRef;       // keeps the arrays' memory alive
   std::unique_ptr<btCollisionObject> object;         // a btRigidBody when `body` is set
   btTransform lastPose = btTransform::getIdentity(); // the last finite pose Bullet was given or gave back
+  // Kinematic bodies: the pose before the last push, the step that push was for, and the step
+  // whose move Bullet's velocities were last worked out for.
+  btTransform previousPose = btTransform::getIdentity();
+  uint64_t movedFor = 0, velocityFor = 0;
 
   btRigidBody* rigid() const { return body ? static_cast<btRigidBody*>(object.get()) : nullptr; }
 };
@@ -82,6 +87,24 @@ struct PairFilter final : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
 };
 
+// Bullet's dynamics world with savings for the ~190 animated hit limbs of a match. A step refreshes
+// the bounds of awake dynamic bodies only: static and kinematic colliders and movers get new bounds
+// when they are moved (PushPoses, a mover's move). A kinematic body's velocities (its last step's
+// move) are worked out when something uses them, not for every body every step: the solver for the
+// bodies in its contacts and joints, the contact events, Rigidbody's getters. And with no dynamic
+// body in the world there is nothing to solve, so the islands are neither built nor solved.
+struct StepWorld final : btDiscreteDynamicsWorld {
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  uint64_t steps = 0; // steps begun
+  float lastStep = 0; // the length of the latest
+  void updateAabbs() override;
+  void saveKinematicState(btScalar) override {}
+  void calculateSimulationIslands() override;
+  void solveConstraints(btContactSolverInfo& info) override;
+  // Gives a kinematic body the velocities of its move in the latest step, once a step.
+  void FreshenVelocity(PhysicsEntry& e) const;
+};
+
 struct PhysicsWorld::Impl {
   struct Pair {
     uint64_t key = 0;
@@ -100,9 +123,9 @@ struct PhysicsWorld::Impl {
 
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  SplitBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  StepWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter pairFilter;
 
   std::vector<PhysicsEntry*> entries; // owned

@@ -87,12 +87,49 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* pa, btBroadphaseProx
   return !impl->PairIgnored(*a->collider, *b->collider);
 }
 
+void StepWorld::updateAabbs() {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+    if (btRigidBody* body = m_nonStaticRigidBodies[i]; !body->isStaticOrKinematicObject() && body->isActive())
+      updateSingleAabb(body);
+}
+
+void StepWorld::FreshenVelocity(PhysicsEntry& e) const {
+  btRigidBody* body = e.rigid();
+  if (e.motion != Motion::Kinematic || !body || e.velocityFor == steps) return;
+  e.velocityFor = steps;
+  btVector3 linear(0, 0, 0), angular(0, 0, 0);
+  if (e.movedFor == steps) btTransformUtil::calculateVelocity(e.previousPose, e.lastPose, lastStep, linear, angular);
+  body->setLinearVelocity(linear);
+  body->setAngularVelocity(angular);
+}
+
+void StepWorld::calculateSimulationIslands() {
+  if (m_nonStaticRigidBodies.size() > 0) btDiscreteDynamicsWorld::calculateSimulationIslands();
+}
+
+// Solving reads the islands of this step: it is skipped whenever they are.
+void StepWorld::solveConstraints(btContactSolverInfo& info) {
+  if (m_nonStaticRigidBodies.size() == 0) return;
+  auto freshen = [this](const btCollisionObject* o) {
+    if (o->isKinematicObject())
+      if (PhysicsEntry* e = EntryOf(o)) FreshenVelocity(*e);
+  };
+  for (int i = 0; i < m_dispatcher1->getNumManifolds(); ++i) {
+    const btPersistentManifold* m = m_dispatcher1->getManifoldByIndexInternal(i);
+    freshen(m->getBody0());
+    freshen(m->getBody1());
+  }
+  for (int i = 0; i < m_constraints.size(); ++i) {
+    freshen(&m_constraints[i]->getRigidBodyA());
+    freshen(&m_constraints[i]->getRigidBodyB());
+  }
+  return btDiscreteDynamicsWorld::solveConstraints(info);
+}
+
 PhysicsWorld::Impl::Impl() {
   std::fill(std::begin(layerMatrix), std::end(layerMatrix), kAllLayers);
   pairFilter.impl = this;
   world.getPairCache()->setOverlapFilterCallback(&pairFilter);
-  // Static colliders are moved by hand (PushPoses), so only active objects need new bounds each step.
-  world.setForceUpdateAllAabbs(false);
   world.setGravity(btVector3(0, -9.81f, 0));
 }
 
@@ -212,6 +249,8 @@ void PhysicsWorld::Impl::Build(PhysicsEntry& e) {
     body->setAngularVelocity(ToBt(rb->pendingAngularVelocity_));
     rb->collider_ = &c;
     e.motion = rb->isKinematic() ? Motion::Kinematic : Motion::Dynamic;
+    e.velocityFor = world.steps; // the velocity it was given holds until the next step
+    e.movedFor = 0;
     e.object = std::move(body);
     jointsPending = !joints.empty();
     return;
@@ -229,7 +268,7 @@ void PhysicsWorld::Impl::Build(PhysicsEntry& e) {
     e.motion = Motion::Static;
   }
   world.addCollisionObject(object.get(), group, -1);
-  // Sleeping statics are skipped by the per-step bounds update.
+  // A sleeping static and a sleeping body are not tested against each other.
   if (e.motion == Motion::Static) object->setActivationState(ISLAND_SLEEPING);
   e.object = std::move(object);
 }
@@ -241,6 +280,7 @@ void PhysicsWorld::Impl::Remove(PhysicsEntry& e) {
       for (JointEntry* j : joints)
         if (j->a == &e || j->b == &e) Unlink(*j);
       // A rebuilt body keeps moving as it did.
+      world.FreshenVelocity(e);
       e.body->pendingVelocity_ = ToGlm(rb->getLinearVelocity());
       e.body->pendingAngularVelocity_ = ToGlm(rb->getAngularVelocity());
       world.removeRigidBody(rb);
@@ -294,15 +334,14 @@ void PhysicsWorld::Impl::PushPoses() {
     }
     if (!e->object) continue;
     const btTransform pose(ToBt(q), ToBt(p));
+    if (e->motion == Motion::Kinematic) {
+      e->previousPose = e->lastPose;
+      e->movedFor = world.steps + 1; // the step about to be taken
+    }
     e->lastPose = pose;
     e->object->setWorldTransform(pose);
-    if (e->motion == Motion::Dynamic) {
-      e->object->setInterpolationWorldTransform(pose);
-      e->object->activate(true);
-    } else if (!e->rigid()) {
-      e->object->setInterpolationWorldTransform(pose);
-    }
-    // A kinematic body keeps its old interpolation pose: Bullet derives its velocity from the move.
+    e->object->setInterpolationWorldTransform(pose);
+    if (e->motion == Motion::Dynamic) e->object->activate(true);
     world.updateSingleAabb(e->object.get());
   }
   for (PhysicsEntry* e : changed) e->collider->transform().hasChanged = false;
@@ -364,9 +403,11 @@ void PhysicsWorld::Impl::FindContacts() {
   for (int i = 0; i < n; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
     if (!Touching(*m)) continue;
-    const PhysicsEntry* ea = EntryOf(m->getBody0());
-    const PhysicsEntry* eb = EntryOf(m->getBody1());
+    PhysicsEntry* ea = EntryOf(m->getBody0());
+    PhysicsEntry* eb = EntryOf(m->getBody1());
     if (!ea || !eb) continue;
+    world.FreshenVelocity(*ea); // the collision reports their velocities
+    world.FreshenVelocity(*eb);
     if (ea->collider->Id().slot > eb->collider->Id().slot) std::swap(ea, eb);
     current.push_back({PairKey(*ea->collider, *eb->collider), ea->collider, eb->collider, ea->id, eb->id, m,
                        ea->collider->isTrigger() || eb->collider->isTrigger()});
@@ -528,6 +569,8 @@ void PhysicsWorld::PhysicsStep(Engine&, float dt) {
   if (!(dt > 0)) return;
   impl_->PushPoses();
   impl_->LinkJoints();
+  ++impl_->world.steps;
+  impl_->world.lastStep = dt;
   impl_->world.stepSimulation(dt, 0); // one step of exactly dt: the engine keeps the fixed rate
   impl_->PullPoses(dt);
   impl_->FindContacts();

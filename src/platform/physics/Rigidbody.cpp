@@ -28,7 +28,7 @@ void Rigidbody::OnActivate() {
 }
 
 void Rigidbody::OnDeactivate() {
-  if (btRigidBody* b = Body(entry())) {
+  if (btRigidBody* b = Body(FreshEntry())) {
     pendingVelocity_ = ToGlm(b->getLinearVelocity());
     pendingAngularVelocity_ = ToGlm(b->getAngularVelocity());
   }
@@ -72,29 +72,35 @@ void Rigidbody::SetKinematic(bool kinematic) {
   Refresh(); // Bullet wants a body re-added to change between the two
 }
 
+PhysicsEntry* Rigidbody::FreshEntry() const {
+  PhysicsEntry* e = entry();
+  if (e && world_) world_->impl_->world.FreshenVelocity(*e);
+  return e;
+}
+
 glm::vec3 Rigidbody::velocity() const {
-  const btRigidBody* b = Body(entry());
+  const btRigidBody* b = Body(FreshEntry());
   return b ? ToGlm(b->getLinearVelocity()) : pendingVelocity_;
 }
 
 void Rigidbody::SetVelocity(glm::vec3 v, CallSite where) {
   if (!AcceptFinite("physics", "velocity", object().name(), where, v)) return;
   pendingVelocity_ = v;
-  if (btRigidBody* b = Body(entry())) {
+  if (btRigidBody* b = Body(FreshEntry())) {
     b->setLinearVelocity(ToBt(v));
     b->activate(true);
   }
 }
 
 glm::vec3 Rigidbody::angularVelocity() const {
-  const btRigidBody* b = Body(entry());
+  const btRigidBody* b = Body(FreshEntry());
   return b ? ToGlm(b->getAngularVelocity()) : pendingAngularVelocity_;
 }
 
 void Rigidbody::SetAngularVelocity(glm::vec3 w, CallSite where) {
   if (!AcceptFinite("physics", "angular velocity", object().name(), where, w)) return;
   pendingAngularVelocity_ = w;
-  if (btRigidBody* b = Body(entry())) {
+  if (btRigidBody* b = Body(FreshEntry())) {
     b->setAngularVelocity(ToBt(w));
     b->activate(true);
   }

@@ -75,7 +75,8 @@ private:
   friend class PhysicsWorld;
   bool live() const;
   PhysicsEntry* entry() const;
-  void Refresh(); // pushes mass, gravity and kinematic flags into the live body
+  PhysicsEntry* FreshEntry() const; // entry(), a kinematic body's velocities worked out first
+  void Refresh();                   // pushes mass, gravity and kinematic flags into the live body
 
   float mass_ = 1;
   bool useGravity_ = true;
