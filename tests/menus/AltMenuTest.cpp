@@ -160,7 +160,7 @@ TEST_F(AltMenu, SoloOrSquadShowsPlayWhichLoadsTheLevel) {
   EXPECT_EQ(Stored(PrefKeys::kMode), 0);
   ASSERT_TRUE(Shown(alt->PlayButton));
   Tap(Button("Play"));
-  for (int frame = 0; frame < 300 && engine().activeScene().name() != "GamePlay"; ++frame) Step();
+  StepUntilScene("GamePlay");
   ASSERT_EQ(engine().activeScene().name(), "GamePlay");
   Step();
   ASSERT_NE(game().gamePlayHandler(), nullptr);

@@ -19,6 +19,7 @@
 #include "services/ServicesSetup.h"
 #include "state/GameManager.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,6 +68,12 @@ protected:
 
   void Step(int frames = 1) { engine().RunFrames(frames, kFrame); }
   void StepSeconds(double seconds) { Step(static_cast<int>(seconds / kFrame + 0.5)); }
+  // Frames until `scene` is the active one: a level loads on a worker, so a busy machine needs more
+  // frames than a quiet one; it gives up after half a minute of wall time.
+  void StepUntilScene(std::string_view scene) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (engine().activeScene().name() != scene && std::chrono::steady_clock::now() < giveUp) Step();
+  }
   // Ends this run (the store drains to disk) and starts the game again on the same device.
   void Restart() {
     run.reset();

@@ -108,7 +108,7 @@ TEST_F(MenuFlow, LaunchToALevelAndHomeOpensTheNextLevel) {
   watch.loader = menu.LoadAsynScreen->GetComponent<AsynLoadingScreen>();
   Tap("Play", menu.weaponSelectionPanel);
   ASSERT_TRUE(Shown(menu.LoadAsynScreen));
-  for (int frame = 0; frame < 300 && engine().activeScene().name() != "GamePlay"; ++frame) Step();
+  StepUntilScene("GamePlay");
   ASSERT_EQ(engine().activeScene().name(), "GamePlay");
   ASSERT_FALSE(watch.fills.empty());
   EXPECT_TRUE(std::is_sorted(watch.fills.begin(), watch.fills.end())) << "the bar never goes back";
