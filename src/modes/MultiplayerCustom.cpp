@@ -51,6 +51,13 @@ void MultiplayerCustom::RepositionEnemy() {
   if (point) ai->RePositionEnemy(point->transform, false);
 }
 
+// Kept between kills: a search of the scene by tag is the dear part of a death.
+const engine::SceneObject* MultiplayerCustom::Player() {
+  const engine::SceneObject* kept = player_.Get();
+  if (!kept || !kept->activeInHierarchy() || !kept->CompareTag("Player")) player_ = engine().FindWithTag("Player");
+  return player_.Get();
+}
+
 // The killer is whoever stood where the fatal hit came from: a fighter of the roster or the player.
 void MultiplayerCustom::ReportKill() {
   TdmKillFeed* feed = killFeed.Get();
@@ -60,14 +67,17 @@ void MultiplayerCustom::ReportKill() {
   std::string_view killer;
   bool byFriend = false;
   float nearest = kShooterReach;
-  if (const engine::SceneObject* player = engine().FindWithTag("Player")) {
+  if (const engine::SceneObject* player = Player()) {
     if (const float d = glm::distance(player->transform.position(), from); d < nearest) {
       nearest = d;
       killer = kPlayerName;
       byFriend = true;
     }
   }
-  if (const enemies::EnemyRoster* roster = enemies::FindRoster(engine()))
+  const enemies::AI* own = AIComponent.Get();
+  const enemies::EnemyRoster* roster = own ? own->NPCRegistryComponent.Get() : nullptr;
+  if (!roster) roster = enemies::FindRoster(engine());
+  if (roster)
     for (const auto& npc : roster->Npcs) {
       const enemies::AI* other = npc.Get();
       if (!other || &other->object() == &object()) continue;

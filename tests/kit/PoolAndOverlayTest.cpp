@@ -75,6 +75,35 @@ TEST_F(ObjectPoolTest, WarmPoolSpawnsWithoutAllocating) {
   EXPECT_EQ(anim_testing::AllocationCount() - before, 0);
 }
 
+// Effects look the scene's pool up each time they hand a copy back: the answer is the one a
+// walk of the scene gives, as pools come, go out of play, leave and double up.
+TEST_F(ObjectPoolTest, FindAnswersAsAWalkOfTheSceneWould) {
+  const auto same = [&](const char* state, engine::ObjectPool* expected) {
+    EXPECT_EQ(engine::ObjectPool::Find(engine), engine.FindObjectOfType<engine::ObjectPool>()) << state;
+    EXPECT_EQ(engine::ObjectPool::Find(engine), expected) << state;
+  };
+  same("no pool", nullptr);
+  engine::ObjectPool& first = Pool();
+  same("one pool", &first);
+  first.object().SetActive(false);
+  same("its object out of play", nullptr);
+  first.object().SetActive(true);
+  SceneObject* holder = Make("Holder");
+  engine::ObjectPool* second = holder->CreateChild("SecondPool")->AddComponent<engine::ObjectPool>();
+  same("two pools: the first in the scene", &first);
+  first.object().SetActive(false);
+  same("the other one left", second);
+  engine.Destroy(holder);
+  same("marked for destruction", nullptr);
+  Step();
+  same("gone", nullptr);
+  first.object().SetActive(true);
+  engine.Destroy(&first);
+  same("the component marked", nullptr);
+  Step();
+  same("the component gone", nullptr);
+}
+
 using PositionalAudioTest = KitFixture;
 
 TEST_F(PositionalAudioTest, PlaysAtThePointOnAFreeSourceElseTheOldest) {

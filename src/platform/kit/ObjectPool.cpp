@@ -1,11 +1,22 @@
 #include "platform/kit/ObjectPool.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/LiveComponents.h"
 #include "platform/core/Log.h"
 
 namespace engine {
 
-ObjectPool* ObjectPool::Find(const Engine& engine) { return engine.FindObjectOfType<ObjectPool>(); }
+namespace {
+LiveComponents<ObjectPool>& LivePools() {
+  static LiveComponents<ObjectPool> pools;
+  return pools;
+}
+} // namespace
+
+ObjectPool* ObjectPool::Find(const Engine& engine) { return LivePools().Find(engine); }
+
+void ObjectPool::OnCreate() { LivePools().Add(*this); }
+void ObjectPool::OnDestroy() { LivePools().Remove(*this); }
 
 int ObjectPool::Register(const Template& t, int copies) {
   names_.push_back(t.name);
