@@ -468,7 +468,10 @@ engine::Sequence AI::UpdateModelYaw() {
     const float wanted = stepInterval > 0 ? movingYaw : idleYaw;
     const float step = 180 * engine().time().deltaTime;
     yawAmt += std::clamp(wanted - yawAmt, -step, step);
-    objectWithAnims->transform.SetLocalEulerAngles({0, yawAmt, 0});
+    // Once settled the turn stays put: rewriting it would mark the whole model moved every frame.
+    engine::Transform& model = objectWithAnims->transform;
+    const glm::quat turn = glm::normalize(engine::Transform::Euler({0, yawAmt, 0}));
+    if (model.localRotation() != turn) model.SetLocalRotation(turn);
     co_await engine::NextFrame();
   }
 }
