@@ -193,3 +193,18 @@ TEST_F(Behaviour, EnemiesMadeTogetherSpreadTheirTicksOverTheTick) {
   EXPECT_LE(most - fewest, 2u) << "at most two of " << kEnemies << " enemies think on one frame";
   EXPECT_GE(most - fewest, 1u) << "they do think";
 }
+
+// An enemy standing at its post, its model's turn settled, leaves its object and model unmoved:
+// nothing below it has its world pose worked out again, frame after frame.
+TEST_F(Behaviour, AnEnemyStandingStillLeavesItsModelUnmoved) {
+  game.currentLevelNumber = 1;
+  Load();
+  PlaceAt({12, 0, -12});
+  enemies::AI& ai = Spawn("pistol", {-10, 0, 10}, 0);
+  ASSERT_TRUE(ai.objectWithAnims && ai.objectWithAnims != &ai.object()) << "the model is an object of its own";
+  StepSeconds(3);
+  const engine::Transform& model = ai.objectWithAnims->transform;
+  const uint64_t settled = model.poseVersion();
+  Step(30);
+  EXPECT_EQ(model.poseVersion(), settled);
+}
