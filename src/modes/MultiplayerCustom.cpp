@@ -51,10 +51,16 @@ void MultiplayerCustom::RepositionEnemy() {
   if (point) ai->RePositionEnemy(point->transform, false);
 }
 
-// Kept between kills: a search of the scene by tag is the dear part of a death.
+// The fighter's own link to the player, kept between kills: a search of the scene by tag is the
+// dear part of a death.
 const engine::SceneObject* MultiplayerCustom::Player() {
-  const engine::SceneObject* kept = player_.Get();
-  if (!kept || !kept->activeInHierarchy() || !kept->CompareTag("Player")) player_ = engine().FindWithTag("Player");
+  const auto inPlay = [](const engine::SceneObject* o) {
+    return o && o->activeInHierarchy() && o->CompareTag("Player");
+  };
+  if (!inPlay(player_.Get())) {
+    const enemies::AI* ai = AIComponent.Get();
+    player_ = ai && inPlay(ai->playerObj.Get()) ? ai->playerObj.Get() : engine().FindWithTag("Player");
+  }
   return player_.Get();
 }
 
