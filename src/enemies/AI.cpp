@@ -134,7 +134,7 @@ void AI::CreateSources() {
 }
 
 void AI::FindPlayer() {
-  engine::CameraRig* rig = engine().FindObjectOfType<engine::CameraRig>();
+  engine::CameraRig* rig = engine::CameraRig::Find(engine());
   if (!rig || !rig->playerObj) return;
   playerObj = rig->playerObj;
   playerTransform = rig->playerObj;

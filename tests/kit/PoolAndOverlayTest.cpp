@@ -4,6 +4,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/kit/CameraRig.h"
 #include "platform/kit/CombatTextOverlay.h"
 #include "platform/kit/PositionalAudio.h"
 #include "platform/render/Camera.h"
@@ -75,32 +76,38 @@ TEST_F(ObjectPoolTest, WarmPoolSpawnsWithoutAllocating) {
   EXPECT_EQ(anim_testing::AllocationCount() - before, 0);
 }
 
-// Effects look the scene's pool up each time they hand a copy back: the answer is the one a
-// walk of the scene gives, as pools come, go out of play, leave and double up.
-TEST_F(ObjectPoolTest, FindAnswersAsAWalkOfTheSceneWould) {
-  const auto same = [&](const char* state, engine::ObjectPool* expected) {
-    EXPECT_EQ(engine::ObjectPool::Find(engine), engine.FindObjectOfType<engine::ObjectPool>()) << state;
-    EXPECT_EQ(engine::ObjectPool::Find(engine), expected) << state;
+// What is looked up in play (the pool when a shell is handed back, the camera rig when the player
+// is hit) answers as a walk of the scene would, as such components come, go out of play, leave
+// and double up.
+template <typename T> class SceneLookup : public KitFixture {};
+using LookedUp = testing::Types<engine::ObjectPool, engine::CameraRig>;
+TYPED_TEST_SUITE(SceneLookup, LookedUp);
+
+TYPED_TEST(SceneLookup, FindAnswersAsAWalkOfTheSceneWould) {
+  engine::Engine& engine = this->engine;
+  const auto same = [&](const char* state, TypeParam* expected) {
+    EXPECT_EQ(TypeParam::Find(engine), engine.template FindObjectOfType<TypeParam>()) << state;
+    EXPECT_EQ(TypeParam::Find(engine), expected) << state;
   };
-  same("no pool", nullptr);
-  engine::ObjectPool& first = Pool();
-  same("one pool", &first);
+  same("none", nullptr);
+  TypeParam& first = *this->Make("First")->template AddComponent<TypeParam>();
+  same("one", &first);
   first.object().SetActive(false);
   same("its object out of play", nullptr);
   first.object().SetActive(true);
-  SceneObject* holder = Make("Holder");
-  engine::ObjectPool* second = holder->CreateChild("SecondPool")->AddComponent<engine::ObjectPool>();
-  same("two pools: the first in the scene", &first);
+  SceneObject* holder = this->Make("Holder");
+  TypeParam* second = holder->CreateChild("Second")->template AddComponent<TypeParam>();
+  same("two: the first in the scene", &first);
   first.object().SetActive(false);
   same("the other one left", second);
   engine.Destroy(holder);
   same("marked for destruction", nullptr);
-  Step();
+  this->Step();
   same("gone", nullptr);
   first.object().SetActive(true);
   engine.Destroy(&first);
   same("the component marked", nullptr);
-  Step();
+  this->Step();
   same("the component gone", nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/kit/CameraRig.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/LiveComponents.h"
 #include "platform/render/Camera.h"
 
 #include <algorithm>
@@ -8,9 +9,21 @@
 
 namespace engine {
 
+namespace {
+LiveComponents<CameraRig>& LiveRigs() {
+  static LiveComponents<CameraRig> rigs;
+  return rigs;
+}
+} // namespace
+
+CameraRig* CameraRig::Find(const Engine& engine) { return LiveRigs().Find(engine); }
+
 void CameraRig::OnCreate() {
+  LiveRigs().Add(*this);
   if (!mainCamera) mainCamera = object().GetComponent<Camera>();
 }
+
+void CameraRig::OnDestroy() { LiveRigs().Remove(*this); }
 
 void CameraRig::OnLateFrame() {
   const float dt = engine().time().deltaTime;
