@@ -13,6 +13,12 @@ namespace engine {
 
 template <typename T> class LiveComponents {
 public:
+  // The one list of the type.
+  static LiveComponents& Of() {
+    static LiveComponents list;
+    return list;
+  }
+
   void Add(T& c) { live_.push_back(&c); }
   void Remove(T& c) { std::erase(live_, &c); }
 

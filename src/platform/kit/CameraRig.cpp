@@ -9,21 +9,14 @@
 
 namespace engine {
 
-namespace {
-LiveComponents<CameraRig>& LiveRigs() {
-  static LiveComponents<CameraRig> rigs;
-  return rigs;
-}
-} // namespace
-
-CameraRig* CameraRig::Find(const Engine& engine) { return LiveRigs().Find(engine); }
+CameraRig* CameraRig::Find(const Engine& engine) { return LiveComponents<CameraRig>::Of().Find(engine); }
 
 void CameraRig::OnCreate() {
-  LiveRigs().Add(*this);
+  LiveComponents<CameraRig>::Of().Add(*this);
   if (!mainCamera) mainCamera = object().GetComponent<Camera>();
 }
 
-void CameraRig::OnDestroy() { LiveRigs().Remove(*this); }
+void CameraRig::OnDestroy() { LiveComponents<CameraRig>::Of().Remove(*this); }
 
 void CameraRig::OnLateFrame() {
   const float dt = engine().time().deltaTime;

@@ -6,17 +6,10 @@
 
 namespace engine {
 
-namespace {
-LiveComponents<ObjectPool>& LivePools() {
-  static LiveComponents<ObjectPool> pools;
-  return pools;
-}
-} // namespace
+ObjectPool* ObjectPool::Find(const Engine& engine) { return LiveComponents<ObjectPool>::Of().Find(engine); }
 
-ObjectPool* ObjectPool::Find(const Engine& engine) { return LivePools().Find(engine); }
-
-void ObjectPool::OnCreate() { LivePools().Add(*this); }
-void ObjectPool::OnDestroy() { LivePools().Remove(*this); }
+void ObjectPool::OnCreate() { LiveComponents<ObjectPool>::Of().Add(*this); }
+void ObjectPool::OnDestroy() { LiveComponents<ObjectPool>::Of().Remove(*this); }
 
 int ObjectPool::Register(const Template& t, int copies) {
   names_.push_back(t.name);

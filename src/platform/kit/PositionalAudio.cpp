@@ -6,22 +6,16 @@
 
 namespace engine {
 
-namespace {
-LiveComponents<PositionalAudio>& LivePools() {
-  static LiveComponents<PositionalAudio> pools;
-  return pools;
-}
-} // namespace
-
 void PositionalAudio::PlayClipAt(Engine& engine, const AudioClipPtr& clip, const glm::vec3& pos, float vol, float blend,
                                  float pitch, float minDist, float maxDist) {
-  if (auto* pool = LivePools().Find(engine)) pool->Play(clip, pos, vol, blend, pitch, minDist, maxDist);
+  if (auto* pool = LiveComponents<PositionalAudio>::Of().Find(engine))
+    pool->Play(clip, pos, vol, blend, pitch, minDist, maxDist);
 }
 
-void PositionalAudio::OnDestroy() { LivePools().Remove(*this); }
+void PositionalAudio::OnDestroy() { LiveComponents<PositionalAudio>::Of().Remove(*this); }
 
 void PositionalAudio::OnCreate() {
-  LivePools().Add(*this);
+  LiveComponents<PositionalAudio>::Of().Add(*this);
   slots_.reserve(static_cast<size_t>(sourceCount_));
   for (int i = 0; i < sourceCount_; ++i) {
     SceneObject* o = object().CreateChild("PositionalSource");
