@@ -21,6 +21,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
+#include <utility>
 
 namespace enemies {
 
@@ -109,6 +110,7 @@ void AI::OnFirstFrame() {
     if (auto* roster = manager->GetComponent<EnemyRoster>()) {
       NPCRegistryComponent = roster;
       roster->Register(*this);
+      StaggerTicks(static_cast<int>(roster->Npcs.size()));
     }
   }
   FindPlayer();
@@ -132,7 +134,7 @@ void AI::CreateSources() {
 }
 
 void AI::FindPlayer() {
-  engine::CameraRig* rig = engine().FindObjectOfType<engine::CameraRig>();
+  engine::CameraRig* rig = engine::CameraRig::Find(engine());
   if (!rig || !rig->playerObj) return;
   playerObj = rig->playerObj;
   playerTransform = rig->playerObj;
@@ -300,7 +302,7 @@ engine::Sequence AI::StandWatch() {
     if (animInit)
       co_await engine::NextFrame();
     else
-      co_await engine::Wait(kTick);
+      co_await engine::Wait(TickWait());
   }
 }
 
@@ -333,7 +335,7 @@ engine::Sequence AI::Patrol() {
     IgnorePlayerContact();
     if (TargetNoticed()) {
       co_await AttackTarget();
-      co_await engine::Wait(kTick);
+      co_await engine::Wait(TickWait());
       continue;
     }
     if (now() > attackTime) {
@@ -354,7 +356,7 @@ engine::Sequence AI::Patrol() {
         co_return;
       }
     }
-    co_await engine::Wait(kTick);
+    co_await engine::Wait(TickWait());
   }
 }
 
@@ -388,6 +390,17 @@ void AI::TravelToPoint(const glm::vec3& position) {
   nav->SetSpeed(speedAmt);
   SetSpeed(speedAmt);
 }
+
+// Fighters made on one frame would all decide on one frame, every tick: their path searches and
+// sight rays land together. The n-th of the roster starts its ticks a golden-ratio share of a
+// tick late, which spreads any number of them evenly over the tick.
+void AI::StaggerTicks(int rosterPlace) {
+  constexpr float kGolden = 0.618034f;
+  const float share = static_cast<float>(rosterPlace) * kGolden;
+  tickPhase_ = (share - std::floor(share)) * kTick;
+}
+
+float AI::TickWait() { return kTick + std::exchange(tickPhase_, 0.f); }
 
 void AI::SetSpeed(float speed) {
   const engine::NavAgent* nav = agent.Get();
@@ -455,7 +468,10 @@ engine::Sequence AI::UpdateModelYaw() {
     const float wanted = stepInterval > 0 ? movingYaw : idleYaw;
     const float step = 180 * engine().time().deltaTime;
     yawAmt += std::clamp(wanted - yawAmt, -step, step);
-    objectWithAnims->transform.SetLocalEulerAngles({0, yawAmt, 0});
+    // Once settled the turn stays put: rewriting it would mark the whole model moved every frame.
+    engine::Transform& model = objectWithAnims->transform;
+    const glm::quat turn = glm::normalize(engine::Transform::Euler({0, yawAmt, 0}));
+    if (model.localRotation() != turn) model.SetLocalRotation(turn);
     co_await engine::NextFrame();
   }
 }

@@ -202,7 +202,11 @@ private:
   // Charges the enclosing block to the frame's AI share: the ticks run inside sequences, timed as
   // other work unless they say what they are. Never held across a co_await.
   engine::FrameWorkScope ThinkingTime();
+  void StaggerTicks(int rosterPlace);
+  // The wait to the next decision tick: a tick, the first one lengthened by the stagger.
+  float TickWait();
   engine::SequenceHandle turn_;
+  float tickPhase_ = 0;
 };
 
 } // namespace enemies

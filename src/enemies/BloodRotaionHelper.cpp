@@ -35,7 +35,7 @@ void BloodRotaionHelper::BloodRotate(const engine::Transform*, const engine::Tra
   if (!targeted) return;
   // The attacker's bearing from the view's heading (its pitch and a jolt's roll aside): ahead is
   // up, behind is down, whichever side it is on.
-  const engine::CameraRig* rig = engine().FindObjectOfType<engine::CameraRig>();
+  const engine::CameraRig* rig = engine::CameraRig::Find(engine());
   const engine::Camera* camera = rig ? rig->mainCamera.Get() : nullptr;
   if (camera) {
     const engine::Transform& view = camera->transform();

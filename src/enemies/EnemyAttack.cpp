@@ -116,7 +116,7 @@ engine::Sequence AI::AttackTarget() {
     if (animInit)
       co_await engine::NextFrame();
     else
-      co_await engine::Wait(kTick);
+      co_await engine::Wait(TickWait());
   }
 }
 

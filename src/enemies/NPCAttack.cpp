@@ -34,7 +34,7 @@ void NPCAttack::OnActivate() {
   AIComponent = object().GetComponent<AI>();
   aSource = object().GetComponent<engine::AudioSource>();
   if (muzzleFlash) muzzleFlashTransform = &muzzleFlash->object();
-  if (auto* rig = engine().FindObjectOfType<engine::CameraRig>(); rig && rig->playerObj) {
+  if (auto* rig = engine::CameraRig::Find(engine()); rig && rig->playerObj) {
     playerObj = rig->playerObj;
     FPSWalker = playerObj->GetComponent<engine::MovementController>();
     if (const auto* player = playerObj->GetComponent<FPSPlayer>(); player && player->weaponObj)

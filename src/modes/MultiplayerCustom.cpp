@@ -51,6 +51,19 @@ void MultiplayerCustom::RepositionEnemy() {
   if (point) ai->RePositionEnemy(point->transform, false);
 }
 
+// The fighter's own link to the player, kept between kills: a search of the scene by tag is the
+// dear part of a death.
+const engine::SceneObject* MultiplayerCustom::Player() {
+  const auto inPlay = [](const engine::SceneObject* o) {
+    return o && o->activeInHierarchy() && o->CompareTag("Player");
+  };
+  if (!inPlay(player_.Get())) {
+    const enemies::AI* ai = AIComponent.Get();
+    player_ = ai && inPlay(ai->playerObj.Get()) ? ai->playerObj.Get() : engine().FindWithTag("Player");
+  }
+  return player_.Get();
+}
+
 // The killer is whoever stood where the fatal hit came from: a fighter of the roster or the player.
 void MultiplayerCustom::ReportKill() {
   TdmKillFeed* feed = killFeed.Get();
@@ -60,14 +73,17 @@ void MultiplayerCustom::ReportKill() {
   std::string_view killer;
   bool byFriend = false;
   float nearest = kShooterReach;
-  if (const engine::SceneObject* player = engine().FindWithTag("Player")) {
+  if (const engine::SceneObject* player = Player()) {
     if (const float d = glm::distance(player->transform.position(), from); d < nearest) {
       nearest = d;
       killer = kPlayerName;
       byFriend = true;
     }
   }
-  if (const enemies::EnemyRoster* roster = enemies::FindRoster(engine()))
+  const enemies::AI* own = AIComponent.Get();
+  const enemies::EnemyRoster* roster = own ? own->NPCRegistryComponent.Get() : nullptr;
+  if (!roster) roster = enemies::FindRoster(engine());
+  if (roster)
     for (const auto& npc : roster->Npcs) {
       const enemies::AI* other = npc.Get();
       if (!other || &other->object() == &object()) continue;

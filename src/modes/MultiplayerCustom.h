@@ -37,4 +37,7 @@ public:
 private:
   engine::WaypointPath* PathByName() const;
   void ReportKill();
+  // The player, for the kill feed (empty while he is out of play).
+  const engine::SceneObject* Player();
+  engine::Ref<engine::SceneObject> player_;
 };

@@ -172,3 +172,39 @@ TEST_F(Behaviour, ItsThinkingCountsAsAiWorkAndEachFrameSplitsWhole) {
   Spawn("shotgun", {10, 0, 10}, 180);
   EXPECT_GE(aiTurns(), systemsOnly + 2 * 3) << "two enemies, a tick every 0.3 s each";
 }
+
+// Enemies made on one frame would all think on one frame of every tick (their sight rays and
+// path searches in one lump); their first ticks are staggered, so the work spreads over the tick.
+TEST_F(Behaviour, EnemiesMadeTogetherSpreadTheirTicksOverTheTick) {
+  game.currentLevelNumber = 1;
+  Load();
+  PlaceAt({12, 0, -12});
+  constexpr int kEnemies = 6;
+  for (int i = 0; i < kEnemies; ++i)
+    enemies::SpawnEnemy(engine.activeScene(), "pistol", {-12 + 2.f * static_cast<float>(i), 0, 12}, 0);
+  StepSeconds(1); // spawned, on the mesh, at their posts
+  const engine::FrameTiming& timing = engine.frameTiming();
+  uint32_t fewest = UINT32_MAX, most = 0;
+  for (int frame = 0; frame < 60; ++frame) {
+    Step();
+    fewest = std::min(fewest, timing.Turns(engine::FrameWork::AI));
+    most = std::max(most, timing.Turns(engine::FrameWork::AI));
+  }
+  EXPECT_LE(most - fewest, 2u) << "at most two of " << kEnemies << " enemies think on one frame";
+  EXPECT_GE(most - fewest, 1u) << "they do think";
+}
+
+// An enemy standing at its post, its model's turn settled, leaves its object and model unmoved:
+// nothing below it has its world pose worked out again, frame after frame.
+TEST_F(Behaviour, AnEnemyStandingStillLeavesItsModelUnmoved) {
+  game.currentLevelNumber = 1;
+  Load();
+  PlaceAt({12, 0, -12});
+  enemies::AI& ai = Spawn("pistol", {-10, 0, 10}, 0);
+  ASSERT_TRUE(ai.objectWithAnims && ai.objectWithAnims != &ai.object()) << "the model is an object of its own";
+  StepSeconds(3);
+  const engine::Transform& model = ai.objectWithAnims->transform;
+  const uint64_t settled = model.poseVersion();
+  Step(30);
+  EXPECT_EQ(model.poseVersion(), settled);
+}

@@ -4,6 +4,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/kit/CameraRig.h"
 #include "platform/kit/CombatTextOverlay.h"
 #include "platform/kit/PositionalAudio.h"
 #include "platform/render/Camera.h"
@@ -73,6 +74,41 @@ TEST_F(ObjectPoolTest, WarmPoolSpawnsWithoutAllocating) {
   const long before = anim_testing::AllocationCount();
   for (int i = 0; i < 100; ++i) Pool().SpawnPooledObj(shells, glm::vec3(i), glm::quat(1, 0, 0, 0));
   EXPECT_EQ(anim_testing::AllocationCount() - before, 0);
+}
+
+// What is looked up in play (the pool when a shell is handed back, the camera rig when the player
+// is hit) answers as a walk of the scene would, as such components come, go out of play, leave
+// and double up.
+template <typename T> class SceneLookup : public KitFixture {};
+using LookedUp = testing::Types<engine::ObjectPool, engine::CameraRig>;
+TYPED_TEST_SUITE(SceneLookup, LookedUp);
+
+TYPED_TEST(SceneLookup, FindAnswersAsAWalkOfTheSceneWould) {
+  engine::Engine& engine = this->engine;
+  const auto same = [&](const char* state, TypeParam* expected) {
+    EXPECT_EQ(TypeParam::Find(engine), engine.template FindObjectOfType<TypeParam>()) << state;
+    EXPECT_EQ(TypeParam::Find(engine), expected) << state;
+  };
+  same("none", nullptr);
+  TypeParam& first = *this->Make("First")->template AddComponent<TypeParam>();
+  same("one", &first);
+  first.object().SetActive(false);
+  same("its object out of play", nullptr);
+  first.object().SetActive(true);
+  SceneObject* holder = this->Make("Holder");
+  TypeParam* second = holder->CreateChild("Second")->template AddComponent<TypeParam>();
+  same("two: the first in the scene", &first);
+  first.object().SetActive(false);
+  same("the other one left", second);
+  engine.Destroy(holder);
+  same("marked for destruction", nullptr);
+  this->Step();
+  same("gone", nullptr);
+  first.object().SetActive(true);
+  engine.Destroy(&first);
+  same("the component marked", nullptr);
+  this->Step();
+  same("the component gone", nullptr);
 }
 
 using PositionalAudioTest = KitFixture;

@@ -5,6 +5,7 @@
 #include "behaviours/AutoCountDownTime.h"
 #include "bot/Autoplay.h"
 #include "enemies/AI.h"
+#include "enemies/CharacterDamage.h"
 #include "modes/GamePlayHandlerTMD.h"
 #include "modes/MatchSettings.h"
 #include "modes/MultiplayerCustom.h"
@@ -14,7 +15,9 @@
 #include "modes/TimerUI_TDM.h"
 #include "services/ServicesSetup.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -294,6 +297,39 @@ TEST_F(MatchFighters, EightAgainstEightFightOnlyTheOtherSide) {
   }
   EXPECT_GT(targeted, 0) << "they met";
   EXPECT_GT(match.TDMEnemyDeathCount + match.TDMFriendDeathCount, 0) << "and some fell";
+}
+
+// The kill feed names whoever stood where the fatal shot came from: the player, a fighter of
+// the roster, or nobody.
+TEST_F(MatchFighters, TheFeedNamesWhoStoodWhereTheFatalShotCameFrom) {
+  Start(4, 1, true);
+  StepSeconds(1);
+  std::vector<MultiplayerCustom*> fighters;
+  engine.FindObjectsOfType(fighters);
+  const auto first = [&](bool friends) {
+    return *std::ranges::find_if(fighters, [&](const MultiplayerCustom* f) { return f->IsFriend == friends; });
+  };
+  const MultiplayerCustom& victim = *first(false);
+  const MultiplayerCustom& mate = *first(true);
+  auto* damage = victim.object().GetComponent<enemies::CharacterDamage>();
+  auto* feed = engine.FindObjectOfType<TdmKillFeed>();
+  ASSERT_TRUE(damage && feed);
+  const std::string name(victim.object().name());
+  struct Case {
+    const char* who;
+    std::function<glm::vec3()> from;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"the player", [&] { return playerAt(); }, "You  >  " + name},
+      {"a team mate", [&] { return mate.transform().position(); }, std::string(mate.object().name()) + "  >  " + name},
+      {"nobody near", [] { return glm::vec3(500, 0, 500); }, name + " fell"},
+  };
+  for (const Case& c : cases) {
+    damage->ApplyDamage(damage->hitPoints + 1, {0, 0, 1}, c.from(), nullptr, false, false, {}, nullptr, 0);
+    EXPECT_EQ(feed->line(0), c.line) << c.who;
+    Step();
+  }
 }
 
 } // namespace

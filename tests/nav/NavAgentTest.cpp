@@ -68,6 +68,34 @@ TEST_F(NavTest, DestinationsOffTheMeshSnapWithinTheBoundOrLeaveNoPath) {
   }
 }
 
+// Game code re-sends its goal on every decision tick: the goal walked to keeps its path, while a
+// new goal, or the old one after arriving, is searched anew.
+TEST_F(NavTest, ResendingTheGoalWalkedToKeepsItsPath) {
+  BakeArena();
+  engine::NavAgent* agent = Agent({-5, 0, 0});
+  const glm::vec3 goal(-5, 0, 6);
+  ASSERT_TRUE(agent->SetDestination(goal));
+  StepSeconds(0.2);
+  ASSERT_TRUE(agent->hasPath());
+  struct Case {
+    const char* name;
+    glm::vec3 target;
+    bool searched;
+  };
+  const Case cases[] = {{"the same goal", goal, false}, {"another goal", {-4, 0, 6}, true}};
+  for (const Case& c : cases) {
+    EXPECT_TRUE(agent->SetDestination(c.target)) << c.name;
+    EXPECT_EQ(agent->pathPending(), c.searched) << c.name;
+    EXPECT_EQ(agent->hasPath(), !c.searched) << c.name;
+    StepSeconds(0.2);
+    EXPECT_TRUE(agent->hasPath()) << c.name;
+  }
+  for (int frame = 0; frame < 60 * 5 && agent->hasPath(); ++frame) Step();
+  ASSERT_FALSE(agent->hasPath()) << "arrives";
+  EXPECT_TRUE(agent->SetDestination({-4, 0, 6}));
+  EXPECT_TRUE(agent->pathPending()) << "the goal it has reached is a new walk";
+}
+
 TEST_F(NavTest, StopFlagHoldsTheAgentAndWarpsMoveItAtOnce) {
   BakeArena();
   engine::NavAgent* agent = Agent({-5, 0, 0});

@@ -1,6 +1,7 @@
 #include "platform/kit/CameraRig.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/LiveComponents.h"
 #include "platform/render/Camera.h"
 
 #include <algorithm>
@@ -8,9 +9,14 @@
 
 namespace engine {
 
+CameraRig* CameraRig::Find(const Engine& engine) { return LiveComponents<CameraRig>::Of().Find(engine); }
+
 void CameraRig::OnCreate() {
+  LiveComponents<CameraRig>::Of().Add(*this);
   if (!mainCamera) mainCamera = object().GetComponent<Camera>();
 }
+
+void CameraRig::OnDestroy() { LiveComponents<CameraRig>::Of().Remove(*this); }
 
 void CameraRig::OnLateFrame() {
   const float dt = engine().time().deltaTime;

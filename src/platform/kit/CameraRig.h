@@ -9,6 +9,7 @@
 namespace engine {
 
 class Camera;
+class Engine;
 
 class CameraRig : public Component {
 public:
@@ -20,7 +21,12 @@ public:
   float zoomDistance = 0, currentDistance = 0; // third-person camera distances
   float rotationRecovery = 8;                  // per second: share of a jolt or kick given back
 
+  // The rig of the running scene (as FindObjectOfType finds it), without a walk of the scene: a
+  // hit on the player and every fighter's activation look it up.
+  static CameraRig* Find(const Engine& engine);
+
   void OnCreate() override;
+  void OnDestroy() override;
   void OnLateFrame() override;
 };
 

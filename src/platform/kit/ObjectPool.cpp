@@ -1,11 +1,15 @@
 #include "platform/kit/ObjectPool.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/LiveComponents.h"
 #include "platform/core/Log.h"
 
 namespace engine {
 
-ObjectPool* ObjectPool::Find(const Engine& engine) { return engine.FindObjectOfType<ObjectPool>(); }
+ObjectPool* ObjectPool::Find(const Engine& engine) { return LiveComponents<ObjectPool>::Of().Find(engine); }
+
+void ObjectPool::OnCreate() { LiveComponents<ObjectPool>::Of().Add(*this); }
+void ObjectPool::OnDestroy() { LiveComponents<ObjectPool>::Of().Remove(*this); }
 
 int ObjectPool::Register(const Template& t, int copies) {
   names_.push_back(t.name);

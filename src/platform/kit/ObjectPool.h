@@ -43,6 +43,9 @@ public:
   int copyCount(int objRegIndex) const;
   int activeCount(int objRegIndex) const;
 
+  void OnCreate() override;
+  void OnDestroy() override;
+
 private:
   struct Copy {
     Ref<SceneObject> object; // empty once destroyed with a parent it was stuck to

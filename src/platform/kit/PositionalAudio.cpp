@@ -2,16 +2,20 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/core/LiveComponents.h"
 
 namespace engine {
 
 void PositionalAudio::PlayClipAt(Engine& engine, const AudioClipPtr& clip, const glm::vec3& pos, float vol, float blend,
                                  float pitch, float minDist, float maxDist) {
-  if (auto* pool = engine.FindObjectOfType<PositionalAudio>())
+  if (auto* pool = LiveComponents<PositionalAudio>::Of().Find(engine))
     pool->Play(clip, pos, vol, blend, pitch, minDist, maxDist);
 }
 
+void PositionalAudio::OnDestroy() { LiveComponents<PositionalAudio>::Of().Remove(*this); }
+
 void PositionalAudio::OnCreate() {
+  LiveComponents<PositionalAudio>::Of().Add(*this);
   slots_.reserve(static_cast<size_t>(sourceCount_));
   for (int i = 0; i < sourceCount_; ++i) {
     SceneObject* o = object().CreateChild("PositionalSource");

@@ -26,6 +26,7 @@ public:
   AudioSource* lastSource() const { return last_; }
 
   void OnCreate() override;
+  void OnDestroy() override;
 
 private:
   struct Slot {

@@ -73,11 +73,22 @@ bool NavAgent::SetDestination(glm::vec3 target, CallSite where) {
     ResetPath(); // nowhere near the mesh: no path
     return false;
   }
+  const glm::vec3 goal(nearest[0], nearest[1], nearest[2]);
+  if (WalkingTo(ref, goal)) return true; // the path there is kept: no new search
   system_->crowd_->crowd->requestMoveTarget(crowdIndex_, ref, nearest);
-  destination_ = glm::vec3(nearest[0], nearest[1], nearest[2]);
+  destination_ = goal;
   hasDestination_ = true;
   arrived_ = false;
   return true;
+}
+
+bool NavAgent::WalkingTo(uint64_t polygon, const glm::vec3& goal) const {
+  if (!hasDestination_ || arrived_ || goal != destination_) return false;
+  const dtCrowdAgent* ag = system_->crowd_->crowd->getAgent(crowdIndex_);
+  if (ag->targetRef != polygon) return false;
+  // A path that stops short of the goal is searched again, as a fresh request would.
+  return Pending(ag->targetState) ||
+         (ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->corridor.getLastPoly() == polygon);
 }
 
 void NavAgent::ResetPath() {

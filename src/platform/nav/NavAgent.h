@@ -9,6 +9,8 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
+
 namespace engine {
 
 class NavSystem;
@@ -29,7 +31,8 @@ public:
   float baseOffset = 0;       // height of the object's origin above the mesh
 
   // Sets the goal; an off-mesh goal goes to the nearest mesh point within the system's bound,
-  // else the agent is left without a path and this returns false.
+  // else the agent is left without a path and this returns false. The goal it walks to already
+  // keeps its path (callers re-send their goal on every decision tick).
   bool SetDestination(glm::vec3 target, CallSite where = {});
   const glm::vec3& destination() const { return destination_; }
   // Drops the path and the goal.
@@ -56,6 +59,8 @@ private:
   // The settings game code writes directly, held to their last good values before Detour reads them.
   void KeepSettingsFinite(CallSite where = {});
   void PushParams();
+  // On its way (or waiting for the path) to this point of this polygon, over a whole path.
+  bool WalkingTo(uint64_t polygon, const glm::vec3& goal) const;
 
   float speed_ = 3.5f;
   float acceleration_ = 8;

@@ -121,7 +121,8 @@ void NavSystem::Follow(NavAgent& a, float dt) {
   const dtCrowdAgent* ag = crowd_->crowd->getAgent(a.crowdIndex_);
   Transform& t = a.transform();
   a.placed_ = glm::vec3(ag->npos[0], ag->npos[1] + a.baseOffset, ag->npos[2]);
-  t.SetPosition(a.placed_);
+  // An agent standing still leaves its object (and all below it) unmoved.
+  if (t.position() != a.placed_) t.SetPosition(a.placed_);
   const glm::vec2 flat(ag->vel[0], ag->vel[2]);
   if (a.updateRotation && glm::length(flat) > 0.05f) {
     const glm::quat want = glm::angleAxis(std::atan2(flat.x, flat.y), glm::vec3(0, 1, 0));
