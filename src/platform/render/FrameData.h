@@ -44,6 +44,15 @@ struct FlatVertex {
   glm::vec2 uv;
 };
 
+// Appends a quad as the triangles a b c and a c d. Room is made once for all six, doubling as a
+// vector would, so a steady frame only stores them (a range insert is an out-of-line call).
+inline void AppendQuad(std::vector<FlatVertex>& out, const FlatVertex& a, const FlatVertex& b, const FlatVertex& c,
+                       const FlatVertex& d) {
+  if (out.capacity() < out.size() + 6) out.reserve(2 * (out.size() + 6));
+  out.push_back(a), out.push_back(b), out.push_back(c);
+  out.push_back(a), out.push_back(c), out.push_back(d);
+}
+
 struct Span {
   size_t begin = 0, end = 0;
   size_t size() const { return end - begin; }

@@ -663,9 +663,8 @@ void GlRenderer::DrawScreen(const FrameData& frame) {
       stbtt_GetBakedQuad(glyphs_.data(), kAtlasSize, kAtlasSize, c - kFirstGlyph, &x, &y, &q, 1);
       const float x0 = t.position.x + q.x0 * t.scale, x1 = t.position.x + q.x1 * t.scale;
       const float y0 = t.position.y - baseline - q.y0 * t.scale, y1 = t.position.y - baseline - q.y1 * t.scale;
-      const FlatVertex a{{x0, y0, 0}, t.color, {q.s0, q.t0}}, b{{x1, y0, 0}, t.color, {q.s1, q.t0}};
-      const FlatVertex cc{{x1, y1, 0}, t.color, {q.s1, q.t1}}, d{{x0, y1, 0}, t.color, {q.s0, q.t1}};
-      textScratch_.insert(textScratch_.end(), {a, b, cc, a, cc, d});
+      AppendQuad(textScratch_, {{x0, y0, 0}, t.color, {q.s0, q.t0}}, {{x1, y0, 0}, t.color, {q.s1, q.t0}},
+                 {{x1, y1, 0}, t.color, {q.s1, q.t1}}, {{x0, y1, 0}, t.color, {q.s0, q.t1}});
     }
   }
   DrawFlat(textScratch_.data(), textScratch_.size(), pixels, kText);

@@ -118,9 +118,7 @@ struct DrawOrder {
 constexpr uint32_t kFromStatics = 1u << 31, kFromSkins = 1u << 30;
 
 void PushQuad(std::vector<FlatVertex>& out, const glm::vec3 (&corner)[4], const glm::vec4& c0, const glm::vec4& c1) {
-  const FlatVertex a{corner[0], c0, {0, 0}}, b{corner[1], c0, {1, 0}}, c{corner[2], c1, {1, 1}},
-      d{corner[3], c1, {0, 1}};
-  out.insert(out.end(), {a, b, c, a, c, d});
+  AppendQuad(out, {corner[0], c0, {0, 0}}, {corner[1], c0, {1, 0}}, {corner[2], c1, {1, 1}}, {corner[3], c1, {0, 1}});
 }
 
 } // namespace

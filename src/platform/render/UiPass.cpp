@@ -57,9 +57,8 @@ void UiPass::End(FrameData& frame) {
 
 void UiPass::Quad(FrameData& frame, glm::vec2 min, glm::vec2 max, glm::vec4 uv, const glm::vec4& color) {
   min *= scale_, max *= scale_;
-  const FlatVertex a{{min.x, min.y, 0}, color, {uv.x, uv.w}}, b{{max.x, min.y, 0}, color, {uv.z, uv.w}};
-  const FlatVertex c{{max.x, max.y, 0}, color, {uv.z, uv.y}}, d{{min.x, max.y, 0}, color, {uv.x, uv.y}};
-  frame.uiVertices.insert(frame.uiVertices.end(), {a, b, c, a, c, d});
+  AppendQuad(frame.uiVertices, {{min.x, min.y, 0}, color, {uv.x, uv.w}}, {{max.x, min.y, 0}, color, {uv.z, uv.w}},
+             {{max.x, max.y, 0}, color, {uv.z, uv.y}}, {{min.x, max.y, 0}, color, {uv.x, uv.y}});
 }
 
 const Texture* UiPass::SpriteTextureOf(const std::shared_ptr<const SpriteTexture>& source) {
