@@ -17,10 +17,15 @@
 
 namespace engine {
 
+// The model matrix of draws already in world space (static batches, skinned sub-meshes).
+inline const glm::mat4 kWorldModel{1};
+
+// One mesh drawn in a view or the shadow pass. The model matrix is the renderer's own (its
+// transform's, valid for the frame), not a copy: the frame writes about 500 of these.
 struct MeshDraw {
   const Mesh* mesh;
   const Material* material;
-  glm::mat4 model;
+  const glm::mat4* model;
   float distance;        // from the camera, for the blended pass
   bool metreUvs = false; // a static batch: its uvs are box-mapped metres already
   // A skinned sub-mesh: its renderer's bone palette (model unused); null for ordinary meshes.

@@ -162,7 +162,7 @@ struct RenderSystem::Impl {
   void GatherLiveSkins();
   void AddSkins(const Frustum& planes, uint32_t cullingMask, const glm::vec3& from);
   MeshDraw SkinMeshDraw(const SkinDraw& d, float distance) const {
-    return {d.mesh, d.material, glm::mat4(1), distance, false, d.palette, d.paletteSize};
+    return {d.mesh, d.material, &kWorldModel, distance, false, d.palette, d.paletteSize};
   }
   void PlaceOpaque();
   void GatherLights(const glm::vec3& reference);
@@ -444,7 +444,7 @@ void RenderSystem::Impl::AddMeshes(ViewDraw& view, const Camera& camera) {
     }
     const float distance = glm::distance(view.position, m.position);
     if (m.transparent)
-      blended.push_back({m.mesh, m.material, *m.model, distance});
+      blended.push_back({m.mesh, m.material, m.model, distance});
     else
       order.push_back({m.material, distance, i});
   }
@@ -472,10 +472,10 @@ void RenderSystem::Impl::PlaceOpaque() {
       frame.meshes.push_back(SkinMeshDraw(skinDraws[o.source & ~kFromSkins], o.distance));
     } else if (o.source & kFromStatics) {
       const StaticBatch& b = statics.batches()[o.source & ~kFromStatics];
-      frame.meshes.push_back({b.mesh.get(), b.material.get(), glm::mat4(1), o.distance, b.metreUvs});
+      frame.meshes.push_back({b.mesh.get(), b.material.get(), &kWorldModel, o.distance, b.metreUvs});
     } else {
       const LiveMesh& m = live[o.source];
-      frame.meshes.push_back({m.mesh, m.material, *m.model, o.distance});
+      frame.meshes.push_back({m.mesh, m.material, m.model, o.distance});
     }
   }
 }
@@ -499,10 +499,10 @@ void RenderSystem::Impl::BuildShadow() {
   shadow.casters.begin = frame.meshes.size();
   for (const StaticBatch& b : statics.batches())
     if (b.castShadows && OnLayer(camera->cullingMask, b.layer) && BoxVisible(planes, b.mesh->bounds()))
-      frame.meshes.push_back({b.mesh.get(), b.material.get(), glm::mat4(1), 0, b.metreUvs});
+      frame.meshes.push_back({b.mesh.get(), b.material.get(), &kWorldModel, 0, b.metreUvs});
   for (const LiveMesh& m : live)
     if (m.castShadows && OnLayer(camera->cullingMask, m.layer) && !m.transparent && BoxVisible(planes, m.bounds))
-      frame.meshes.push_back({m.mesh, m.material, *m.model, 0});
+      frame.meshes.push_back({m.mesh, m.material, m.model, 0});
   for (const LiveSkin& s : liveSkins) {
     if (!s.castShadows || !OnLayer(camera->cullingMask, s.layer) || !BoxVisible(planes, s.bounds)) continue;
     for (size_t i = s.draws.begin; i < s.draws.end; ++i)
