@@ -1,6 +1,6 @@
 #include "platform/render/DrawOrder.h"
 
-#include <bit>
+#include <cstring>
 
 namespace engine {
 
@@ -10,8 +10,10 @@ constexpr size_t kFirstSlots = 512; // a power of two, twice a busy frame's mate
 
 uint64_t DrawKey(bool skinned, uint32_t materialNumber, float distance) {
   // A float at or above zero orders as its bits do.
-  const uint32_t near = std::bit_cast<uint32_t>(distance > 0 ? distance : 0.f);
-  return (static_cast<uint64_t>(skinned) << 63) | (static_cast<uint64_t>(materialNumber & 0x7fffffffu) << 32) | near;
+  const float d = distance > 0 ? distance : 0.f;
+  uint32_t bits; // std::bit_cast is past the web build's library
+  std::memcpy(&bits, &d, sizeof bits);
+  return (static_cast<uint64_t>(skinned) << 63) | (static_cast<uint64_t>(materialNumber & 0x7fffffffu) << 32) | bits;
 }
 
 MaterialNumbers::MaterialNumbers() : slots_(kFirstSlots) {}
