@@ -14,7 +14,39 @@ namespace {
 using testing_support::kSky;
 using testing_support::Png;
 using testing_support::ReadPng;
-using SceneDrawTest = testing_support::WindowTest;
+
+class SceneDrawTest : public testing_support::WindowTest {
+protected:
+  // A canvas whose UI space is twice the window, so every widget is drawn at half its size.
+  engine::SceneObject* HalfSizeCanvas() {
+    engine.AddSystem<engine::UiSystem>(glm::vec2(640, 480));
+    auto* canvas = Make("Canvas");
+    canvas->AddComponent<engine::RectTransform>();
+    canvas->AddComponent<engine::Canvas>()->scaleMode = engine::CanvasScaleMode::ConstantPixelSize; // UI pixels
+    return canvas;
+  }
+  static engine::SceneObject* Widget(engine::SceneObject* canvas, const char* name, glm::vec2 centre, glm::vec2 size) {
+    auto* o = canvas->CreateChild(name);
+    o->AddComponent<engine::RectTransform>()->Place({0, 0}, centre, size);
+    return o;
+  }
+  // Big white letters in a band across the window's middle (rows 40..140 of 240).
+  static engine::Text* Label(engine::SceneObject* canvas, const char* text) {
+    auto* label = Widget(canvas, "Label", {320, 300}, {600, 200})->AddComponent<engine::Text>();
+    label->text = text;
+    label->fontSize = 120;
+    label->alignment = engine::TextAnchor::MiddleCenter;
+    label->color = {1, 1, 1, 1};
+    return label;
+  }
+  // Pixels of row 90 close to `color`, and how far right the last one lies.
+  static std::pair<int, int> StrokesOf(const Png& png, glm::vec3 color) {
+    int count = 0, right = -1;
+    for (int x = 0; x < png.width; ++x)
+      if (glm::all(glm::lessThan(glm::abs(png.Rgb(x, 90) - color), glm::vec3(0.1f)))) ++count, right = x;
+    return {count, right};
+  }
+};
 
 TEST_F(SceneDrawTest, RedBoxInTheCentreUnderTheSky) {
   engine::CreatePrimitive(engine, engine::PrimitiveType::Box, {1, 0, 0, 1})->transform.SetLocalScale(glm::vec3(1.5f));
@@ -67,26 +99,13 @@ TEST_F(SceneDrawTest, LinesAndScreenRectsAreDrawnOverTheSky) {
 }
 
 TEST_F(SceneDrawTest, UiPassDrawsFilledImagesAndText) {
-  // UI space is twice the window, so every widget is drawn at half its size.
-  engine.AddSystem<engine::UiSystem>(glm::vec2(640, 480));
-  auto* canvas = Make("Canvas");
-  canvas->AddComponent<engine::RectTransform>();
-  canvas->AddComponent<engine::Canvas>()->scaleMode = engine::CanvasScaleMode::ConstantPixelSize; // units are UI pixels
-  auto widget = [&](const char* name, glm::vec2 centre, glm::vec2 size) {
-    auto* o = canvas->CreateChild(name);
-    o->AddComponent<engine::RectTransform>()->Place({0, 0}, centre, size);
-    return o;
-  };
+  engine::SceneObject* canvas = HalfSizeCanvas();
   // A bar filled to a quarter from the left, along the bottom of the screen.
-  auto* bar = widget("Bar", {320, 40}, {640, 80})->AddComponent<engine::Image>();
+  auto* bar = Widget(canvas, "Bar", {320, 40}, {640, 80})->AddComponent<engine::Image>();
   bar->color = {0, 1, 0, 1};
   bar->type = engine::ImageType::Filled;
   bar->fillAmount = 0.25f;
-  auto* label = widget("Label", {320, 300}, {600, 200})->AddComponent<engine::Text>();
-  label->text = "MMMM";
-  label->fontSize = 120;
-  label->alignment = engine::TextAnchor::MiddleCenter;
-  label->color = {1, 1, 1, 1};
+  Label(canvas, "MMMM");
   const Png png = Shoot();
   ASSERT_TRUE(png.data);
   const glm::vec4 filled = png.At(40, 230), empty = png.At(120, 230);
@@ -99,6 +118,24 @@ TEST_F(SceneDrawTest, UiPassDrawsFilledImagesAndText) {
     if (glm::all(glm::greaterThan(glm::vec3(png.At(x, 90)), glm::vec3(0.9f)))) ++white;
   EXPECT_GT(white, 20);
   EXPECT_NEAR(png.At(160, 10).b, kSky.b, 0.02f);
+}
+
+// A text drawn once is drawn anew when its colour or its words change (its triangles are kept
+// between frames only while neither does).
+TEST_F(SceneDrawTest, ATextShowsItsNewColourAndWordsOnTheNextFrame) {
+  engine::Text* label = Label(HalfSizeCanvas(), "MMMM");
+  const glm::vec3 white(1), red(1, 0, 0);
+  const auto [whiteBefore, rightBefore] = StrokesOf(Shoot("before.png"), white);
+  ASSERT_GT(whiteBefore, 20);
+  label->color = {1, 0, 0, 1};
+  const Png recoloured = Shoot("recoloured.png");
+  EXPECT_EQ(StrokesOf(recoloured, white).first, 0);
+  EXPECT_GT(StrokesOf(recoloured, red).first, whiteBefore / 2);
+  label->text = "MIII"; // as many letters, narrower
+  const auto [redAfter, rightAfter] = StrokesOf(Shoot("new words.png"), red);
+  EXPECT_GT(redAfter, 0);
+  EXPECT_LT(redAfter, whiteBefore / 2);
+  EXPECT_LT(rightAfter, rightBefore - 40); // centred, so the right end of the old words is bare
 }
 
 } // namespace

@@ -53,6 +53,7 @@ TEST_F(SkinnedMeshTest, ThePaletteAndTheBoxFollowTheBonesInAnyPose) {
          f.arm->transform.SetPosition(f.arm->transform.position() + glm::vec3(1.5f, -0.8f, 2));
          f.arm->transform.SetRotation(engine::Transform::Euler({40, 200, -75}));
        }},
+      {"the flung arm grown to three times its size", [](Figure& f) { f.arm->transform.SetLocalScale(glm::vec3(3)); }},
   };
   for (const auto& p : poses) {
     SCOPED_TRACE(p.name);

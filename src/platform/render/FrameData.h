@@ -17,10 +17,15 @@
 
 namespace engine {
 
+// The model matrix of draws already in world space (static batches, skinned sub-meshes).
+inline const glm::mat4 kWorldModel{1};
+
+// One mesh drawn in a view or the shadow pass. The model matrix is the renderer's own (its
+// transform's, valid for the frame), not a copy: the frame writes about 500 of these.
 struct MeshDraw {
   const Mesh* mesh;
   const Material* material;
-  glm::mat4 model;
+  const glm::mat4* model;
   float distance;        // from the camera, for the blended pass
   bool metreUvs = false; // a static batch: its uvs are box-mapped metres already
   // A skinned sub-mesh: its renderer's bone palette (model unused); null for ordinary meshes.
@@ -43,6 +48,15 @@ struct FlatVertex {
   glm::vec4 color;
   glm::vec2 uv;
 };
+
+// Appends a quad as the triangles a b c and a c d. Room is made once for all six, doubling as a
+// vector would, so a steady frame only stores them (a range insert is an out-of-line call).
+inline void AppendQuad(std::vector<FlatVertex>& out, const FlatVertex& a, const FlatVertex& b, const FlatVertex& c,
+                       const FlatVertex& d) {
+  if (out.capacity() < out.size() + 6) out.reserve(2 * (out.size() + 6));
+  out.push_back(a), out.push_back(b), out.push_back(c);
+  out.push_back(a), out.push_back(c), out.push_back(d);
+}
 
 struct Span {
   size_t begin = 0, end = 0;

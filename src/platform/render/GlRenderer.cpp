@@ -447,7 +447,7 @@ void GlRenderer::DrawShadowMap(const FrameData& frame) {
       glUniformMatrix4fv(p.matrix, 1, GL_FALSE, glm::value_ptr(frame.shadow.viewProjection));
       glUniformMatrix4fv(p.bones, d.paletteSize, GL_FALSE, glm::value_ptr(d.palette[0]));
     } else {
-      const glm::mat4 m = frame.shadow.viewProjection * d.model;
+      const glm::mat4 m = frame.shadow.viewProjection * *d.model;
       glUniformMatrix4fv(p.matrix, 1, GL_FALSE, glm::value_ptr(m));
     }
     glBindVertexArray(g.vao);
@@ -558,8 +558,8 @@ void GlRenderer::DrawMeshes(const FrameData& frame, Span span) {
     if (d.palette) {
       glUniformMatrix4fv(p.bones, d.paletteSize, GL_FALSE, glm::value_ptr(d.palette[0]));
     } else {
-      const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
-      glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(d.model));
+      const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(*d.model)));
+      glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(*d.model));
       glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
     }
     // Draws come grouped by material: a run of one material sets it once (a software rasteriser
@@ -590,8 +590,9 @@ void GlRenderer::SetMaterial(const MeshProgram& p, const MeshDraw& d) {
 
 // The mesh's box in the object's metres, which the worn edges follow.
 void GlRenderer::SetWearBox(const MeshDraw& d) {
-  const glm::vec3 scale(glm::length(glm::vec3(d.model[0])), glm::length(glm::vec3(d.model[1])),
-                        glm::length(glm::vec3(d.model[2])));
+  const glm::mat4& model = *d.model;
+  const glm::vec3 scale(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                        glm::length(glm::vec3(model[2])));
   const Bounds& b = d.mesh->bounds();
   glUniform3fv(meshProgram_.boxCenter, 1, glm::value_ptr(b.center() * scale));
   glUniform3fv(meshProgram_.boxHalf, 1, glm::value_ptr(b.extents() * scale));
@@ -663,9 +664,8 @@ void GlRenderer::DrawScreen(const FrameData& frame) {
       stbtt_GetBakedQuad(glyphs_.data(), kAtlasSize, kAtlasSize, c - kFirstGlyph, &x, &y, &q, 1);
       const float x0 = t.position.x + q.x0 * t.scale, x1 = t.position.x + q.x1 * t.scale;
       const float y0 = t.position.y - baseline - q.y0 * t.scale, y1 = t.position.y - baseline - q.y1 * t.scale;
-      const FlatVertex a{{x0, y0, 0}, t.color, {q.s0, q.t0}}, b{{x1, y0, 0}, t.color, {q.s1, q.t0}};
-      const FlatVertex cc{{x1, y1, 0}, t.color, {q.s1, q.t1}}, d{{x0, y1, 0}, t.color, {q.s0, q.t1}};
-      textScratch_.insert(textScratch_.end(), {a, b, cc, a, cc, d});
+      AppendQuad(textScratch_, {{x0, y0, 0}, t.color, {q.s0, q.t0}}, {{x1, y0, 0}, t.color, {q.s1, q.t0}},
+                 {{x1, y1, 0}, t.color, {q.s1, q.t1}}, {{x0, y1, 0}, t.color, {q.s0, q.t1}});
     }
   }
   DrawFlat(textScratch_.data(), textScratch_.size(), pixels, kText);

@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DrawOrder.h"
 #include "platform/render/FrameData.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
@@ -108,19 +109,11 @@ struct SkinDraw {
   bool transparent;
 };
 
-// The opaque pass's order (material, then nearest first) sorted as small keys, not whole draws:
-// each draw is written once, in its place, after the sort.
-struct DrawOrder {
-  const Material* material;
-  float distance;
-  uint32_t source; // a live renderer, a static batch with kFromStatics set, a skinned draw with kFromSkins
-};
+// DrawOrder::source: a live renderer, a static batch with kFromStatics set, a skinned draw with kFromSkins.
 constexpr uint32_t kFromStatics = 1u << 31, kFromSkins = 1u << 30;
 
 void PushQuad(std::vector<FlatVertex>& out, const glm::vec3 (&corner)[4], const glm::vec4& c0, const glm::vec4& c1) {
-  const FlatVertex a{corner[0], c0, {0, 0}}, b{corner[1], c0, {1, 0}}, c{corner[2], c1, {1, 1}},
-      d{corner[3], c1, {0, 1}};
-  out.insert(out.end(), {a, b, c, a, c, d});
+  AppendQuad(out, {corner[0], c0, {0, 0}}, {corner[1], c0, {1, 0}}, {corner[2], c1, {1, 1}}, {corner[3], c1, {0, 1}});
 }
 
 } // namespace
@@ -147,6 +140,7 @@ struct RenderSystem::Impl {
   std::vector<SkinDraw> skinDraws;
   std::vector<MeshDraw> blended;
   std::vector<DrawOrder> order;
+  MaterialNumbers materialNumbers;
   UiPass uiPass;
 
   bool overlay = false;
@@ -164,7 +158,10 @@ struct RenderSystem::Impl {
   void GatherLiveSkins();
   void AddSkins(const Frustum& planes, uint32_t cullingMask, const glm::vec3& from);
   MeshDraw SkinMeshDraw(const SkinDraw& d, float distance) const {
-    return {d.mesh, d.material, glm::mat4(1), distance, false, d.palette, d.paletteSize};
+    return {d.mesh, d.material, &kWorldModel, distance, false, d.palette, d.paletteSize};
+  }
+  DrawOrder Opaque(bool skinned, const Material* material, float distance, uint32_t source) {
+    return {DrawKey(skinned, materialNumbers.Of(material), distance), distance, source};
   }
   void PlaceOpaque();
   void GatherLights(const glm::vec3& reference);
@@ -315,6 +312,7 @@ void RenderSystem::Impl::BuildFrame() {
   frame.screen = Screen();
   frame.settings = settings;
   stats = {};
+  materialNumbers.NewFrame();
   statics.Update();
   stats.staticBatches = static_cast<int>(statics.batches().size());
   viewOrder.clear();
@@ -418,7 +416,7 @@ void RenderSystem::Impl::AddSkins(const Frustum& planes, uint32_t cullingMask, c
       if (d.transparent)
         blended.push_back(SkinMeshDraw(d, distance));
       else
-        order.push_back({d.material, distance, static_cast<uint32_t>(i) | kFromSkins});
+        order.push_back(Opaque(true, d.material, distance, static_cast<uint32_t>(i) | kFromSkins));
     }
   }
 }
@@ -435,7 +433,8 @@ void RenderSystem::Impl::AddMeshes(ViewDraw& view, const Camera& camera) {
       ++stats.meshesCulled;
       continue;
     }
-    order.push_back({b.material.get(), glm::distance(view.position, b.mesh->bounds().center()), i | kFromStatics});
+    const float distance = glm::distance(view.position, b.mesh->bounds().center());
+    order.push_back(Opaque(false, b.material.get(), distance, i | kFromStatics));
   }
   for (uint32_t i = 0; i < live.size(); ++i) {
     const LiveMesh& m = live[i];
@@ -446,9 +445,9 @@ void RenderSystem::Impl::AddMeshes(ViewDraw& view, const Camera& camera) {
     }
     const float distance = glm::distance(view.position, m.position);
     if (m.transparent)
-      blended.push_back({m.mesh, m.material, *m.model, distance});
+      blended.push_back({m.mesh, m.material, m.model, distance});
     else
-      order.push_back({m.material, distance, i});
+      order.push_back(Opaque(false, m.material, distance, i));
   }
   AddSkins(planes, camera.cullingMask, view.position);
   view.opaque.begin = frame.meshes.size();
@@ -464,20 +463,16 @@ void RenderSystem::Impl::AddMeshes(ViewDraw& view, const Camera& camera) {
 // Opaque draws grouped by material (each set once), nearest first within one; skinned draws
 // after the others, so the renderer changes shaders once.
 void RenderSystem::Impl::PlaceOpaque() {
-  std::sort(order.begin(), order.end(), [](const DrawOrder& a, const DrawOrder& b) {
-    const uint32_t skinA = a.source & kFromSkins, skinB = b.source & kFromSkins;
-    if (skinA != skinB) return skinA < skinB;
-    return a.material != b.material ? std::less<>()(a.material, b.material) : a.distance < b.distance;
-  });
+  std::sort(order.begin(), order.end());
   for (const DrawOrder& o : order) {
     if (o.source & kFromSkins) {
       frame.meshes.push_back(SkinMeshDraw(skinDraws[o.source & ~kFromSkins], o.distance));
     } else if (o.source & kFromStatics) {
       const StaticBatch& b = statics.batches()[o.source & ~kFromStatics];
-      frame.meshes.push_back({b.mesh.get(), b.material.get(), glm::mat4(1), o.distance, b.metreUvs});
+      frame.meshes.push_back({b.mesh.get(), b.material.get(), &kWorldModel, o.distance, b.metreUvs});
     } else {
       const LiveMesh& m = live[o.source];
-      frame.meshes.push_back({m.mesh, m.material, *m.model, o.distance});
+      frame.meshes.push_back({m.mesh, m.material, m.model, o.distance});
     }
   }
 }
@@ -501,10 +496,10 @@ void RenderSystem::Impl::BuildShadow() {
   shadow.casters.begin = frame.meshes.size();
   for (const StaticBatch& b : statics.batches())
     if (b.castShadows && OnLayer(camera->cullingMask, b.layer) && BoxVisible(planes, b.mesh->bounds()))
-      frame.meshes.push_back({b.mesh.get(), b.material.get(), glm::mat4(1), 0, b.metreUvs});
+      frame.meshes.push_back({b.mesh.get(), b.material.get(), &kWorldModel, 0, b.metreUvs});
   for (const LiveMesh& m : live)
     if (m.castShadows && OnLayer(camera->cullingMask, m.layer) && !m.transparent && BoxVisible(planes, m.bounds))
-      frame.meshes.push_back({m.mesh, m.material, *m.model, 0});
+      frame.meshes.push_back({m.mesh, m.material, m.model, 0});
   for (const LiveSkin& s : liveSkins) {
     if (!s.castShadows || !OnLayer(camera->cullingMask, s.layer) || !BoxVisible(planes, s.bounds)) continue;
     for (size_t i = s.draws.begin; i < s.draws.end; ++i)

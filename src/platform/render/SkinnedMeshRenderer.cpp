@@ -6,6 +6,15 @@
 
 namespace engine {
 
+namespace {
+// a * b for matrices whose last row is 0 0 0 1 (poses): a quarter fewer products than a full one,
+// and inline.
+glm::mat4 AffineProduct(const glm::mat4& a, const glm::mat4& b) {
+  return {a[0] * b[0].x + a[1] * b[0].y + a[2] * b[0].z, a[0] * b[1].x + a[1] * b[1].y + a[2] * b[1].z,
+          a[0] * b[2].x + a[1] * b[2].y + a[2] * b[2].z, a[0] * b[3].x + a[1] * b[3].y + a[2] * b[3].z + a[3]};
+}
+} // namespace
+
 void SkinnedMeshRenderer::SetSkin(std::vector<Ref<SceneObject>> bones, std::span<const glm::mat4> bindPoses,
                                   std::vector<SkinnedSubMesh> subMeshes) {
   if (bones.size() > static_cast<size_t>(kMaxBones) || bones.size() != bindPoses.size()) {
@@ -21,6 +30,7 @@ void SkinnedMeshRenderer::SetSkin(std::vector<Ref<SceneObject>> bones, std::span
   palette_.assign(count, glm::mat4(1));
   poseVersions_.assign(count, 0);
   reach_.assign(count, 0);
+  worldReach_.assign(count, 0);
   for (const SkinnedSubMesh& sub : subMeshes_) {
     if (!sub.mesh) continue;
     const std::vector<Vertex>& vertices = sub.mesh->vertices();
@@ -46,12 +56,13 @@ void SkinnedMeshRenderer::UpdatePose() {
     const Transform& t = bone->transform;
     const glm::mat4& world = t.localToWorldMatrix();
     if (const uint64_t version = t.poseVersion(); version != poseVersions_[i]) {
-      palette_[i] = world * bindInverse_[i];
+      palette_[i] = AffineProduct(world, bindInverse_[i]);
+      // The world matrix's axes are as long as the world scale.
+      const glm::vec3 scale = glm::abs(t.lossyScale());
+      worldReach_[i] = reach_[i] * std::max({scale.x, scale.y, scale.z});
       poseVersions_[i] = version;
     }
-    const float scale = std::max(
-        {glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])), glm::length(glm::vec3(world[2]))});
-    const glm::vec3 at(world[3]), reach(reach_[i] * scale);
+    const glm::vec3 at(world[3]), reach(worldReach_[i]);
     if (!any) bounds_ = {at - reach, at + reach};
     bounds_.min = glm::min(bounds_.min, at - reach);
     bounds_.max = glm::max(bounds_.max, at + reach);

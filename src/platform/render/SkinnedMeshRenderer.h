@@ -57,7 +57,8 @@ public:
 private:
   std::vector<Ref<SceneObject>> bones_;
   std::vector<glm::mat4> bindInverse_, palette_;
-  std::vector<float> reach_; // metres from each bone to its farthest vertex
+  std::vector<float> reach_;      // metres from each bone to its farthest vertex
+  std::vector<float> worldReach_; // the same in the world, at the bone's scale as of its last pose
   std::vector<uint64_t> poseVersions_;
   std::vector<SkinnedSubMesh> subMeshes_;
   Bounds bounds_;

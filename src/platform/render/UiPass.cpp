@@ -56,10 +56,14 @@ void UiPass::End(FrameData& frame) {
 }
 
 void UiPass::Quad(FrameData& frame, glm::vec2 min, glm::vec2 max, glm::vec4 uv, const glm::vec4& color) {
+  QuadTo(frame.uiVertices, min, max, uv, color);
+}
+
+void UiPass::QuadTo(std::vector<FlatVertex>& out, glm::vec2 min, glm::vec2 max, glm::vec4 uv,
+                    const glm::vec4& color) const {
   min *= scale_, max *= scale_;
-  const FlatVertex a{{min.x, min.y, 0}, color, {uv.x, uv.w}}, b{{max.x, min.y, 0}, color, {uv.z, uv.w}};
-  const FlatVertex c{{max.x, max.y, 0}, color, {uv.z, uv.y}}, d{{min.x, max.y, 0}, color, {uv.x, uv.y}};
-  frame.uiVertices.insert(frame.uiVertices.end(), {a, b, c, a, c, d});
+  AppendQuad(out, {{min.x, min.y, 0}, color, {uv.x, uv.w}}, {{max.x, min.y, 0}, color, {uv.z, uv.w}},
+             {{max.x, max.y, 0}, color, {uv.z, uv.y}}, {{min.x, max.y, 0}, color, {uv.x, uv.y}});
 }
 
 const Texture* UiPass::SpriteTextureOf(const std::shared_ptr<const SpriteTexture>& source) {
@@ -159,21 +163,29 @@ void UiPass::AddText(Text& text, const UiDrawItem& item, FrameData& frame) {
   const FontPtr font = text.font ? text.font : Font::Default();
   if (!font || text.text.empty()) return;
   const TextBlock& block = text.LayoutIn(item.rect, item.canvasScale);
-  const GlyphRun& run = RunOf(text, *font, block);
+  GlyphRun& run = RunOf(text, *font, block);
   const glm::vec4 color = text.DrawColor();
+  // Most texts keep their lines, colour and scale for many frames: their triangles are copied.
+  if (run.vertices.size() != run.quads.size() * 6 || run.vertexScale != scale_ || run.vertexColor != color) {
+    run.vertices.clear();
+    for (const GlyphQuad& q : run.quads) QuadTo(run.vertices, q.min, q.max, q.uv, color);
+    run.vertexScale = scale_;
+    run.vertexColor = color;
+  }
   Begin(frame, glyphAtlas_.get(), item);
-  for (const GlyphQuad& q : run.quads) Quad(frame, q.min, q.max, q.uv, color);
+  frame.uiVertices.insert(frame.uiVertices.end(), run.vertices.begin(), run.vertices.end());
   End(frame);
 }
 
 // A text's glyphs are looked up and kerned again only after its lines or the atlas changed.
-const UiPass::GlyphRun& UiPass::RunOf(Text& text, const Font& font, const TextBlock& block) {
+UiPass::GlyphRun& UiPass::RunOf(Text& text, const Font& font, const TextBlock& block) {
   GlyphRun& run = runs_[&text];
   run.lastFrame = frames_;
   if (run.text == text.Id() && run.layoutVersion == text.layoutVersion() && run.atlasGeneration == atlasGeneration_)
     return run;
   const uint64_t generation = atlasGeneration_;
   run.quads.clear();
+  run.vertices.clear(); // made again from the new quads
   for (const TextLine& line : block.lines) {
     glm::vec2 pen = line.pen;
     const std::string_view s(text.text.data() + line.begin, line.end - line.begin);

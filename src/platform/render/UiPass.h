@@ -47,8 +47,13 @@ private:
     ObjectId text;
     uint64_t layoutVersion = 0, atlasGeneration = 0, lastFrame = 0;
     std::vector<GlyphQuad> quads;
+    // The quads' triangles in screen pixels, for the scale and colour they were made with.
+    std::vector<FlatVertex> vertices;
+    glm::vec2 vertexScale{0};
+    glm::vec4 vertexColor{0};
   };
-  const GlyphRun& RunOf(Text& text, const Font& font, const TextBlock& block);
+  GlyphRun& RunOf(Text& text, const Font& font, const TextBlock& block);
+  void QuadTo(std::vector<FlatVertex>& out, glm::vec2 min, glm::vec2 max, glm::vec4 uv, const glm::vec4& color) const;
   void DropUnusedRuns();
   const Texture* SpriteTextureOf(const std::shared_ptr<const SpriteTexture>& sprite);
   const Glyph* GlyphOf(const Font& font, uint32_t codepoint, float size);
