@@ -25,8 +25,8 @@ void outpost_nav_crowd_remove(int crowd, int idx);
 int outpost_nav_crowd_target(int crowd, int idx, dtPolyRef ref, const float* pos);
 int outpost_nav_crowd_reset(int crowd, int idx);
 void outpost_nav_crowd_update(int crowd, float dt);
-// Fills floats (npos 3, vel 3, corners 12) and ints (active, state, targetState, pathCount, corner
-// count, corner flags 4).
+// Fills floats (npos 3, vel 3, corners 12, targetPos 3) and ints (active, state, targetState,
+// pathCount, corner count, corner flags 4, targetRef).
 void outpost_nav_crowd_agent(int crowd, int idx, float* floats, int* ints);
 unsigned char* outpost_nav_bake(const float* verts, int nv, const int* tris, int nt, const float* config, int* size);
 }
@@ -158,8 +158,8 @@ const dtCrowdAgent* dtCrowd::getAgent(int idx) const {
   if (idx < 0 || idx >= static_cast<int>(agents_.size())) return nullptr;
   dtCrowdAgent& a = agents_[static_cast<size_t>(idx)];
   if (fresh_[static_cast<size_t>(idx)]) return &a;
-  float floats[6 + 3 * DT_CROWDAGENT_MAX_CORNERS];
-  int ints[5 + DT_CROWDAGENT_MAX_CORNERS];
+  float floats[9 + 3 * DT_CROWDAGENT_MAX_CORNERS];
+  int ints[6 + DT_CROWDAGENT_MAX_CORNERS];
   outpost_nav_crowd_agent(object_.handle(), idx, floats, ints);
   std::copy_n(floats, 3, a.npos);
   std::copy_n(floats + 3, 3, a.vel);
@@ -174,6 +174,12 @@ const dtCrowdAgent* dtCrowd::getAgent(int idx) const {
   const int last = a.corridor.cornerCount_ - 1;
   const bool endInSight = last >= 0 && (a.corridor.cornerFlags_[last] & DT_STRAIGHTPATH_END) != 0;
   std::copy_n(endInSight ? a.corridor.corners_ + 3 * last : a.npos, 3, a.corridor.target_);
+  a.targetRef = static_cast<dtPolyRef>(ints[5 + DT_CROWDAGENT_MAX_CORNERS]);
+  std::copy_n(floats + 6 + 3 * DT_CROWDAGENT_MAX_CORNERS, 3, a.targetPos);
+  // A path cut short ends at its last polygon's nearest point, not at the target.
+  const float* end = a.corridor.target_;
+  const float dx = end[0] - a.targetPos[0], dy = end[1] - a.targetPos[1], dz = end[2] - a.targetPos[2];
+  a.corridor.lastPoly_ = endInSight && dx * dx + dy * dy + dz * dz < 1e-4f ? a.targetRef : 0;
   fresh_[static_cast<size_t>(idx)] = true;
   return &a;
 }

@@ -132,6 +132,9 @@ public:
   // The path's end once its last corner is in sight, else the agent's own spot: a straight line to
   // it never overstates the walk left.
   const float* getTarget() const { return target_; }
+  // The corridor's last polygon when its end is in sight at the agent's target, else 0 (not known
+  // here: the port does not hand the corridor's path over), so a caller asking searches again.
+  dtPolyRef getLastPoly() const { return lastPoly_; }
   int findCorners(float* cornerVerts, unsigned char* cornerFlags, dtPolyRef* cornerPolys, int maxCorners,
                   dtNavMeshQuery* navquery, const dtQueryFilter* filter) const;
 
@@ -142,6 +145,7 @@ private:
   float corners_[DT_CROWDAGENT_MAX_CORNERS * 3] = {};
   unsigned char cornerFlags_[DT_CROWDAGENT_MAX_CORNERS] = {};
   float target_[3] = {};
+  dtPolyRef lastPoly_ = 0;
 };
 
 struct dtCrowdAgent {
@@ -151,6 +155,8 @@ struct dtCrowdAgent {
   float npos[3] = {};
   float vel[3] = {};
   unsigned char targetState = DT_CROWDAGENT_TARGET_NONE;
+  dtPolyRef targetRef = 0;
+  float targetPos[3] = {};
 };
 
 struct dtCrowdAgentDebugInfo;

@@ -200,6 +200,8 @@ mergeInto(LibraryManager.library, {
     HEAP32[n + 3] = a.get_active() ? 1 : 0; // an active agent's corridor holds at least its own polygon
     HEAP32[n + 4] = corners;
     for (let k = 0; k < 4; ++k) HEAP32[n + 5 + k] = k < corners ? a.get_cornerFlags(k) : 0;
+    HEAPU32[n + 9] = a.get_targetRef();
+    for (let k = 0; k < 3; ++k) HEAPF32[f + 18 + k] = a.get_targetPos(k);
   },
 
   // The same steps as NavMesh's desktop bake, with the configuration BakeSoloMeshInBrowser packed.
