@@ -36,6 +36,12 @@ bool SceneObject::activeInHierarchy() const {
   return true;
 }
 
+void SceneObject::SetLayer(int layer) {
+  if (layer == layer_) return;
+  layer_ = layer;
+  if (TransformWatcher* w = transform.watcher()) w->OnLayerChanged(transform);
+}
+
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;

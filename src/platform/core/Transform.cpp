@@ -39,7 +39,10 @@ glm::vec3 Transform::ToEuler(const glm::quat& qIn) {
 }
 
 void Transform::MarkDirty() {
-  hasChanged = true;
+  if (!hasChanged) {
+    hasChanged = true;
+    if (watcher_) watcher_->OnTransformChanged(*this);
+  }
   if (dirty_) return; // a dirty node's subtree is dirty already
   dirty_ = true;
   for (Transform* child : children_) child->MarkDirty();

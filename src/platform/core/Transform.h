@@ -12,8 +12,20 @@
 namespace engine {
 
 class SceneObject;
+class Transform;
 
 enum class Space { Self, World };
+
+// Told when a transform's hasChanged goes from clear to set, and when its object's layer changes:
+// a system that follows many transforms (physics) visits only those that moved, not all of them.
+class TransformWatcher {
+public:
+  virtual void OnTransformChanged(Transform& t) = 0;
+  virtual void OnLayerChanged(Transform& t) = 0;
+
+protected:
+  ~TransformWatcher() = default;
+};
 
 class Transform {
 public:
@@ -74,6 +86,9 @@ public:
 
   // Set whenever the world pose changes; the physics layer clears it after syncing.
   bool hasChanged = true;
+  // One watcher a transform (physics, while a collider of the object is in its world).
+  TransformWatcher* watcher() const { return watcher_; }
+  void SetWatcher(TransformWatcher* watcher) { watcher_ = watcher; }
   // Moves on each time the world pose is worked out anew: what is derived from the pose (a mesh's
   // world box, say) is kept while it stays.
   uint64_t poseVersion() const {
@@ -94,6 +109,7 @@ private:
   void RecomputeWorld() const;
 
   SceneObject& owner_;
+  TransformWatcher* watcher_ = nullptr;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   glm::vec3 localPosition_{0};

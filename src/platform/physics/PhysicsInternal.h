@@ -2,6 +2,7 @@
 // Inside the physics layer only: the Bullet side of PhysicsWorld. Never include this from game code.
 
 #include "platform/core/ObjectDB.h"
+#include "platform/core/Transform.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SplitBroadphase.h"
@@ -13,9 +14,11 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/FiniteGuard.h"
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -26,8 +29,33 @@ class Rigidbody;
 
 enum class Motion : uint8_t { Static, Dynamic, Kinematic };
 
-// One registered collider and the Bullet objects made for it.
-struct PhysicsEntry {
+// Entries by their index in Impl::entries, as bits: those a notice marked since the last step,
+// visited in index order (the order a walk over every entry would meet them).
+struct EntryMarks {
+  std::vector<uint64_t> words;
+  void Fit(size_t count) {
+    if (words.size() * 64 < count) words.resize((count + 63) / 64);
+  }
+  void Set(size_t i) { words[i / 64] |= uint64_t(1) << (i % 64); }
+  bool Take(size_t i) {
+    const uint64_t bit = uint64_t(1) << (i % 64);
+    const bool on = (words[i / 64] & bit) != 0;
+    words[i / 64] &= ~bit;
+    return on;
+  }
+  // Visits and clears the marks; a mark made meanwhile in a word already visited waits for next time.
+  template <typename Fn> void Drain(Fn&& fn) {
+    for (size_t w = 0; w < words.size(); ++w)
+      for (uint64_t bits = std::exchange(words[w], 0); bits; bits &= bits - 1)
+        fn(w * 64 + static_cast<size_t>(std::countr_zero(bits)));
+  }
+};
+
+// One registered collider and the Bullet objects made for it. It watches the object's transform,
+// with the other entries on the same transform chained behind it.
+struct PhysicsEntry final : TransformWatcher {
+  PhysicsWorld::Impl* impl = nullptr;
+  PhysicsEntry* nextOnTransform = nullptr;
   Collider* collider = nullptr;
   ObjectId id;
   Rigidbody* body = nullptr; // set when a Rigidbody drives it
@@ -47,6 +75,8 @@ struct PhysicsEntry {
   uint64_t movedFor = 0, velocityFor = 0;
 
   btRigidBody* rigid() const { return body ? static_cast<btRigidBody*>(object.get()) : nullptr; }
+  void OnTransformChanged(Transform& t) override;
+  void OnLayerChanged(Transform& t) override;
 };
 
 inline btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
@@ -133,6 +163,7 @@ struct PhysicsWorld::Impl {
   bool jointsPending = false;         // a body was built or a joint changed: try the unlinked joints
   int repairedBodies = 0;             // put back after a step left them non-finite
   std::vector<PhysicsEntry*> changed; // scratch: moved by game code this step
+  EntryMarks moved, relayered;        // noticed since the last step: a transform or layer change
   uint32_t layerMatrix[kLayerCount];
   std::unordered_set<uint64_t> ignoredPairs; // keyed by the two colliders' slots
   std::vector<Pair> previous, current;
@@ -148,6 +179,8 @@ struct PhysicsWorld::Impl {
   void LinkJoints();
   void Link(JointEntry& j);
   void Unlink(JointEntry& j);
+  void Watch(PhysicsEntry& e);
+  void Unwatch(PhysicsEntry& e);
   void PushPoses();
   void Relayer(PhysicsEntry& e, int layer);
   void PullPoses(float dt);

@@ -307,15 +307,62 @@ void PhysicsWorld::Impl::RefreshPairs() {
     if (e->object && e->motion != Motion::Static) world.refreshBroadphaseProxy(e->object.get());
 }
 
+// ---- Change notices ------------------------------------------------------------------------
+
+void PhysicsEntry::OnTransformChanged(Transform&) {
+  for (PhysicsEntry* e = this; e; e = e->nextOnTransform) e->impl->moved.Set(e->index);
+}
+
+void PhysicsEntry::OnLayerChanged(Transform&) {
+  for (PhysicsEntry* e = this; e; e = e->nextOnTransform) e->impl->relayered.Set(e->index);
+}
+
+// The entry joins its transform's chain of watchers; a transform changed before is pushed at the
+// next step, as if the change came now.
+void PhysicsWorld::Impl::Watch(PhysicsEntry& e) {
+  Transform& t = e.collider->transform();
+  e.impl = this;
+  e.nextOnTransform = static_cast<PhysicsEntry*>(t.watcher());
+  t.SetWatcher(&e);
+  moved.Fit(entries.size());
+  relayered.Fit(entries.size());
+  if (t.hasChanged) moved.Set(e.index);
+}
+
+void PhysicsWorld::Impl::Unwatch(PhysicsEntry& e) {
+  Transform& t = e.collider->transform();
+  PhysicsEntry* head = static_cast<PhysicsEntry*>(t.watcher());
+  if (head == &e)
+    t.SetWatcher(e.nextOnTransform);
+  else
+    for (PhysicsEntry* p = head; p; p = p->nextOnTransform)
+      if (p->nextOnTransform == &e) {
+        p->nextOnTransform = e.nextOnTransform;
+        break;
+      }
+  e.nextOnTransform = nullptr;
+  // The last entry takes this one's index, and its marks with it.
+  moved.Take(e.index);
+  relayered.Take(e.index);
+  const size_t last = entries.size() - 1;
+  if (last != e.index) {
+    if (moved.Take(last)) moved.Set(e.index);
+    if (relayered.Take(last)) relayered.Set(e.index);
+  }
+}
+
 // ---- The step -------------------------------------------------------------------------------
 
+// Visits only the colliders whose object moved or changed layer since the last step.
 void PhysicsWorld::Impl::PushPoses() {
+  relayered.Drain([&](size_t i) {
+    PhysicsEntry& e = *entries[i];
+    if (const int layer = e.collider->object().layer(); layer != e.layer) Relayer(e, layer);
+  });
   changed.clear();
-  for (PhysicsEntry* e : entries) {
-    const SceneObject& o = e->collider->object();
-    if (o.layer() != e->layer) Relayer(*e, o.layer());
-    if (o.transform.hasChanged) changed.push_back(e);
-  }
+  moved.Drain([&](size_t i) {
+    if (entries[i]->collider->transform().hasChanged) changed.push_back(entries[i]);
+  });
   for (PhysicsEntry* e : changed) {
     Collider& c = *e->collider;
     Transform& t = c.transform();
@@ -496,6 +543,7 @@ PhysicsWorld::~PhysicsWorld() {
   // Colliders still registered (an engine torn down without its scenes) let go here.
   for (PhysicsEntry* e : impl_->entries) {
     impl_->Remove(*e);
+    e->collider->transform().SetWatcher(nullptr);
     e->collider->entry_ = nullptr;
     e->collider->world_ = nullptr;
     delete e;
@@ -583,6 +631,7 @@ void PhysicsWorld::Register(Collider& c) {
   e->id = c.Id();
   e->index = impl_->entries.size();
   impl_->entries.push_back(e);
+  impl_->Watch(*e);
   c.entry_ = e;
   c.world_ = this;
   impl_->Build(*e);
@@ -596,6 +645,7 @@ void PhysicsWorld::Unregister(Collider& c) {
   const uint32_t slot = c.Id().slot;
   std::erase_if(impl_->ignoredPairs, [&](uint64_t k) { return uint32_t(k >> 32) == slot || uint32_t(k) == slot; });
   impl_->Remove(*e);
+  impl_->Unwatch(*e);
   SwapErase(impl_->entries, e);
   c.entry_ = nullptr;
 }
