@@ -2,6 +2,7 @@
 #include "NavFixture.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -125,6 +126,41 @@ TEST_F(NavTest, StopFlagHoldsTheAgentAndWarpsMoveItAtOnce) {
   Step();
   EXPECT_LT(glm::distance(agent->transform().position(), glm::vec3(6, 0, 6)), kOnMesh);
   EXPECT_TRUE(agent->isOnNavMesh());
+}
+
+// A walker steers around an agent standing in its way, also when it stood held on its path first
+// (standing, it steers around nothing; walking again, it does). Each case walks its own side of the wall.
+TEST_F(NavTest, WalkersSteerAroundAStandingAgentAfterAStop) {
+  struct Case {
+    const char* name;
+    float x;        // the case's side of the wall
+    bool heldFirst; // the walker stands stopped on its path for a while first
+  };
+  const Case cases[] = {{"walking at once", -5, false}, {"stood first", 5, true}};
+  BakeArena();
+  struct Pair {
+    engine::NavAgent *standing, *walker;
+  };
+  std::vector<Pair> pairs;
+  for (const Case& c : cases) {
+    Pair& p = pairs.emplace_back(Pair{Agent({c.x, 0, 0}), Agent({c.x, 0, 6})});
+    p.walker->SetStopped(c.heldFirst);
+    ASSERT_TRUE(p.walker->SetDestination({c.x, 0, -6})) << c.name;
+  }
+  StepSeconds(1);
+  for (Pair& p : pairs) p.walker->SetStopped(false);
+  std::vector<float> closest(pairs.size(), 1e9f);
+  for (int frame = 0; frame < 60 * 6; ++frame) {
+    Step();
+    for (size_t i = 0; i < pairs.size(); ++i)
+      closest[i] = std::min(closest[i], glm::distance(pairs[i].standing->transform().position(),
+                                                      pairs[i].walker->transform().position()));
+  }
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    // It keeps clear of the other, not only pushed off it on contact.
+    EXPECT_GT(closest[i], 2 * pairs[i].walker->radius() + 0.1f) << cases[i].name;
+    EXPECT_LT(pairs[i].walker->transform().position().z, -5.f) << cases[i].name << ": got past";
+  }
 }
 
 TEST_F(NavTest, AgentsWaitOffTheMeshUntilOneIsInstalled) {

@@ -112,7 +112,8 @@ bool NavAgent::Warp(glm::vec3 position, CallSite where) {
 void NavAgent::PushParams() {
   if (!system_ || crowdIndex_ < 0) return;
   KeepSettingsFinite();
-  const dtCrowdAgentParams p = CrowdParams(*this);
+  if (!still()) heldStill_ = false;
+  const dtCrowdAgentParams p = CrowdParams(*this, heldStill_);
   system_->crowd_->crowd->updateAgentParameters(crowdIndex_, &p);
 }
 

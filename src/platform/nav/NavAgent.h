@@ -59,6 +59,7 @@ private:
   // The settings game code writes directly, held to their last good values before Detour reads them.
   void KeepSettingsFinite(CallSite where = {});
   void PushParams();
+  bool still() const { return stopped_ || speed_ == 0; } // no speed for the crowd to give
   // On its way (or waiting for the path) to this point of this polygon, over a whole path.
   bool WalkingTo(uint64_t polygon, const glm::vec3& goal) const;
 
@@ -66,6 +67,9 @@ private:
   float acceleration_ = 8;
   float radius_ = 0.4f;
   bool stopped_ = false;
+  // Steered by the crowd while it had no speed to give: its wanted speed is zero since, and
+  // the crowd's velocity sampling, which would pick zero anyway, is left out for it.
+  bool heldStill_ = false;
   bool hasDestination_ = false;
   bool arrived_ = false;
   glm::vec3 destination_{0};

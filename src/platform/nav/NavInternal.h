@@ -41,8 +41,9 @@ struct NavSystem::Crowd {
   ~Crowd() { dtFreeCrowd(crowd); }
 };
 
-// The crowd's steering settings for an agent.
-inline dtCrowdAgentParams CrowdParams(const NavAgent& a) {
+// The crowd's steering settings for an agent; `heldStill` leaves out obstacle avoidance, whose
+// answer for an agent with no speed, wanted or allowed, is standing still.
+inline dtCrowdAgentParams CrowdParams(const NavAgent& a, bool heldStill) {
   dtCrowdAgentParams p{};
   p.radius = a.radius();
   p.height = a.height;
@@ -50,8 +51,8 @@ inline dtCrowdAgentParams CrowdParams(const NavAgent& a) {
   p.maxSpeed = a.isStopped() ? 0 : a.speed();
   p.collisionQueryRange = a.radius() * 12;
   p.pathOptimizationRange = a.radius() * 30;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
+  if (!heldStill) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
   p.obstacleAvoidanceType = 3;
   p.separationWeight = 2;
   return p;

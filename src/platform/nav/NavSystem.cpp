@@ -100,7 +100,8 @@ bool NavSystem::Place(NavAgent& agent, const glm::vec3& near) {
     agent.warnedOffMesh_ = true;
     return false;
   }
-  const dtCrowdAgentParams params = CrowdParams(agent);
+  agent.heldStill_ = false;
+  const dtCrowdAgentParams params = CrowdParams(agent, false);
   agent.crowdIndex_ = crowd_->crowd->addAgent(&at.x, &params);
   if (agent.crowdIndex_ < 0) {
     log::Error("navigation: the crowd is full ({} agents); '{}' stays put", maxAgents_, agent.object().name());
@@ -130,6 +131,13 @@ void NavSystem::Follow(NavAgent& a, float dt) {
     const float angle = glm::degrees(glm::angle(glm::normalize(want * glm::inverse(have))));
     const float step = a.angularSpeed * dt;
     t.SetRotation(angle <= step || angle < 1e-3f ? want : glm::slerp(have, want, step / angle));
+  }
+  // Steered on a path with no speed, it wants none until it is given some again.
+  const bool steered = ag->state == DT_CROWDAGENT_STATE_WALKING && ag->targetState != DT_CROWDAGENT_TARGET_NONE &&
+                       ag->targetState != DT_CROWDAGENT_TARGET_VELOCITY;
+  if (!a.heldStill_ && a.still() && steered) {
+    a.heldStill_ = true;
+    a.PushParams();
   }
   const float stop = std::max(a.stoppingDistance, 0.05f);
   if (a.hasDestination_ && !a.arrived_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
